@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, test and run.
+# Idempotent: when everything is present it only checks and returns.
+set -euo pipefail
+
+PACKAGES=(
+    # build
+    build-essential cmake pkg-config git
+    libgtest-dev libgmock-dev libbenchmark-dev
+    # Qt 6: Core, Gui, Widgets, PrintSupport, Network, Test; TIFF and more image plugins
+    qt6-base-dev qt6-image-formats-plugins
+    # database server, client library, headers and tools
+    firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev
+    # collation, fonts for report text (metric-compatible with Arial)
+    libicu-dev fonts-liberation2 fontconfig
+    # document exports
+    libxlsxwriter-dev libgif-dev libtiff-dev libjpeg-dev zlib1g-dev
+    # screenshots and document checks
+    xvfb xauth imagemagick poppler-utils
+    # process helpers used by the scripts
+    util-linux procps iproute2
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+
+if ((${#missing[@]} == 0)); then
+    echo "install-deps: all ${#PACKAGES[@]} packages present"
+    exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+SUDO=""
+if [[ $(id -u) -ne 0 ]]; then SUDO=sudo; fi
+$SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
+$SUDO -E apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"

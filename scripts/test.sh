@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The whole test run from a fresh machine: packages, build, server, tests.
+# Options: --sanitize builds with AddressSanitizer + UndefinedBehaviorSanitizer
+# into build-asan/. Further arguments go to ctest (e.g. -R resolver).
+set -euo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+cmake_args=()
+ctest_args=()
+for a in "$@"; do
+    case "$a" in
+    --sanitize)
+        cmake_args+=(-DQIRLOG_SANITIZE=ON)
+        export QIRLOG_BUILD_DIR=${QIRLOG_BUILD_DIR:-$ROOT/build-asan}
+        ;;
+    *) ctest_args+=("$a") ;;
+    esac
+done
+BUILD=${QIRLOG_BUILD_DIR:-$ROOT/build}
+
+t0=$(date +%s)
+"$ROOT/scripts/install-deps.sh"
+t1=$(date +%s)
+"$ROOT/scripts/build.sh" "${cmake_args[@]}"
+t2=$(date +%s)
+"$ROOT/scripts/firebird.sh" start
+export QT_QPA_PLATFORM=offscreen
+status=0
+(cd "$BUILD" && ctest --output-on-failure "${ctest_args[@]}") || status=$?
+t3=$(date +%s)
+echo "test.sh: install $((t1 - t0)) s, build $((t2 - t1)) s, tests $((t3 - t2)) s"
+exit $status

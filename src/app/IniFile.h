@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace qir {
+
+// An INI file read and written with the Windows rules the suite's files
+// follow:
+//  - section and key names match regardless of ASCII letter case;
+//  - the first matching section and, in it, the first matching key win;
+//  - blanks around a value are dropped, and a value enclosed in matching
+//    single or double quotes loses them;
+//  - a value is cut at 2047 bytes (and at a zero byte);
+//  - a missing file, section or key gives the caller's default, a key present
+//    with an empty value gives empty text.
+// Values are the file's bytes (the suite writes Windows-1252); decoding is the
+// caller's business. The file is read afresh on every call: nothing is cached.
+class IniFile {
+public:
+    static constexpr qsizetype kMaxValueLength = 2047;
+
+    explicit IniFile(QString path);
+
+    const QString& path() const { return path_; }
+
+    QByteArray readValue(const QByteArray& section, const QByteArray& key,
+                         const QByteArray& defaultValue) const;
+
+    // Convenience for Windows-1252 files: decodes the value.
+    QString readString(const QString& section, const QString& key,
+                       const QString& defaultValue) const;
+
+    // Replaces the key's line in its section, or adds it at the end of the
+    // section (adding the section at the end of the file when missing). Every
+    // other line stays as it was. The file is written to a temporary file in
+    // the same folder and renamed over the old one, so a failed write leaves
+    // the previous file whole. Throws FileWriteError.
+    void writeValue(const QByteArray& section, const QByteArray& key, const QByteArray& value);
+    void writeString(const QString& section, const QString& key, const QString& value);
+
+private:
+    QString path_;
+};
+
+} // namespace qir

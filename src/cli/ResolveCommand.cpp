@@ -1,0 +1,24 @@
+#include "cli/CliCommand.h"
+
+#include "app/PathResolver.h"
+
+#include <cstdio>
+
+namespace qir::cli {
+
+Command resolveCommand() {
+    return {"resolve", "print the path resolver's result for CODE",
+            "usage: qirlog-cli [--dir DIR] resolve CODE\n"
+            "Prints what the path resolver gives for CODE (e.g. B, DLLFB), read from\n"
+            "qir.ini in the installation folder, followed by a line break.\n",
+            [](const QStringList& args) {
+                if (args.size() != 1)
+                    throw UsageError{QStringLiteral("resolve takes exactly one CODE")};
+                const QString path = RetornaCaminho(args.front());
+                std::fputs(path.toLocal8Bit().constData(), stdout);
+                std::fputc('\n', stdout);
+                return int(kExitOk);
+            }};
+}
+
+} // namespace qir::cli

@@ -1,0 +1,90 @@
+// qirlog-cli: the viewer's core paths from scripts and scheduled jobs.
+#include "cli/CliCommand.h"
+
+#include "app/Error.h"
+#include "app/InstallationDir.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using qir::cli::Command;
+
+std::vector<Command> commands() {
+    return {
+        qir::cli::resolveCommand(),
+    };
+}
+
+void printLine(std::FILE* out, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), out);
+    std::fputc('\n', out);
+}
+
+void printUsage(std::FILE* out) {
+    std::fputs("usage: qirlog-cli [--dir DIR] COMMAND [ARGS]\n"
+               "       qirlog-cli COMMAND --help\n\n"
+               "--dir DIR  installation folder whose qir.ini is read (default: this\n"
+               "           executable's folder)\n\ncommands:\n",
+               out);
+    for (const Command& c : commands())
+        std::fprintf(out, "  %-10s %s\n", c.name, c.summary);
+}
+
+// Qt's own notes (missing runtime folder and the like) would break the rule
+// that a failure is one line on stderr; QIRLOG_VERBOSE=1 shows them.
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtFatalMsg || qEnvironmentVariableIntValue("QIRLOG_VERBOSE"))
+        printLine(stderr, text);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qInstallMessageHandler(quietMessages);
+    // Text measuring in the report needs fonts, which need a GUI application;
+    // offscreen keeps the tool usable without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+
+    try {
+        if (!args.isEmpty() && args.front() == QLatin1String("--dir")) {
+            if (args.size() < 2)
+                throw qir::cli::UsageError{QStringLiteral("--dir needs a folder")};
+            qir::setInstallationDir(args.at(1));
+            args = args.mid(2);
+        }
+        if (args.isEmpty() || args.front() == QLatin1String("--help") ||
+            args.front() == QLatin1String("-h")) {
+            printUsage(args.isEmpty() ? stderr : stdout);
+            return args.isEmpty() ? qir::cli::kExitUsage : qir::cli::kExitOk;
+        }
+        const QString name = args.takeFirst();
+        for (const Command& c : commands()) {
+            if (name != QLatin1String(c.name))
+                continue;
+            if (args.contains(QLatin1String("--help"))) {
+                std::fputs(c.help, stdout);
+                return qir::cli::kExitOk;
+            }
+            return c.run(args);
+        }
+        throw qir::cli::UsageError{QStringLiteral("unknown command: ") + name};
+    } catch (const qir::cli::UsageError& e) {
+        printLine(stderr, QStringLiteral("qirlog-cli: ") + e.message);
+        printUsage(stderr);
+        return qir::cli::kExitUsage;
+    } catch (const qir::Error& e) {
+        printLine(stderr, e.message());
+        return qir::cli::kExitFailure;
+    } catch (const std::exception& e) {
+        printLine(stderr, QString::fromLocal8Bit(e.what()));
+        return qir::cli::kExitFailure;
+    }
+}
