@@ -20,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -32,7 +31,9 @@ const QString kUser = QStringLiteral("SYSDBA");
 const QString kPassword = QStringLiteral("quillbark");
 
 QString shortColumns(qint64 rows) {
-    return QStringLiteral("SELECT ID, DATA, HORA, USUARIO, ACAO, TABELA, MODULO FROM LOG WHERE ID <= %1 ORDER BY ID").arg(rows);
+    return QStringLiteral("SELECT ID, DATA, HORA, USUARIO, ACAO, TABELA, MODULO FROM LOG WHERE ID "
+                          "<= %1 ORDER BY ID")
+        .arg(rows);
 }
 
 std::unique_ptr<fb::Attachment> connect(const QString& database, fb::WireCrypt crypt) {
@@ -65,7 +66,7 @@ Timing fetchThroughBinding(const QString& database, fb::WireCrypt crypt, qint64 
     }
     out.seconds = double(t.nsecsElapsed()) / 1e9;
     if (checksum == 42)
-        std::puts("");  // keeps the reads
+        std::puts(""); // keeps the reads
     return out;
 }
 
@@ -89,8 +90,8 @@ double runIsql(const QString& database, const QString& sql) {
     p.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer t;
     t.start();
-    p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), kUser, QStringLiteral("-password"),
-                                        kPassword, database});
+    p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), kUser,
+                                        QStringLiteral("-password"), kPassword, database});
     p.waitForStarted();
     p.write((sql + QStringLiteral(";\nQUIT;\n")).toLatin1());
     p.closeWriteChannel();
@@ -113,7 +114,9 @@ void keepBest(Timing& best, const Timing& t) {
         best = t;
 }
 
-double rate(const Timing& t) { return double(t.rows) / t.seconds; }
+double rate(const Timing& t) {
+    return double(t.rows) / t.seconds;
+}
 
 } // namespace
 
@@ -136,7 +139,9 @@ int main(int argc, char** argv) {
         } else if (args[i] == QLatin1String("--repeat") && i + 1 < args.size()) {
             repeat = std::max(1, args[++i].toInt());
         } else {
-            std::fprintf(stderr, "usage: fetch_bench [--rows N[,N...]] [--database DB] [--keep] [--repeat R]\n");
+            std::fprintf(
+                stderr,
+                "usage: fetch_bench [--rows N[,N...]] [--database DB] [--keep] [--repeat R]\n");
             return 64;
         }
     }
@@ -146,22 +151,27 @@ int main(int argc, char** argv) {
         QString folder;
         const bool own = database.isEmpty();
         if (own) {
-            folder = QStringLiteral("/var/lib/qirlog/bench-%1").arg(QCoreApplication::applicationPid());
+            folder =
+                QStringLiteral("/var/lib/qirlog/bench-%1").arg(QCoreApplication::applicationPid());
             QDir().mkpath(folder);
             QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
             database = QStringLiteral("localhost/3050:%1/SYSTEM.DAT").arg(folder);
-            std::printf("creating %s and seeding %lld entries...\n", qPrintable(database), sizes.back());
+            std::printf("creating %s and seeding %lld entries...\n", qPrintable(database),
+                        sizes.back());
             std::fflush(stdout);
-            auto db = createLogDatabase(fb::Client::load(), database, logDatabaseAccounts().front());
+            auto db =
+                createLogDatabase(fb::Client::load(), database, logDatabaseAccounts().front());
             SeedOptions seed;
             seed.count = sizes.back();
             QElapsedTimer t;
             t.start();
             seedLog(*db, seed);
-            std::printf("seeded in %.1f s (%.0f entries/s)\n", t.elapsed() / 1000.0, sizes.back() * 1000.0 / t.elapsed());
+            std::printf("seeded in %.1f s (%.0f entries/s)\n", t.elapsed() / 1000.0,
+                        sizes.back() * 1000.0 / t.elapsed());
         }
 
-        std::printf("\n%9s | %-28s | %12s | %10s | %s\n", "rows", "reader", "seconds", "rows/s", "vs isql");
+        std::printf("\n%9s | %-28s | %12s | %10s | %s\n", "rows", "reader", "seconds", "rows/s",
+                    "vs isql");
         for (qint64 n : sizes) {
             // A first pass brings the pages into the server's cache for all.
             fetchThroughBinding(database, fb::WireCrypt::Disabled, n);
@@ -177,14 +187,15 @@ int main(int argc, char** argv) {
             if (encrypted.rows != n || plain.rows != n || count.rows != n)
                 throw Error(QStringLiteral("the database holds fewer than %1 entries").arg(n));
             auto line = [&](const char* what, const Timing& t) {
-                std::printf("%9lld | %-28s | %12.3f | %10.0f | %.2fx\n", n, what, t.seconds, rate(t), rate(t) / rate(isql));
+                std::printf("%9lld | %-28s | %12.3f | %10.0f | %.2fx\n", n, what, t.seconds,
+                            rate(t), rate(t) / rate(isql));
             };
             line("isql-fb (wire encrypted)", isql);
             line("binding, wire encrypted", encrypted);
             line("binding, wire not encrypted", plain);
             line("SELECT COUNT(*) (server)", count);
-            std::printf("%9s | fetch time / COUNT(*) time: encrypted %.2f, not encrypted %.2f\n", "",
-                        encrypted.seconds / count.seconds, plain.seconds / count.seconds);
+            std::printf("%9s | fetch time / COUNT(*) time: encrypted %.2f, not encrypted %.2f\n",
+                        "", encrypted.seconds / count.seconds, plain.seconds / count.seconds);
         }
 
         if (own && !keep) {

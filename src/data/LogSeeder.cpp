@@ -45,15 +45,18 @@ QString datedInsertBlock(int rows) {
     QStringList declarations;
     QStringList inserts;
     for (int r = 0; r < rows; ++r) {
-        declarations << QStringLiteral("D%1 DATE = ?, H%1 TIME = ?, U%1 VARCHAR(30) = ?, A%1 VARCHAR(8) = ?, "
-                                       "T%1 VARCHAR(255) = ?, L%1 BLOB SUB_TYPE TEXT = ?, M%1 VARCHAR(50) = ?")
+        declarations << QStringLiteral(
+                            "D%1 DATE = ?, H%1 TIME = ?, U%1 VARCHAR(30) = ?, A%1 VARCHAR(8) = ?, "
+                            "T%1 VARCHAR(255) = ?, L%1 BLOB SUB_TYPE TEXT = ?, M%1 VARCHAR(50) = ?")
                             .arg(r);
-        inserts << QStringLiteral("  INSERT INTO LOG (ID, DATA, HORA, USUARIO, ACAO, TABELA, LOG, MODULO) "
-                                  "VALUES (GEN_ID(GEN_LOG, 1), :D%1, :H%1, :U%1, :A%1, :T%1, :L%1, :M%1);")
+        inserts << QStringLiteral(
+                       "  INSERT INTO LOG (ID, DATA, HORA, USUARIO, ACAO, TABELA, LOG, MODULO) "
+                       "VALUES (GEN_ID(GEN_LOG, 1), :D%1, :H%1, :U%1, :A%1, :T%1, :L%1, :M%1);")
                        .arg(r);
     }
-    return QStringLiteral("EXECUTE BLOCK (") + declarations.join(QStringLiteral(", ")) + QStringLiteral(")\nAS\nBEGIN\n") +
-           inserts.join(QLatin1Char('\n')) + QStringLiteral("\nEND");
+    return QStringLiteral("EXECUTE BLOCK (") + declarations.join(QStringLiteral(", ")) +
+           QStringLiteral(")\nAS\nBEGIN\n") + inserts.join(QLatin1Char('\n')) +
+           QStringLiteral("\nEND");
 }
 
 void setOptionalText(fb::PreparedStatement& s, int index, const std::optional<QByteArray>& value) {
@@ -121,7 +124,8 @@ qint64 seedLog(fb::Attachment& attachment, const SeedOptions& options) {
         const qint64 end = std::min<qint64>(options.count, done + std::max(1, options.batchSize));
         while (done < end) {
             if (!options.spreadDates) {
-                const SyntheticEntry e = log.entry(done, options.count, options.firstDay, options.lastDay);
+                const SyntheticEntry e =
+                    log.entry(done, options.count, options.firstDay, options.lastDay);
                 bindText(*insert, sql, "USUARIO", e.usuario);
                 bindText(*insert, sql, "ACAO", e.acao);
                 bindText(*insert, sql, "TABELA", e.tabela);
@@ -134,7 +138,8 @@ qint64 seedLog(fb::Attachment& attachment, const SeedOptions& options) {
             pending.clear();
             const qint64 rows = std::min<qint64>(kRowsPerBlock, end - done);
             for (qint64 r = 0; r < rows; ++r)
-                pending.push_back(log.entry(done + r, options.count, options.firstDay, options.lastDay));
+                pending.push_back(
+                    log.entry(done + r, options.count, options.firstDay, options.lastDay));
             if (rows == kRowsPerBlock) {
                 insertDatedBlock(*block, *transaction, pending);
             } else {
