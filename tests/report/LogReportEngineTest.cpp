@@ -2,6 +2,8 @@
 
 #include "report/TemplateXml.h"
 
+#include "report/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace qir::test {

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "report/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace qir::report {

@@ -2,6 +2,8 @@
 #include "report/TextLayout.h"
 #include "report/TextMeasurer.h"
 
+#include "report/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace qir::report {
