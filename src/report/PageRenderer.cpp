@@ -14,14 +14,26 @@ namespace qir::report {
 
 PageRenderer::PageRenderer(TextMeasurer& measurer) : measurer_(measurer) {}
 
-const QRawFont& PageRenderer::rawFont(const QString& file, int pixelHeight) {
-    auto key = std::make_pair(file, pixelHeight);
+// The glyphs come from the font database's own face of the measured family
+// (a face loaded from file data would reach PDF files as outlines without
+// text). Positions are ours, so the toolkit's rounding of advances does not
+// matter; the 600-dpi pixel height is a whole number.
+const QRawFont& PageRenderer::rawFont(const MeasuredFont& measured, const TbndFont& font) {
+    auto key = std::make_pair(measured.file(), measured.pixelHeight());
     auto it = rawFonts_.find(key);
     if (it == rawFonts_.end()) {
-        QRawFont font(file, pixelHeight, QFont::PreferNoHinting);
-        if (!font.isValid())
-            throw FontError(QStringLiteral("Font file %1 cannot be drawn").arg(file));
-        it = rawFonts_.emplace(key, font).first;
+        QFont qfont(measured.resolvedFamily());
+        qfont.setPixelSize(measured.pixelHeight());
+        qfont.setBold(font.bold);
+        qfont.setItalic(font.italic);
+        qfont.setHintingPreference(QFont::PreferNoHinting);
+        qfont.setStyleStrategy(QFont::NoFontMerging);
+        QRawFont raw = QRawFont::fromFont(qfont);
+        if (!raw.isValid() || raw.familyName() != measured.resolvedFamily())
+            raw = QRawFont(measured.file(), measured.pixelHeight(), QFont::PreferNoHinting);
+        if (!raw.isValid())
+            throw FontError(QStringLiteral("Font file %1 cannot be drawn").arg(measured.file()));
+        it = rawFonts_.emplace(key, raw).first;
     }
     return it->second;
 }
@@ -90,7 +102,7 @@ void PageRenderer::drawMemo(QPainter& painter, const PreparedObject& object, con
     TextLayout layout(measurer_, style);
     const auto lines = layout.wrap(paragraphs, object.width);
     const MeasuredFont& font = layout.font();
-    const QRawFont& raw = rawFont(font.file(), font.pixelHeight());
+    const QRawFont& raw = rawFont(font, style.font);
     const double lineHeight = layout.lineHeight();
     const double areaLeft = style.gapX + (style.frame.has(FrameLine::Left) ? style.frame.width / 2 : 0);
     const double areaTop = style.gapY + (style.frame.has(FrameLine::Top) ? style.frame.width / 2 : 0);

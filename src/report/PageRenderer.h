@@ -18,6 +18,8 @@ class TbndPreviewPages;
 class TextMeasurer;
 struct PreparedObject;
 struct MemoTextStyle;
+class MeasuredFont;
+struct TbndFont;
 
 class PageRenderer {
 public:
@@ -33,7 +35,7 @@ private:
     void drawMemo(QPainter& painter, const PreparedObject& object, const MemoTextStyle& style,
                   QPointF topLeft, double scale, int totalPages);
     void drawLine(QPainter& painter, const PreparedObject& object, QPointF topLeft, double scale);
-    const QRawFont& rawFont(const QString& file, int pixelHeight);
+    const QRawFont& rawFont(const MeasuredFont& measured, const TbndFont& font);
 
     TextMeasurer& measurer_;
     std::map<std::pair<QString, int>, QRawFont> rawFonts_;
