@@ -22,6 +22,8 @@ is_running() {
     local pid state
     pid=$(<"$PIDFILE")
     [[ -d /proc/$pid ]] || return 1
+    # After a reboot or a kill the PID may belong to another program.
+    [[ $(cat "/proc/$pid/comm" 2>/dev/null) == firebird ]] || return 1
     state=$(awk '/^State:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
     # A killed server stays a zombie for a moment: that counts as ended.
     [[ -n $state && $state != Z ]]
