@@ -163,7 +163,7 @@ void RtfExportFilter::write(const ExportDocument& document, const std::vector<in
         const PageMatrix m(objectsOf(p), columns);
         QByteArray rtf;
         if (p > 0)
-            rtf += "\\pard\\page\n";
+            rtf += "\\pard\\fs2\\page\\par\n"; // a 1-point paragraph carries the break
         for (int r = 0; r < m.rowCount(); ++r) {
             QByteArray definition = "\\trowd\\trgaph0\\trleft" + twips(left) + "\\trrh" +
                                     (exactHeights ? "-" : "") + twips(m.rowHeight(r));

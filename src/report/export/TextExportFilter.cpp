@@ -1,36 +1,19 @@
 #include "report/export/TextExportFilter.h"
 
 #include "report/export/AtomicOutput.h"
+#include "report/export/MemoLayout.h"
 #include "report/export/TextEncoding.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
 
 namespace qir::exports {
 namespace {
-
-// Wraps a paragraph at `width` characters: at the last space that fits,
-// else cut inside the word.
-QStringList wrapChars(const QString& paragraph, int width) {
-    QStringList lines;
-    QString rest = paragraph;
-    while (rest.size() > width) {
-        int cut = static_cast<int>(rest.lastIndexOf(QLatin1Char(' '), width));
-        if (cut <= 0) {
-            lines << rest.left(width);
-            rest = rest.mid(width);
-        } else {
-            lines << rest.left(cut);
-            rest = rest.mid(cut + 1);
-        }
-    }
-    lines << rest;
-    return lines;
-}
 
 struct Placed {
     int column = 0;
@@ -83,16 +66,11 @@ QStringList textPageLines(const std::vector<ExportObject>& objects, double cellW
             placed.lines << (o->isHorizontalLine() ? QString(width, QLatin1Char('-'))
                                                    : QStringLiteral("|"));
         } else {
-            const int textWidth = std::max(1, int((o->rect.width() - 2 * o->gapX) / cellWidth));
-            placed.width = textWidth;
+            // The lines break where they break on the page.
             placed.column = column(o->rect.left() + o->gapX);
-            for (QString paragraph : o->text.split(QLatin1Char('\n'))) {
-                paragraph.remove(QLatin1Char('\r'));
-                placed.lines << (o->wordWrap ? wrapChars(paragraph, textWidth)
-                                             : QStringList{paragraph.left(textWidth)});
-            }
-            if (o->text.isEmpty())
-                placed.lines.clear();
+            placed.width = std::max(1, int((o->rect.width() - 2 * o->gapX) / cellWidth));
+            for (const QString& line : layoutMemo(*o).lines)
+                placed.lines << (line == QLatin1String(" ") ? QString() : line);
         }
         block.items.push_back(std::move(placed));
     }
@@ -108,14 +86,30 @@ QStringList textPageLines(const std::vector<ExportObject>& objects, double cellW
         if (height == 0)
             continue;
         QStringList lines(height);
-        for (const Placed& p : block.items) {
-            for (int i = 0; i < p.lines.size(); ++i) {
-                QString text = p.lines[i];
-                int at = p.column;
-                if (p.align == HorizontalAlignment::Right)
-                    at += std::max(0, p.width - int(text.size()));
-                else if (p.align == HorizontalAlignment::Center)
-                    at += std::max(0, (p.width - int(text.size())) / 2);
+        std::vector<const Placed*> items;
+        for (const Placed& p : block.items)
+            items.push_back(&p);
+        std::stable_sort(items.begin(), items.end(),
+                         [](const Placed* a, const Placed* b) { return a->column < b->column; });
+        for (const Placed* p : items) {
+            // Text wider on the grid than on the page pushes its right-hand
+            // neighbours along rather than being overwritten.
+            int start = p->column;
+            int widest = 0;
+            for (int i = 0; i < p->lines.size(); ++i) {
+                const QString trimmed = QString(lines[i]).remove(QRegularExpression(QStringLiteral(" +$")));
+                if (!trimmed.isEmpty())
+                    start = std::max(start, int(trimmed.size()) + 1);
+                widest = std::max(widest, int(p->lines[i].size()));
+            }
+            const int width = std::max(p->width, widest);
+            for (int i = 0; i < p->lines.size(); ++i) {
+                const QString& text = p->lines[i];
+                int at = start;
+                if (p->align == HorizontalAlignment::Right)
+                    at += width - int(text.size());
+                else if (p->align == HorizontalAlignment::Center)
+                    at += (width - int(text.size())) / 2;
                 put(lines[i], at, text);
             }
         }

@@ -8,8 +8,9 @@ namespace qir::exports {
 
 // Plain text on a character grid. The cell of the grid is the average
 // character of the document's most used font: an object's column is its
-// left edge over the cell width, and its text is wrapped again at its own
-// width in characters, so no text is lost. Objects whose tops align form one
+// left edge over the cell width, and its lines are those drawn on the page.
+// A text that needs more columns than its object has pushes its right-hand
+// neighbours along, so no text is lost. Objects whose tops align form one
 // block of lines, as tall as its longest text.
 // `Frames` draws lines and frames with '-' and '|'; `EmptyLines` keeps the
 // vertical gaps between blocks as empty lines; `DeleteEmptyColumns` removes
