@@ -33,3 +33,8 @@ bool haveLibreOffice();
 QString readUtf8(const QString& file);
 
 } // namespace qir::exports::testing
+
+#include <ostream>
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
