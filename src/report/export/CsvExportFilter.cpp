@@ -64,7 +64,7 @@ void CsvExportFilter::write(const ExportDocument& document, const std::vector<in
         QString text;
         const auto& cells = m.cells();
         for (std::size_t i = 0; i < cells.size();) {
-            QStringList record(index);
+            QStringList record(index, field(QString(), separator, noSysSymbols, forcedQuotes));
             const int row = cells[i].row;
             for (; i < cells.size() && cells[i].row == row; ++i)
                 record[fieldOf.at(cells[i].column)] =
