@@ -89,11 +89,11 @@ struct RunResult {
     int pagesOnDisk = 0;
 };
 
-RunResult prepare(const std::vector<test::LogRow>& rows, bool fileCache) {
-    auto source = test::makeLogSource(rows);
+RunResult prepare(report::ReportDataSource& source, bool fileCache) {
+    source.open(); // the previous run closed it, as a report run does
     report::TbndReport report;
     report::loadLogReportTemplate(report);
-    report.bindDataSource(QStringLiteral("dsLog"), source.get());
+    report.bindDataSource(QStringLiteral("dsLog"), &source);
     report.engineOptions.silentMode = report::SilentMode::Silent;
     report.engineOptions.useFileCache = fileCache;
     report.engineOptions.maxMemSize = 10;
@@ -150,14 +150,15 @@ int main(int argc, char** argv) {
                 "floor s", "x floor", "peak MiB", "on disk");
     for (int n : sizes) {
         const auto rows = seededEntries(n);
+        auto source = test::makeLogSource(rows);
         const double baseMiB = memoryMiB("VmRSS:");
         const double floor = floorSeconds(rows);
         for (bool cache : {true, false}) {
-            const RunResult r = prepare(rows, cache);
+            const RunResult r = prepare(*source, cache);
             std::printf("%-8d %-6s %7d %8.2f %9.0f %8.2f %9.2f %10.1f %9d\n", n, cache ? "on" : "off", r.pages,
                         r.seconds, r.pages / r.seconds, floor, r.seconds / floor, r.peakMiB, r.pagesOnDisk);
         }
-        std::printf("         (rows held in memory before the runs: %.1f MiB resident)\n", baseMiB);
+        std::printf("         (the rows and their data source before the runs: %.1f MiB resident)\n", baseMiB);
     }
     return 0;
 }
