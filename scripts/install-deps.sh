@@ -13,6 +13,8 @@ PACKAGES=(
     firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev
     # collation, fonts for report text (metric-compatible with Arial)
     libicu-dev fonts-liberation2 fontconfig
+    # report text measuring: font files through fontconfig, advances through FreeType
+    libfreetype-dev libfontconfig-dev
     # document exports
     libxlsxwriter-dev libgif-dev libtiff-dev libjpeg-dev zlib1g-dev
     # screenshots and document checks

@@ -1,0 +1,145 @@
+#include "data/fb/Attachment.h"
+
+#include "app/Windows1252.h"
+#include "data/fb/Blob.h"
+#include "data/fb/Cursor.h"
+#include "data/fb/DatabaseError.h"
+#include "data/fb/Statement.h"
+
+namespace qir::fb {
+namespace {
+
+void addItem(QByteArray& buffer, char tag, const QByteArray& value) {
+    // Items of a parameter buffer carry one length byte.
+    const QByteArray v = value.left(255);
+    buffer.append(tag);
+    buffer.append(char(v.size()));
+    buffer.append(v);
+}
+
+void addNumber(QByteArray& buffer, char tag, quint32 value) {
+    buffer.append(tag);
+    buffer.append(char(4));
+    for (int i = 0; i < 4; ++i)
+        buffer.append(char((value >> (8 * i)) & 0xFF));
+}
+
+} // namespace
+
+QByteArray connectParameterBuffer(const ConnectParams& params) {
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    addItem(dpb, isc_dpb_user_name, cp1252::fromUnicode(params.user));
+    addItem(dpb, isc_dpb_password, cp1252::fromUnicode(params.password));
+    if (!params.role.isEmpty())
+        addItem(dpb, isc_dpb_sql_role_name, cp1252::fromUnicode(params.role));
+    if (!params.charset.isEmpty())
+        addItem(dpb, isc_dpb_lc_ctype, params.charset.toLatin1());
+    addNumber(dpb, isc_dpb_sql_dialect, quint32(params.dialect));
+    if (params.wireCrypt == WireCrypt::Disabled)
+        addItem(dpb, isc_dpb_config, QByteArrayLiteral("WireCrypt = Disabled"));
+    return dpb;
+}
+
+Attachment::Attachment(ClientPtr client, const ConnectParams& params)
+    : connection_(std::make_shared<Connection>(std::move(client))) {
+    connection_->dialect = static_cast<unsigned short>(params.dialect);
+    const QByteArray name = cp1252::fromUnicode(params.database);
+    const QByteArray dpb = connectParameterBuffer(params);
+    const Api& api = connection_->api();
+    Status status;
+    api.attach_database(status.get(), short(name.size()), name.constData(), &connection_->handle,
+                        short(dpb.size()), dpb.constData());
+    if (status.failed()) {
+        connection_->handle = 0;
+        status.raise(api);
+    }
+}
+
+Attachment::~Attachment() {
+    try {
+        disconnect();
+    } catch (const Error&) {
+        // The server went away: nothing is left to release.
+    }
+}
+
+void Attachment::disconnect() {
+    if (connection_->attached())
+        connection_->detach();
+}
+
+void Attachment::dropDatabase() {
+    const auto live = connection_->liveTransactions;
+    for (Transaction* t : live)
+        t->rollback();
+    const Api& api = connection_->api();
+    Status status;
+    api.drop_database(status.get(), &connection_->handle);
+    status.check(api);
+    connection_->handle = 0;
+}
+
+std::unique_ptr<Attachment> Attachment::createDatabase(ClientPtr client,
+                                                       const ConnectParams& params, int pageSize) {
+    auto connection = std::make_shared<Connection>(std::move(client));
+    connection->dialect = static_cast<unsigned short>(params.dialect);
+    auto quoted = [](QString text) {
+        return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) +
+               QLatin1Char('\'');
+    };
+    QString sql = QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE %4")
+                      .arg(quoted(params.database), quoted(params.user), quoted(params.password))
+                      .arg(pageSize);
+    const QByteArray text = cp1252::fromUnicode(sql);
+    const Api& api = connection->api();
+    isc_tr_handle noTransaction = 0;
+    Status status;
+    api.dsql_execute_immediate(status.get(), &connection->handle, &noTransaction, 0,
+                               text.constData(), connection->dialect, nullptr);
+    if (status.failed()) {
+        connection->handle = 0;
+        status.raise(api);
+    }
+    // The new attachment has no character set; attach again with the
+    // caller's settings so that everything after this speaks them.
+    connection->detach();
+    return std::make_unique<Attachment>(connection->client, params);
+}
+
+void Attachment::execute(const QString& sql) {
+    Transaction transaction(connection_);
+    const QByteArray text = cp1252::fromUnicode(sql);
+    const Api& api = connection_->api();
+    Status status;
+    api.dsql_execute_immediate(status.get(), &connection_->handle, transaction.handle(), 0,
+                               text.constData(), connection_->dialect, nullptr);
+    status.check(api);
+    transaction.commit();
+}
+
+std::unique_ptr<Cursor> Attachment::openCursor(const QString& sql) {
+    return PreparedStatement::open(std::make_unique<PreparedStatement>(connection_, sql));
+}
+
+std::unique_ptr<PreparedStatement> Attachment::prepare(const QString& sql) {
+    return std::make_unique<PreparedStatement>(connection_, sql);
+}
+
+std::unique_ptr<PreparedStatement> Attachment::prepare(const QString& sql,
+                                                       Transaction& transaction) {
+    return std::make_unique<PreparedStatement>(connection_, sql, &transaction);
+}
+
+std::unique_ptr<Transaction> Attachment::startTransaction() {
+    return std::make_unique<Transaction>(connection_);
+}
+
+QByteArray Attachment::readBlob(const BlobId& id) {
+    Transaction transaction(connection_, Transaction::Access::ReadOnly);
+    QByteArray bytes = fb::readBlob(transaction, id);
+    transaction.commit();
+    return bytes;
+}
+
+} // namespace qir::fb

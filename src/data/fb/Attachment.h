@@ -1,0 +1,73 @@
+#pragma once
+
+#include "data/fb/Client.h"
+#include "data/fb/Connection.h"
+#include "data/fb/Sqlda.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+namespace qir::fb {
+
+class Cursor;
+class PreparedStatement;
+
+enum class WireCrypt {
+    ClientDefault, // what the client library's configuration says
+    Disabled,      // ask for an unencrypted wire (the server must allow it)
+};
+
+struct ConnectParams {
+    QString database; // "host/port:path", "host:path" or a plain path
+    QString user;
+    QString password;
+    QString role;                                // empty: none
+    QString charset = QStringLiteral("WIN1252"); // empty: none (NONE)
+    int dialect = 3;
+    WireCrypt wireCrypt = WireCrypt::ClientDefault;
+};
+
+// One attachment to a database: connected in the constructor, disconnected
+// in the destructor. Statements, cursors and transactions made through it
+// keep what they need alive; disconnecting rolls back what is still open.
+class Attachment {
+public:
+    // Throws DatabaseError with the client's text when the connect fails.
+    Attachment(ClientPtr client, const ConnectParams& params);
+    ~Attachment();
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+
+    // Creates the database named by params.database and attaches to it.
+    static std::unique_ptr<Attachment> createDatabase(ClientPtr client, const ConnectParams& params,
+                                                      int pageSize = 8192);
+
+    bool isConnected() const { return connection_->attached(); }
+    void disconnect();
+    // Deletes the database file and ends the attachment.
+    void dropDatabase();
+
+    // Runs one statement in its own read-committed transaction (record
+    // version, waiting on locks) and commits it.
+    void execute(const QString& sql);
+    // Opens a SELECT in a read-committed transaction of the cursor's own.
+    std::unique_ptr<Cursor> openCursor(const QString& sql);
+    std::unique_ptr<PreparedStatement> prepare(const QString& sql);
+    std::unique_ptr<PreparedStatement> prepare(const QString& sql, Transaction& transaction);
+    std::unique_ptr<Transaction> startTransaction();
+    // A whole blob by id, read in a short transaction of its own.
+    QByteArray readBlob(const BlobId& id);
+
+    const ConnectionPtr& connection() const { return connection_; }
+    const ClientPtr& client() const { return connection_->client; }
+
+private:
+    explicit Attachment(ConnectionPtr connection) : connection_(std::move(connection)) {}
+    ConnectionPtr connection_;
+};
+
+// The database parameter buffer of a connect (exposed for the services too).
+QByteArray connectParameterBuffer(const ConnectParams& params);
+
+} // namespace qir::fb

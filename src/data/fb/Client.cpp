@@ -1,0 +1,117 @@
+#include "data/fb/Client.h"
+
+#include "app/Error.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QLibrary>
+#include <mutex>
+
+namespace qir::fb {
+
+struct Client::Library {
+    QLibrary lib;
+};
+
+namespace {
+
+[[maybe_unused]] bool isWindowsLibraryName(const QString& path) {
+    // Both separators: the suite writes Windows paths into qir.ini.
+    const QString name = path.section(QLatin1Char('\\'), -1).section(QLatin1Char('/'), -1);
+    return name.endsWith(QLatin1String(".dll"), Qt::CaseInsensitive);
+}
+
+template <typename F> bool resolveInto(QLibrary& lib, F& slot, const char* symbol) {
+    slot = reinterpret_cast<F>(lib.resolve(symbol));
+    return slot != nullptr;
+}
+
+bool resolveAll(QLibrary& lib, Api& a) {
+    return resolveInto(lib, a.attach_database, "isc_attach_database") &&
+           resolveInto(lib, a.detach_database, "isc_detach_database") &&
+           resolveInto(lib, a.drop_database, "isc_drop_database") &&
+           resolveInto(lib, a.start_multiple, "isc_start_multiple") &&
+           resolveInto(lib, a.commit_transaction, "isc_commit_transaction") &&
+           resolveInto(lib, a.rollback_transaction, "isc_rollback_transaction") &&
+           resolveInto(lib, a.dsql_allocate_statement, "isc_dsql_allocate_statement") &&
+           resolveInto(lib, a.dsql_prepare, "isc_dsql_prepare") &&
+           resolveInto(lib, a.dsql_describe, "isc_dsql_describe") &&
+           resolveInto(lib, a.dsql_describe_bind, "isc_dsql_describe_bind") &&
+           resolveInto(lib, a.dsql_execute2, "isc_dsql_execute2") &&
+           resolveInto(lib, a.dsql_execute_immediate, "isc_dsql_execute_immediate") &&
+           resolveInto(lib, a.dsql_fetch, "isc_dsql_fetch") &&
+           resolveInto(lib, a.dsql_free_statement, "isc_dsql_free_statement") &&
+           resolveInto(lib, a.dsql_sql_info, "isc_dsql_sql_info") &&
+           resolveInto(lib, a.open_blob2, "isc_open_blob2") &&
+           resolveInto(lib, a.create_blob2, "isc_create_blob2") &&
+           resolveInto(lib, a.get_segment, "isc_get_segment") &&
+           resolveInto(lib, a.put_segment, "isc_put_segment") &&
+           resolveInto(lib, a.close_blob, "isc_close_blob") &&
+           resolveInto(lib, a.cancel_blob, "isc_cancel_blob") &&
+           resolveInto(lib, a.service_attach, "isc_service_attach") &&
+           resolveInto(lib, a.service_detach, "isc_service_detach") &&
+           resolveInto(lib, a.service_start, "isc_service_start") &&
+           resolveInto(lib, a.service_query, "isc_service_query") &&
+           resolveInto(lib, a.interpret, "fb_interpret") &&
+           resolveInto(lib, a.sqlcode, "isc_sqlcode");
+}
+
+} // namespace
+
+const char* Client::platformLibraryName() {
+#ifdef Q_OS_WIN
+    return "fbclient.dll";
+#else
+    return "libfbclient.so.2";
+#endif
+}
+
+Client::Client(std::unique_ptr<Library> library, Api api)
+    : library_(std::move(library)), api_(api), fileName_(library_->lib.fileName()) {}
+
+// The library stays loaded for the whole run: the client keeps threads and
+// static state that do not survive being unloaded and loaded again.
+Client::~Client() = default;
+
+std::shared_ptr<const Client> Client::load(const QString& path) {
+    // One Client per library file for the whole process: the data module
+    // reloads the settings at every connect, and loading the same library
+    // again must not build a second set of entry points.
+    static std::mutex mutex;
+    static QHash<QString, std::weak_ptr<const Client>> loaded;
+
+    QStringList candidates;
+#ifdef Q_OS_WIN
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        candidates << path;
+#else
+    if (!path.isEmpty() && !isWindowsLibraryName(path) && QFileInfo::exists(path))
+        candidates << path;
+#endif
+    candidates << QString::fromLatin1(platformLibraryName());
+
+    std::lock_guard lock(mutex);
+    QString lastError;
+    for (const QString& candidate : candidates) {
+        if (auto existing = loaded[candidate].lock())
+            return existing;
+        auto library = std::make_unique<Library>();
+        library->lib.setFileName(candidate);
+        library->lib.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+        if (!library->lib.load()) {
+            lastError = library->lib.errorString();
+            continue;
+        }
+        Api api;
+        if (!resolveAll(library->lib, api)) {
+            lastError = candidate + QStringLiteral(": not a Firebird client library");
+            continue;
+        }
+        std::shared_ptr<const Client> client(new Client(std::move(library), api));
+        loaded[candidate] = client;
+        return client;
+    }
+    throw Error(QStringLiteral("Cannot load the Firebird client library: ") + lastError);
+}
+
+} // namespace qir::fb

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/Error.h"
+
+#include <ibase.h>
+
+namespace qir::fb {
+
+struct Api;
+
+// A failure reported by the client library or the server. The message is the
+// client's own text (every line of its status vector, joined with "\n").
+class DatabaseError : public Error {
+public:
+    DatabaseError(const QString& message, long sqlCode, long gdsCode)
+        : Error(message), sqlCode_(sqlCode), gdsCode_(gdsCode) {}
+
+    long sqlCode() const noexcept { return sqlCode_; }
+    // The first error code of the status vector (isc_... numbers).
+    long gdsCode() const noexcept { return gdsCode_; }
+
+private:
+    long sqlCode_;
+    long gdsCode_;
+};
+
+// The status vector of one call, turned into a DatabaseError when it failed.
+class Status {
+public:
+    ISC_STATUS* get() { return vector_; }
+    bool failed() const { return vector_[0] == 1 && vector_[1] != 0; }
+    ISC_STATUS code() const { return failed() ? vector_[1] : 0; }
+
+    // Throws DatabaseError when the last call failed.
+    void check(const Api& api) const {
+        if (failed())
+            raise(api);
+    }
+    [[noreturn]] void raise(const Api& api) const;
+    QString text(const Api& api) const;
+
+private:
+    ISC_STATUS vector_[ISC_STATUS_LENGTH] = {};
+};
+
+} // namespace qir::fb
