@@ -17,6 +17,8 @@ PACKAGES=(
     libxlsxwriter-dev libgif-dev libtiff-dev libjpeg-dev zlib1g-dev
     # screenshots and document checks
     xvfb xauth imagemagick poppler-utils
+    # typing into the viewer under Xvfb for the README's screenshot (scripts/demo.sh)
+    xdotool
     # process helpers used by the scripts
     util-linux procps iproute2
 )
