@@ -1,0 +1,28 @@
+#include "resultset/LogXmlExport.h"
+
+#include "resultset/DataPacketXml.h"
+#include "resultset/ResultSet.h"
+
+#include "app/InstallationDir.h"
+
+#include <QDir>
+
+namespace qir::rs {
+
+QString logXmlFileName() {
+    return QDir::toNativeSeparators(installationDir() + QStringLiteral("Log.xml"));
+}
+
+std::optional<QString> exportLogXml(const ResultSet& set) {
+    if (!set.isActive() || set.isEmpty())
+        return std::nullopt;
+    const QString fileName = logXmlFileName();
+    saveDataPacketXml(set, QDir::fromNativeSeparators(fileName));
+    return fileName;
+}
+
+QString logXmlGeneratedMessage(const QString& fileName) {
+    return QStringLiteral("Arquivo Gerado em : ") + fileName;
+}
+
+} // namespace qir::rs

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "resultset/FieldValue.h"
+#include "resultset/RowStore.h"
+
+#include <QByteArray>
+
+#include <optional>
+#include <vector>
+
+namespace qir::rs {
+
+// A named value the result set receives with its rows and keeps unchanged,
+// in the order received (DEFAULT_ORDER, PRIMARY_KEY, UNIQUE_KEY, LCID). The
+// value is its text as the data packet writes it: a list of column numbers
+// is decimal numbers separated by single spaces.
+struct TableProperty {
+    QByteArray name;
+    QByteArray value;
+    friend bool operator==(const TableProperty&, const TableProperty&) = default;
+};
+
+// Everything one open delivers, filled by the provider.
+struct ResultPacket {
+    RowStore rows; // constructed with the statement's columns, then loaded
+    std::vector<TableProperty> properties;
+};
+
+// The source of a result set's rows: the role of `dspPesq`. The result set
+// never talks to a database itself; the provider runs the statement and
+// answers the per-row requests for text blobs.
+//
+// Failures are thrown as qir::Error carrying the message the user sees
+// (the database client's text, or the ones named below).
+class ResultProvider {
+public:
+    virtual ~ResultProvider() = default;
+
+    // Runs the statement once and fills `packet` (empty on entry): the row
+    // store built on the statement's columns, then every row in the
+    // statement's order with its non-blob values (blobs stay pending), and
+    // the table properties in the order above. When it throws, the result set
+    // discards whatever was filled.
+    virtual void provide(ResultPacket& packet) = 0;
+
+    // Fetches the text blobs of one row, found again by the row's other values
+    // (`row` holds one value per column, null in place of each blob; a null
+    // value must match a null). Returns one text per blob column, in column
+    // order; nullopt for a null text. A row that is no longer there throws
+    // "Record not found or changed by another user".
+    virtual std::vector<std::optional<QByteArray>> fetchBlobs(const std::vector<FieldValue>& row) = 0;
+
+    // The result set closed: resources kept for fetchBlobs() may go.
+    virtual void release() {}
+};
+
+} // namespace qir::rs

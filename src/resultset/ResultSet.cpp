@@ -1,0 +1,293 @@
+#include "resultset/ResultSet.h"
+
+#include "resultset/DataLink.h"
+#include "resultset/ResultSetError.h"
+#include "resultset/SortKeys.h"
+#include "resultset/SortProcedure.h"
+#include "resultset/TextCollation.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace qir::rs {
+namespace {
+
+// Column numbers (from 1) of a property value such as "1" or "1 3".
+std::vector<int> columnNumbers(const QByteArray& list) {
+    std::vector<int> numbers;
+    for (const QByteArray& part : list.split(' ')) {
+        bool ok = false;
+        const int n = part.toInt(&ok);
+        if (ok)
+            numbers.push_back(n);
+    }
+    return numbers;
+}
+
+} // namespace
+
+ResultSet::ResultSet(QString name)
+    : name_(std::move(name)), collation_(std::make_unique<TextCollation>()) {}
+
+ResultSet::~ResultSet() {
+    for (DataLink* link : std::vector<DataLink*>(links_))
+        link->resultSetDestroyed();
+}
+
+void ResultSet::attachLink(DataLink* link) { links_.push_back(link); }
+
+void ResultSet::detachLink(DataLink* link) { std::erase(links_, link); }
+
+void ResultSet::notify(Event event) {
+    // A copy: an observer may attach or detach links while being told.
+    for (DataLink* link : std::vector<DataLink*>(links_)) {
+        switch (event) {
+        case Event::Opened: link->resultSetOpened(); break;
+        case Event::Closed: link->resultSetClosed(); break;
+        case Event::Sorted: link->resultSetSorted(); break;
+        case Event::Moved: link->currentRowMoved(); break;
+        }
+    }
+}
+
+void ResultSet::open() {
+    if (active_)
+        return;
+    if (!provider_)
+        throw DataSetError(QStringLiteral("%1: Missing data provider or data packet.").arg(name_));
+    ResultPacket packet;
+    try {
+        provider_->provide(packet);
+    } catch (...) {
+        provider_->release();
+        throw;
+    }
+    packet_ = std::move(packet);
+    try {
+        buildDefaultOrder();
+        const int sortColumn =
+            indexFieldNames_.isEmpty() ? -1 : checkedSortColumn(indexFieldNames_);
+        presented_ = orderedBy(sortColumn);
+    } catch (...) {
+        packet_ = ResultPacket();
+        default_.clear();
+        presented_.clear();
+        provider_->release();
+        throw;
+    }
+    active_ = true;
+    current_ = 0;
+    bof_ = true;
+    eof_ = presented_.empty();
+    notify(Event::Opened);
+}
+
+void ResultSet::close() {
+    if (!active_)
+        return;
+    active_ = false;
+    packet_ = ResultPacket();
+    default_ = {};
+    presented_ = {};
+    current_ = 0;
+    bof_ = eof_ = true;
+    if (provider_)
+        provider_->release();
+    notify(Event::Closed);
+}
+
+void ResultSet::buildDefaultOrder() {
+    const qsizetype n = packet_.rows.rowCount();
+    default_.resize(static_cast<std::size_t>(n));
+    std::iota(default_.begin(), default_.end(), 0u);
+
+    std::vector<std::vector<std::uint64_t>> keys;
+    for (const TableProperty& p : packet_.properties) {
+        if (p.name != "DEFAULT_ORDER")
+            continue;
+        for (const int number : columnNumbers(p.value)) {
+            if (number >= 1 && number <= packet_.rows.fieldCount() &&
+                !packet_.rows.fields()[number - 1].isBlob())
+                keys.push_back(sortKeys(packet_.rows, number - 1, *collation_));
+        }
+    }
+    if (keys.empty())
+        return;
+    const auto less = [&](std::uint32_t a, std::uint32_t b) {
+        for (const auto& k : keys) {
+            if (k[a] != k[b])
+                return k[a] < k[b];
+        }
+        return false;
+    };
+    // The statement's ORDER BY already delivers this order; only a provider
+    // that does not gets its rows reordered (stably).
+    if (!std::is_sorted(default_.begin(), default_.end(), less))
+        std::stable_sort(default_.begin(), default_.end(), less);
+}
+
+std::vector<std::uint32_t> ResultSet::orderedBy(int column) const {
+    if (column < 0)
+        return default_;
+    const std::vector<std::uint64_t> keys = sortKeys(packet_.rows, column, *collation_);
+    std::vector<SortItem> items(default_.size());
+    for (std::size_t i = 0; i < default_.size(); ++i)
+        items[i] = SortItem{keys[default_[i]], default_[i]};
+    sortByProcedure(items, keyLess);
+    std::vector<std::uint32_t> order(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        order[i] = items[i].row;
+    return order;
+}
+
+int ResultSet::fieldIndex(const QString& fieldName) const {
+    const auto& f = fields();
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        if (f[i].name.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int ResultSet::fieldByName(const QString& fieldName) const {
+    const int index = fieldIndex(fieldName);
+    if (index < 0)
+        throw DataSetError(QStringLiteral("%1: Field '%2' not found").arg(name_, fieldName));
+    return index;
+}
+
+int ResultSet::checkedSortColumn(const QString& fieldName) const {
+    const int column = fieldByName(fieldName);
+    if (fields()[column].isBlob())
+        throw DataSetError(QStringLiteral("Invalid field type."));
+    return column;
+}
+
+void ResultSet::setIndexFieldNames(const QString& fieldName) {
+    if (!active_) {
+        indexFieldNames_ = fieldName;
+        return;
+    }
+    if (fieldName == indexFieldNames_)
+        return;
+    // Checked before anything changes, so that a refused name leaves the
+    // name and the order in force (a stored bad name would make every later
+    // open fail).
+    const int column = fieldName.isEmpty() ? -1 : checkedSortColumn(fieldName);
+    std::vector<std::uint32_t> order = orderedBy(column);
+    const bool hadRow = !presented_.empty();
+    const std::uint32_t currentRow = hadRow ? presented_[current_] : 0;
+    presented_ = std::move(order);
+    indexFieldNames_ = fieldName;
+    if (hadRow)
+        current_ = static_cast<int>(std::find(presented_.begin(), presented_.end(), currentRow) -
+                                    presented_.begin());
+    notify(Event::Sorted);
+}
+
+void ResultSet::moveTo(int position) {
+    const bool moved = position != current_;
+    current_ = position;
+    if (moved)
+        notify(Event::Moved);
+}
+
+void ResultSet::first() {
+    if (presented_.empty()) {
+        bof_ = eof_ = true;
+        return;
+    }
+    bof_ = true;
+    eof_ = false;
+    moveTo(0);
+}
+
+void ResultSet::last() {
+    if (presented_.empty()) {
+        bof_ = eof_ = true;
+        return;
+    }
+    bof_ = false;
+    eof_ = true;
+    moveTo(static_cast<int>(presented_.size()) - 1);
+}
+
+void ResultSet::next() {
+    if (presented_.empty()) {
+        bof_ = eof_ = true;
+        return;
+    }
+    if (eof_)
+        return;
+    bof_ = false;
+    if (current_ + 1 >= static_cast<int>(presented_.size())) {
+        eof_ = true;
+        return;
+    }
+    moveTo(current_ + 1);
+}
+
+void ResultSet::prior() {
+    if (presented_.empty()) {
+        bof_ = eof_ = true;
+        return;
+    }
+    if (bof_)
+        return;
+    eof_ = false;
+    if (current_ == 0) {
+        bof_ = true;
+        return;
+    }
+    moveTo(current_ - 1);
+}
+
+qsizetype ResultSet::loadIndexAt(int recNo) const {
+    if (!active_ || recNo < 1 || recNo > static_cast<int>(presented_.size()))
+        throw std::out_of_range("ResultSet: record number out of range");
+    return presented_[recNo - 1];
+}
+
+FieldValue ResultSet::valueOfLoadRow(qsizetype row, int column) {
+    if (fields().at(column).isBlob() && packet_.rows.blobState(row, column) == BlobState::Pending) {
+        const std::vector<std::optional<QByteArray>> blobs =
+            provider_->fetchBlobs(packet_.rows.valuesWithoutBlobs(row));
+        std::size_t next = 0;
+        for (int c = 0; c < packet_.rows.fieldCount(); ++c) {
+            if (fields()[c].isBlob() && next < blobs.size())
+                packet_.rows.storeBlob(row, c, blobs[next++]);
+        }
+        if (packet_.rows.blobState(row, column) == BlobState::Pending)
+            throw Error(QStringLiteral("Record not found or changed by another user"));
+    }
+    return packet_.rows.value(row, column);
+}
+
+FieldValue ResultSet::fieldValue(const QString& fieldName) { return fieldValue(fieldByName(fieldName)); }
+
+FieldValue ResultSet::fieldValue(int column) {
+    if (recNo() == 0)
+        return std::monostate{};
+    return valueOfLoadRow(presented_[current_], column);
+}
+
+FieldValue ResultSet::value(int recNo, int column) {
+    return valueOfLoadRow(loadIndexAt(recNo), column);
+}
+
+bool ResultSet::isPending(int recNo, int column) const {
+    return fields().at(column).isBlob() &&
+           packet_.rows.blobState(loadIndexAt(recNo), column) == BlobState::Pending;
+}
+
+void ResultSet::throwReadOnly() const {
+    throw DataSetError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(name_));
+}
+
+void ResultSet::edit() { throwReadOnly(); }
+void ResultSet::insert() { throwReadOnly(); }
+void ResultSet::append() { throwReadOnly(); }
+void ResultSet::deleteRecord() { throwReadOnly(); }
+void ResultSet::setFieldValue(const QString&, const FieldValue&) { throwReadOnly(); }
+
+} // namespace qir::rs

@@ -1,0 +1,246 @@
+// The XML data packet byte for byte, and the export to Log.xml.
+#include "LogRows.h"
+
+#include "resultset/DataPacketXml.h"
+#include "resultset/LogXmlExport.h"
+#include "resultset/ResultSet.h"
+
+#include "app/Error.h"
+#include "app/InstallationDir.h"
+#include "support/TestInstallation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+namespace qir::test {
+namespace {
+
+using rs::ResultSet;
+
+const QByteArray kHead =
+    "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+    "<FIELD attrname=\"ID\" fieldtype=\"r8\" required=\"true\"/><FIELD attrname=\"DATA\" "
+    "fieldtype=\"date\"/><FIELD attrname=\"HORA\" fieldtype=\"time\"/><FIELD "
+    "attrname=\"USUARIO\" fieldtype=\"string\" WIDTH=\"30\"/><FIELD attrname=\"ACAO\" "
+    "fieldtype=\"string\" WIDTH=\"8\"/><FIELD attrname=\"TABELA\" fieldtype=\"string\" "
+    "WIDTH=\"255\"/><FIELD attrname=\"MODULO\" fieldtype=\"string\" WIDTH=\"50\"/><FIELD "
+    "attrname=\"LOG\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\"/></FIELDS><PARAMS "
+    "DEFAULT_ORDER=\"1\" PRIMARY_KEY=\"1\" UNIQUE_KEY=\"1\" LCID=\"0\"/></METADATA><ROWDATA>";
+const QByteArray kTail = "</ROWDATA></DATAPACKET>";
+
+// A set opened on `rows` with every log text read, as after visiting each row.
+class Packet {
+public:
+    explicit Packet(const std::vector<LogRow>& rows) : provider(logProvider(rows)) {
+        cds.setProvider(&provider);
+        cds.open();
+        for (int recNo = 1; recNo <= cds.recordCount(); ++recNo)
+            cds.value(recNo, kLog);
+    }
+    QByteArray rowData() {
+        const QByteArray all = rs::dataPacketXml(cds);
+        EXPECT_TRUE(all.startsWith(kHead));
+        EXPECT_TRUE(all.endsWith(kTail));
+        return all.mid(kHead.size(), all.size() - kHead.size() - kTail.size());
+    }
+    rs::MemoryProvider provider;
+    ResultSet cds{QStringLiteral("cdsPesq")};
+};
+
+LogRow exampleRow() {
+    return {1, QDate(2016, 5, 11), QTime(18, 22, 23), "ANA", "ENTROU", std::nullopt, "TESTE",
+            "abc"};
+}
+
+TEST(DataPacketXml, TheOneRowExampleByteForByte) {
+    Packet p({exampleRow()});
+    const QByteArray expected =
+        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA>"
+        "<FIELDS><FIELD attrname=\"ID\" fieldtype=\"r8\" required=\"true\"/><FIELD "
+        "attrname=\"DATA\" fieldtype=\"date\"/><FIELD attrname=\"HORA\" fieldtype=\"time\"/>"
+        "<FIELD attrname=\"USUARIO\" fieldtype=\"string\" WIDTH=\"30\"/><FIELD "
+        "attrname=\"ACAO\" fieldtype=\"string\" WIDTH=\"8\"/><FIELD attrname=\"TABELA\" "
+        "fieldtype=\"string\" WIDTH=\"255\"/><FIELD attrname=\"MODULO\" fieldtype=\"string\" "
+        "WIDTH=\"50\"/><FIELD attrname=\"LOG\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\"/>"
+        "</FIELDS><PARAMS DEFAULT_ORDER=\"1\" PRIMARY_KEY=\"1\" UNIQUE_KEY=\"1\" LCID=\"0\"/>"
+        "</METADATA><ROWDATA><ROW ID=\"1\" DATA=\"20160511\" HORA=\"18:22:23000\" "
+        "USUARIO=\"ANA\" ACAO=\"ENTROU\" MODULO=\"TESTE\" LOG=\"YWJj\"/></ROWDATA>"
+        "</DATAPACKET>";
+    EXPECT_EQ(rs::dataPacketXml(p.cds), expected);
+}
+
+struct ValueCase {
+    const char* what;
+    LogRow row;
+    QByteArray rowElement;
+};
+
+class PacketValues : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(PacketValues, AreWrittenAsTheEngineReadsThem) {
+    Packet p({GetParam().row});
+    EXPECT_EQ(p.rowData(), GetParam().rowElement);
+}
+
+LogRow withId(double id) { return LogRow{id}; }
+LogRow withUser(const QByteArray& user) { return LogRow{1, {}, {}, user}; }
+LogRow withLog(const QByteArray& log) {
+    LogRow r{1};
+    r.log = log;
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PacketValues,
+    ::testing::Values(
+        ValueCase{"whole number without a point", withId(1), "<ROW ID=\"1\"/>"},
+        ValueCase{"trailing zeros dropped", withId(12.5), "<ROW ID=\"12.5\"/>"},
+        ValueCase{"small fraction in plain form", withId(0.0001), "<ROW ID=\"0.0001\"/>"},
+        ValueCase{"exponent below -4", withId(1e-05), "<ROW ID=\"1e-05\"/>"},
+        ValueCase{"exponent of 16", withId(1e16), "<ROW ID=\"1e+16\"/>"},
+        ValueCase{"fifteen nines stay plain", withId(999999999999999), "<ROW ID=\"999999999999999\"/>"},
+        ValueCase{"rounded to sixteen digits", withId(0.1 + 0.2), "<ROW ID=\"0.3\"/>"},
+        ValueCase{"sixteen significant digits", withId(1.0 / 3), "<ROW ID=\"0.3333333333333333\"/>"},
+        ValueCase{"large in exponent form", withId(123456789012345678.0),
+                  "<ROW ID=\"1.234567890123457e+17\"/>"},
+        ValueCase{"negative", withId(-2.5), "<ROW ID=\"-2.5\"/>"},
+        ValueCase{"midnight", LogRow{1, {}, QTime(0, 0)}, "<ROW ID=\"1\" HORA=\"00:00:00000\"/>"},
+        ValueCase{"milliseconds", LogRow{1, {}, QTime(8, 5, 3, 250)},
+                  "<ROW ID=\"1\" HORA=\"08:05:03250\"/>"},
+        ValueCase{"last millisecond", LogRow{1, {}, QTime(23, 59, 59, 999)},
+                  "<ROW ID=\"1\" HORA=\"23:59:59999\"/>"},
+        ValueCase{"year below 1000", LogRow{1, QDate(999, 1, 2)}, "<ROW ID=\"1\" DATA=\"09990102\"/>"},
+        ValueCase{"first day", LogRow{1, QDate(1, 1, 1)}, "<ROW ID=\"1\" DATA=\"00010101\"/>"},
+        ValueCase{"the nine escapes", withUser("<>&'\"\r\n\t\\"),
+                  "<ROW ID=\"1\" USUARIO=\"&lt;&gt;&amp;&apos;&quot;&#013;&#010;&#009;&#092;\"/>"},
+        ValueCase{"other controls and high bytes unchanged", withUser("a\x01\xe9\x80z"),
+                  "<ROW ID=\"1\" USUARIO=\"a\x01\xe9\x80z\"/>"},
+        ValueCase{"empty text is an empty attribute", withUser(""), "<ROW ID=\"1\" USUARIO=\"\"/>"},
+        ValueCase{"log with a line break is only encoded", withLog("a&b\r\nc"),
+                  "<ROW ID=\"1\" LOG=\"YSZiDQpj\"/>"},
+        ValueCase{"one byte pads twice", withLog("a"), "<ROW ID=\"1\" LOG=\"YQ==\"/>"},
+        ValueCase{"two bytes pad once", withLog("ab"), "<ROW ID=\"1\" LOG=\"YWI=\"/>"},
+        ValueCase{"high bytes in a log", withLog("\xe9\xff\xfe"), "<ROW ID=\"1\" LOG=\"6f/+\"/>"},
+        ValueCase{"empty log is held as null", withLog(""), "<ROW ID=\"1\"/>"}),
+    [](const auto& info) {
+        QString name = QString::fromLatin1(info.param.what);
+        name.replace(QRegularExpression("[^A-Za-z0-9]"), "_");
+        return name.toStdString();
+    });
+
+TEST(DataPacketXml, NumbersMatchCsPercentSixteenG) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    std::vector<LogRow> rows;
+    QByteArray expected;
+    for (int i = 0; i < 2000; ++i) {
+        const double v = std::ldexp(mantissa(random), exponent(random) * 3);
+        rows.push_back(LogRow(v));
+        char buffer[40];
+        std::snprintf(buffer, sizeof buffer, "%.16g", v); // the C locale of this test
+        expected += QByteArray("<ROW ID=\"") + buffer + "\"/>";
+    }
+    Packet p(rows);
+    // The default order is ascending ID: compare the sorted expectations.
+    auto sortedRows = [](const QByteArray& all) {
+        QList<QByteArray> parts = all.split('>');
+        std::sort(parts.begin(), parts.end());
+        return parts;
+    };
+    EXPECT_EQ(sortedRows(p.rowData()), sortedRows(expected));
+}
+
+TEST(DataPacketXml, RowsGoInDefaultOrderWhateverTheSortField) {
+    Packet p({{1, {}, {}, "zeca"}, {2, {}, {}, "ana"}, {3, {}, {}, "Bia"}});
+    const QByteArray before = rs::dataPacketXml(p.cds);
+    p.cds.setIndexFieldNames("USUARIO");
+    p.cds.last();
+    EXPECT_EQ(rs::dataPacketXml(p.cds), before);
+    EXPECT_EQ(p.rowData(), "<ROW ID=\"1\" USUARIO=\"zeca\"/><ROW ID=\"2\" USUARIO=\"ana\"/>"
+                           "<ROW ID=\"3\" USUARIO=\"Bia\"/>");
+    EXPECT_EQ(p.cds.recNo(), 3); // the writer moved nothing
+    EXPECT_EQ(textOf(p.cds.fieldValue("USUARIO")), "zeca");
+}
+
+TEST(DataPacketXml, APendingTextBlocksThePacket) {
+    rs::MemoryProvider provider = logProvider({exampleRow(), exampleRow()});
+    provider.table()[1][kId] = 2.0;
+    ResultSet cds(QStringLiteral("cdsPesq"));
+    cds.setProvider(&provider);
+    cds.open();
+    cds.fieldValue("LOG"); // only the first row visited
+    try {
+        rs::dataPacketXml(cds);
+        ADD_FAILURE() << "packet written with a pending text";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "Delayed fetching not supported for XML.");
+    }
+    cds.next(); // visiting the last row loads its text
+    cds.fieldValue("LOG");
+    EXPECT_NO_THROW(rs::dataPacketXml(cds));
+}
+
+class LogXmlExport : public ::testing::Test {
+protected:
+    TestInstallation installation;
+    void SetUp() override { setInstallationDir(installation.dir()); }
+    void TearDown() override { setInstallationDir(QString()); }
+};
+
+TEST_F(LogXmlExport, WritesLogXmlNextToTheExecutableAndNamesIt) {
+    Packet p({exampleRow()});
+    const std::optional<QString> written = rs::exportLogXml(p.cds);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(*written, QDir::toNativeSeparators(installation.path("Log.xml")));
+    EXPECT_EQ(rs::logXmlGeneratedMessage(*written), "Arquivo Gerado em : " + *written);
+    const QByteArray first = readFile(installation.path("Log.xml"));
+    EXPECT_EQ(first, rs::dataPacketXml(p.cds));
+    ASSERT_TRUE(rs::exportLogXml(p.cds).has_value());
+    EXPECT_EQ(readFile(installation.path("Log.xml")), first); // two exports, one file
+    EXPECT_EQ(QDir(installation.dir()).entryList(QDir::Files), QStringList{"Log.xml"});
+}
+
+TEST_F(LogXmlExport, DoesNothingForAClosedOrEmptySet) {
+    ResultSet closed(QStringLiteral("cdsPesq"));
+    EXPECT_FALSE(rs::exportLogXml(closed).has_value());
+    Packet empty({});
+    EXPECT_FALSE(rs::exportLogXml(empty.cds).has_value());
+    EXPECT_FALSE(QFile::exists(installation.path("Log.xml")));
+}
+
+TEST_F(LogXmlExport, AFailedExportLeavesThePreviousFileWhole) {
+    writeFile(installation.path("Log.xml"), "previous export");
+    rs::MemoryProvider provider = logProvider({exampleRow()});
+    ResultSet pending(QStringLiteral("cdsPesq"));
+    pending.setProvider(&provider);
+    pending.open();
+    EXPECT_THROW(rs::exportLogXml(pending), Error);
+    EXPECT_EQ(readFile(installation.path("Log.xml")), "previous export");
+
+    // A folder the program may not write to (root ignores permissions, so a
+    // folder that is not there stands in for it).
+    Packet p({exampleRow()});
+    const QString missing = installation.path("gone/");
+    setInstallationDir(missing);
+    try {
+        rs::exportLogXml(p.cds);
+        ADD_FAILURE() << "export into a missing folder succeeded";
+    } catch (const FileWriteError& e) {
+        const QString name = QDir::toNativeSeparators(missing + "Log.xml");
+        EXPECT_TRUE(e.message().startsWith("Cannot create file \"" + name + "\". "))
+            << e.message().toStdString();
+        EXPECT_GT(e.message().size(), QString("Cannot create file \"" + name + "\". ").size());
+    }
+    EXPECT_EQ(readFile(installation.path("Log.xml")), "previous export");
+}
+
+} // namespace
+} // namespace qir::test
