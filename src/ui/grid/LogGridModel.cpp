@@ -6,6 +6,14 @@ namespace qir::ui {
 
 LogGridModel::LogGridModel(QObject* parent) : QAbstractTableModel(parent) { setColumns_.fill(-1); }
 
+void LogGridModel::follow(rs::DataLink& link) {
+    link.addObserver(this);
+    if (link.isActive())
+        dataSetOpened();
+    else
+        dataSetClosed();
+}
+
 rs::ResultSet* LogGridModel::resultSet() const { return dataLink() ? dataLink()->resultSet() : nullptr; }
 
 QString LogGridModel::fieldName(int column) {

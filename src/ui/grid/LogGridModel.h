@@ -25,6 +25,9 @@ class LogGridModel final : public QAbstractTableModel, public rs::DataLinkObserv
 public:
     explicit LogGridModel(QObject* parent = nullptr);
 
+    // Joins `link` (leaving any other) and shows its set as it stands now.
+    void follow(rs::DataLink& link);
+
     // The set behind the link, or null.
     rs::ResultSet* resultSet() const;
     // Whether there is an open set to show.
