@@ -30,5 +30,7 @@ struct Command {
 
 // Each command's file defines one of these.
 Command resolveCommand();
+Command createDbCommand();
+Command seedCommand();
 
 } // namespace qir::cli

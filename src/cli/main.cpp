@@ -17,6 +17,8 @@ using qir::cli::Command;
 std::vector<Command> commands() {
     return {
         qir::cli::resolveCommand(),
+        qir::cli::createDbCommand(),
+        qir::cli::seedCommand(),
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Error.h"
 #include "data/LogDatabase.h"
+#include "data/LogSeeder.h"
 #include "data/fb/Client.h"
 #include "data/fb/NamedParameters.h"
 #include "data/fb/Statement.h"

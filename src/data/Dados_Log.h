@@ -1,0 +1,78 @@
+#pragma once
+
+#include "data/ScriptComponent.h"
+#include "data/SqlConnection.h"
+#include "data/SqlDataSet.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+namespace qir {
+
+// The log data module: everything that talks to the log database. Its one
+// piece of logic is the set-up of the log connection `BDLog`: before every
+// connect it reads the database location and the client library from
+// qir.ini afresh and probes which of the installation's accounts it may use.
+//
+// Created once by start-up (the program-wide `dmLog`), before the main
+// window; nothing connects until `BDLog` is opened. Used from the
+// user-interface thread only.
+class TdmLog : public QObject {
+    Q_OBJECT
+public:
+    explicit TdmLog(QObject* parent = nullptr);
+    ~TdmLog() override;
+
+    // The insert of a log entry as the suite's modules write it (parameters
+    // USUARIO, ACAO, TABELA, LOG, MODULO); this program never runs it.
+    SqlDataSet sqlLog{QStringLiteral("sqlLog")};
+    // General-purpose statement: the lookups of the lists and the seeding of
+    // the action codes.
+    SqlDataSet sqlAux{QStringLiteral("sqlAux")};
+    // The search statement; each search replaces the designed text.
+    SqlDataSet sqlPesq{QStringLiteral("sqlPesq")};
+    // (The provider `dspPesq` and the result set `cdsPesq` follow sqlPesq.)
+    // The log schema script, bound to BDExecScript; never run by the viewer.
+    ScriptComponent IBScript;
+    // Target of the schema script: the administrator account; never connected
+    // by the viewer.
+    SqlConnection BDExecScript{QStringLiteral("BDExecScript")};
+    // Primary-key columns of the table named by parameter TABELA, read from
+    // the system tables of the database of `ConexaoProjeto` (BDLog until set).
+    SqlDataSet qrPK{QStringLiteral("qrPK")};
+    // The log connection.
+    SqlConnection BDLog{QStringLiteral("LOG")};
+    // The probe connection, open only inside a probe.
+    SqlConnection ConAUX{QStringLiteral("FBConnection")};
+
+    // The account chosen by the last before-connect step; empty before it.
+    QString _UserBanco;
+    QString _PassBanco;
+
+    QString CaminhoLOG() const { return FCaminhoLOG; }
+    void setCaminhoLOG(const QString& value) { FCaminhoLOG = value; }
+    SqlConnection* ConexaoProjeto() const { return FCnxProjeto; }
+    void SetConexaoProjeto(SqlConnection* value);
+
+    void DataModuleCreate();
+    void DataModuleDestroy();
+    // Runs every time BDLog goes from closed to open.
+    void BDLogBeforeConnect(SqlConnection& sender);
+
+    // Told of every test connection (user, whether it succeeded); for tests.
+    std::function<void(const QString& user, bool succeeded)> probeObserver;
+
+    static QString primaryKeyQuery();
+
+private:
+    bool TestaConexao(const QString& database, const QString& user, const QString& password);
+
+    QString FCaminhoLOG;
+    SqlConnection* FCnxProjeto = nullptr;
+};
+
+// The program's single data module; set while one exists.
+extern TdmLog* dmLog;
+
+} // namespace qir
