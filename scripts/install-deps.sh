@@ -13,10 +13,14 @@ PACKAGES=(
     firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev
     # collation, fonts for report text (metric-compatible with Arial)
     libicu-dev fonts-liberation2 fontconfig
+    # report text measuring: font files through fontconfig, advances through FreeType
+    libfreetype-dev libfontconfig-dev
     # document exports
     libxlsxwriter-dev libgif-dev libtiff-dev libjpeg-dev zlib1g-dev
     # screenshots and document checks
     xvfb xauth imagemagick poppler-utils
+    # exported spreadsheets, RTF and HTML opened by a real reader in tests
+    libreoffice-calc-nogui libreoffice-writer-nogui unzip
     # process helpers used by the scripts
     util-linux procps iproute2
 )

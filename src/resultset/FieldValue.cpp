@@ -9,13 +9,15 @@ const qint64 kJulianDayBeforeYearOne = QDate(1, 1, 1).toJulianDay() - 1;
 
 } // namespace
 
-DayNumber dayNumberFromDate(QDate date) {
-    return DayNumber{static_cast<std::int32_t>(date.toJulianDay() - kJulianDayBeforeYearOne)};
+DayNumber dayNumberFromJulianDay(qint64 julianDay) {
+    return DayNumber{static_cast<std::int32_t>(julianDay - kJulianDayBeforeYearOne)};
 }
 
-QDate dateFromDayNumber(DayNumber day) {
-    return QDate::fromJulianDay(day.days + kJulianDayBeforeYearOne);
-}
+qint64 julianDay(DayNumber day) { return day.days + kJulianDayBeforeYearOne; }
+
+DayNumber dayNumberFromDate(QDate date) { return dayNumberFromJulianDay(date.toJulianDay()); }
+
+QDate dateFromDayNumber(DayNumber day) { return QDate::fromJulianDay(julianDay(day)); }
 
 TimeOfDay timeOfDay(int hours, int minutes, int seconds, int milliseconds) {
     return TimeOfDay{static_cast<std::uint32_t>(((hours * 60 + minutes) * 60 + seconds) * 1000 +

@@ -51,6 +51,10 @@ using FieldValue = std::variant<std::monostate, double, DayNumber, TimeOfDay, QB
 inline bool isNull(const FieldValue& v) { return std::holds_alternative<std::monostate>(v); }
 
 DayNumber dayNumberFromDate(QDate date);
+// Conversions from and to the Julian Day count (QDate's, and the database
+// binding's).
+DayNumber dayNumberFromJulianDay(qint64 julianDay);
+qint64 julianDay(DayNumber day);
 QDate dateFromDayNumber(DayNumber day);
 TimeOfDay timeOfDay(int hours, int minutes, int seconds, int milliseconds);
 

@@ -1,0 +1,253 @@
+// The result set over a seeded log of 1,000,000 entries, each figure against
+// a baseline measured in the same run:
+//  - open of a search returning every row vs the binding's raw fetch of the
+//    same statement (goal: ratio <= 1.2), and memory per held row (goal:
+//    <= 2 x the bytes of its values + 48);
+//  - sort by USUARIO, TABELA and DATA (goal: <= 1.5 s each), and the ordering
+//    procedure vs std::sort over the same precomputed keys;
+//  - log texts fetched per second through the provider vs reading them in
+//    one cursor;
+//  - XML export of 100,000 rows with loaded texts in MB/s vs writing the
+//    Base64 of the same texts alone.
+//
+// Usage: qirlog_resultset_bench [ROWS]   (default 1000000). The log database
+// /var/lib/qirlog/bench-resultset-ROWS.fdb is made and seeded on the first
+// run and reused afterwards.
+#include "data/LogDatabase.h"
+#include "data/LogSeeder.h"
+#include "data/PesqProvider.h"
+#include "data/fb/Attachment.h"
+#include "data/fb/Cursor.h"
+#include "data/fb/DatabaseError.h"
+#include "resultset/DataPacketXml.h"
+#include "resultset/ResultSet.h"
+#include "resultset/SortKeys.h"
+#include "resultset/SortProcedure.h"
+#include "resultset/TextCollation.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+using namespace qir;
+
+double seconds(const std::function<void()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// Best of `runs`: the machine is shared, the best run is the least disturbed.
+double best(int runs, const std::function<void()>& work) {
+    double b = 1e30;
+    for (int i = 0; i < runs; ++i)
+        b = std::min(b, seconds(work));
+    return b;
+}
+
+qint64 heapInUse() {
+#ifdef __GLIBC__
+    return static_cast<qint64>(mallinfo2().uordblks);
+#else
+    return -1;
+#endif
+}
+
+fb::ConnectParams sysdba(const QString& database) {
+    fb::ConnectParams p;
+    p.database = database;
+    p.user = QStringLiteral("SYSDBA");
+    p.password = QStringLiteral("quillbark");
+    return p;
+}
+
+std::unique_ptr<fb::Attachment> seededLog(qint64 rows) {
+    const QString database =
+        QStringLiteral("localhost/3050:/var/lib/qirlog/bench-resultset-%1.fdb").arg(rows);
+    const fb::ClientPtr client = fb::Client::load();
+    std::unique_ptr<fb::Attachment> db;
+    try {
+        db = std::make_unique<fb::Attachment>(client, sysdba(database));
+    } catch (const fb::DatabaseError&) {
+        std::printf("seeding %lld entries into %s ...\n", static_cast<long long>(rows),
+                    qPrintable(database));
+        std::fflush(stdout);
+        const double t = seconds([&] {
+            db = createLogDatabase(client, database, {"SYSDBA", "quillbark"});
+            SeedOptions options;
+            options.count = rows;
+            seedLog(*db, options);
+        });
+        std::printf("seeded in %.1f s\n", t);
+    }
+    auto count = db->openCursor(QStringLiteral("SELECT COUNT(*) FROM LOG"));
+    count->fetch();
+    if (count->toInt64(0) < rows) {
+        std::fprintf(stderr, "%s holds %lld entries, fewer than %lld: remove it and run again\n",
+                     qPrintable(database), static_cast<long long>(count->toInt64(0)),
+                     static_cast<long long>(rows));
+        std::exit(1);
+    }
+    return db;
+}
+
+// What the binding alone costs: the same statement, every short column read.
+double rawFetch(fb::Attachment& db, const QString& sql) {
+    std::uint64_t checksum = 0;
+    const double t = seconds([&] {
+        auto cursor = db.openCursor(sql);
+        while (cursor->fetch()) {
+            checksum += static_cast<std::uint64_t>(cursor->toDouble(0));
+            checksum += cursor->isNull(1) ? 0 : cursor->dayNumber(1);
+            checksum += cursor->isNull(2) ? 0 : cursor->msecs(2);
+            for (int c = 3; c < 7; ++c)
+                checksum += cursor->isNull(c) ? 0 : cursor->textView(c).size();
+        }
+    });
+    if (checksum == 42)
+        std::puts("");
+    return t;
+}
+
+void benchOpenAndSort(fb::Attachment& db, qint64 rows) {
+    const QString sql = QStringLiteral("SELECT * FROM LOG WHERE ID <= %1 ORDER BY ID").arg(rows);
+    PesqProvider dspPesq({[&]() -> fb::Attachment& { return db; }, [&] { return sql; },
+                          [] { return QStringLiteral("0000"); }});
+    rs::ResultSet cdsPesq(QStringLiteral("cdsPesq"));
+    cdsPesq.setProvider(&dspPesq);
+
+    std::puts("\n== open of a search returning every row ==");
+    double raw = 1e30, open = 1e30;
+    qint64 heapDelta = 0;
+    for (int run = 0; run < 2; ++run) {
+        raw = std::min(raw, rawFetch(db, sql));
+        cdsPesq.close();
+        const qint64 before = heapInUse();
+        open = std::min(open, seconds([&] { cdsPesq.open(); }));
+        heapDelta = heapInUse() - before;
+    }
+    const int n = cdsPesq.recordCount();
+    std::printf("rows: %d\nraw binding fetch: %.3f s (%.0f rows/s)\nopen of cdsPesq:   %.3f s "
+                "(%.0f rows/s)\nratio open / raw fetch: %.2f (goal <= 1.2)\n",
+                n, raw, n / raw, open, n / open, open / raw);
+
+    const rs::RowStore& store = cdsPesq.rows();
+    double valueBytes = 0;
+    for (qsizetype r = 0; r < store.rowCount(); ++r) {
+        valueBytes += 8; // ID
+        valueBytes += store.isNull(r, 1) ? 0 : 4;
+        valueBytes += store.isNull(r, 2) ? 0 : 4;
+        for (int c = 3; c < 7; ++c)
+            valueBytes += store.isNull(r, c) ? 0 : store.textAt(r, c).size();
+    }
+    valueBytes /= n;
+    // The two orders (default and presented) are 4 bytes a row each.
+    const double held = (store.heapBytes() + 2.0 * 4 * n) / n;
+    std::printf("memory per held row: %.1f bytes counted (%.1f bytes by the allocator), values "
+                "%.1f bytes; goal <= %.1f (2 x values + 48)\n",
+                held, heapDelta > 0 ? double(heapDelta) / n : -1.0, valueBytes,
+                2 * valueBytes + 48);
+
+    std::puts("\n== sort of every row ==");
+    const rs::TextCollation collation;
+    for (const char* field : {"USUARIO", "TABELA", "DATA"}) {
+        cdsPesq.setIndexFieldNames(QString());
+        const double sort = seconds([&] { cdsPesq.setIndexFieldNames(QString::fromLatin1(field)); });
+        const int column = cdsPesq.fieldIndex(QString::fromLatin1(field));
+        std::vector<std::uint64_t> keys;
+        const double keyTime = seconds([&] { keys = rs::sortKeys(store, column, collation); });
+        std::vector<rs::SortItem> items(cdsPesq.defaultOrder().size());
+        for (std::size_t i = 0; i < items.size(); ++i)
+            items[i] = {keys[cdsPesq.defaultOrder()[i]], cdsPesq.defaultOrder()[i]};
+        auto forProcedure = items;
+        auto forStdSort = items;
+        const double procedure = seconds([&] { rs::sortByProcedure(forProcedure, rs::keyLess); });
+        const double stdSort = seconds([&] { std::sort(forStdSort.begin(), forStdSort.end(), rs::keyLess); });
+        std::printf("%-8s setIndexFieldNames %.3f s (goal <= 1.5 s): keys %.3f s, ordering "
+                    "procedure %.3f s, std::sort %.3f s, ratio procedure / std::sort %.2f\n",
+                    field, sort, keyTime, procedure, stdSort, procedure / stdSort);
+    }
+}
+
+void benchTextsAndExport(fb::Attachment& db, qint64 rows) {
+    const QString sql = QStringLiteral("SELECT * FROM LOG WHERE ID <= %1 ORDER BY ID").arg(rows);
+    PesqProvider dspPesq({[&]() -> fb::Attachment& { return db; }, [&] { return sql; },
+                          [] { return QStringLiteral("0000"); }});
+    rs::ResultSet cdsPesq(QStringLiteral("cdsPesq"));
+    cdsPesq.setProvider(&dspPesq);
+    cdsPesq.open();
+    const int n = cdsPesq.recordCount();
+
+    std::puts("\n== log texts ==");
+    qint64 textBytes = 0;
+    const double fetch = seconds([&] {
+        for (int recNo = 1; recNo <= n; ++recNo) {
+            const rs::FieldValue v = cdsPesq.value(recNo, 7);
+            if (const auto* t = std::get_if<QByteArray>(&v))
+                textBytes += t->size();
+        }
+    });
+    const double cursor = seconds([&] {
+        auto c = db.openCursor(QStringLiteral("SELECT LOG FROM LOG WHERE ID <= %1 ORDER BY ID").arg(rows));
+        while (c->fetch())
+            if (!c->isNull(0))
+                c->readBlob(0);
+    });
+    std::printf("%d texts (%.1f MB): fetched one row at a time %.0f texts/s; read in one cursor "
+                "%.0f texts/s; ratio %.2f\n",
+                n, textBytes / 1e6, n / fetch, n / cursor, fetch / cursor);
+
+    std::puts("\n== XML export ==");
+    QTemporaryDir dir;
+    const QString xmlFile = dir.filePath(QStringLiteral("Log.xml"));
+    const double xml = best(3, [&] { rs::saveDataPacketXml(cdsPesq, xmlFile); });
+    const qint64 xmlSize = QFileInfo(xmlFile).size();
+    const QString base64File = dir.filePath(QStringLiteral("base64.txt"));
+    qint64 base64Size = 0;
+    const double base64 = best(3, [&] {
+        QByteArray out;
+        for (int recNo = 1; recNo <= n; ++recNo) {
+            const rs::FieldValue v = cdsPesq.value(recNo, 7);
+            if (const auto* t = std::get_if<QByteArray>(&v))
+                rs::appendBase64(out, *t);
+        }
+        QSaveFile f(base64File);
+        f.open(QIODevice::WriteOnly);
+        f.write(out);
+        f.commit();
+        base64Size = out.size();
+    });
+    std::printf("%d rows: Log.xml %.1f MB in %.3f s = %.0f MB/s; Base64 of the texts alone "
+                "%.1f MB in %.3f s = %.0f MB/s; ratio of MB/s %.2f\n",
+                n, xmlSize / 1e6, xml, xmlSize / 1e6 / xml, base64Size / 1e6, base64,
+                base64Size / 1e6 / base64, (xmlSize / xml) / (base64Size / base64));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
+    try {
+        std::unique_ptr<fb::Attachment> db = seededLog(rows);
+        benchOpenAndSort(*db, rows);
+        benchTextsAndExport(*db, std::min<qint64>(rows, 100000));
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}

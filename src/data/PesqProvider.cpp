@@ -1,0 +1,278 @@
+#include "data/PesqProvider.h"
+
+#include "data/SelectStatementText.h"
+#include "data/fb/Attachment.h"
+#include "data/fb/Cursor.h"
+#include "data/fb/Statement.h"
+
+#include "app/Error.h"
+#include "app/Windows1252.h"
+
+namespace qir {
+namespace {
+
+QString quoted(const QString& name) {
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// Column numbers from 1, as a property value: "1" or "1 3".
+QByteArray numberList(const std::vector<int>& numbers) {
+    QByteArray list;
+    for (const int n : numbers) {
+        if (!list.isEmpty())
+            list += ' ';
+        list += QByteArray::number(n);
+    }
+    return list;
+}
+
+// The result column (from 1) holding `field` of `table`, or 0.
+int columnNumberOf(const std::vector<fb::Column>& columns, const QString& table,
+                   const QString& field) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].relation == table && columns[i].name == field)
+            return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+// Lists of key columns by index, in key order. `sql` returns index name and
+// field name per key segment, grouped by index. An index some of whose
+// columns the result lacks is left out: the set could not honour it.
+std::vector<std::vector<int>> keyColumns(fb::Attachment& connection, const QString& sql,
+                                         const QString& table,
+                                         const std::vector<fb::Column>& columns) {
+    std::unique_ptr<fb::PreparedStatement> statement = connection.prepare(sql);
+    statement->setText(0, cp1252::fromUnicode(table));
+    std::unique_ptr<fb::Cursor> cursor = fb::PreparedStatement::open(std::move(statement));
+    std::vector<std::vector<int>> keys;
+    QByteArray currentIndex;
+    bool complete = false;
+    while (cursor->fetch()) {
+        // System names are CHAR: blank-padded.
+        const QByteArray index = cursor->textBytes(0).trimmed();
+        const QString field = cp1252::toUnicode(cursor->textBytes(1).trimmed());
+        if (keys.empty() || index != currentIndex) {
+            if (!keys.empty() && !complete)
+                keys.pop_back();
+            keys.emplace_back();
+            currentIndex = index;
+            complete = true;
+        }
+        const int number = columnNumberOf(columns, table, field);
+        complete = complete && number != 0;
+        keys.back().push_back(number);
+    }
+    if (!keys.empty() && !complete)
+        keys.pop_back();
+    return keys;
+}
+
+constexpr char kPrimaryKeySql[] =
+    "SELECT S.RDB$INDEX_NAME, S.RDB$FIELD_NAME FROM RDB$RELATION_CONSTRAINTS C "
+    "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+    "WHERE C.RDB$RELATION_NAME = ? AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+    "ORDER BY S.RDB$FIELD_POSITION";
+
+// Every unique index, the primary key's own included, in the order of their
+// names.
+constexpr char kUniqueIndexSql[] =
+    "SELECT I.RDB$INDEX_NAME, S.RDB$FIELD_NAME FROM RDB$INDICES I "
+    "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+    "WHERE I.RDB$RELATION_NAME = ? AND I.RDB$UNIQUE_FLAG = 1 "
+    "AND (I.RDB$INDEX_INACTIVE IS NULL OR I.RDB$INDEX_INACTIVE = 0) "
+    "ORDER BY I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION";
+
+} // namespace
+
+// What lives as long as one open result set: the columns and the per-row
+// text statements, one per pattern of null values in the row.
+struct PesqProvider::OpenSet {
+    std::vector<fb::Column> columns;
+    QString table;
+    std::map<std::vector<bool>, std::unique_ptr<fb::PreparedStatement>> blobStatements;
+};
+
+PesqProvider::PesqProvider(Source source) : source_(std::move(source)) {}
+
+PesqProvider::~PesqProvider() = default;
+
+rs::FieldDescription PesqProvider::describe(const fb::Column& column) {
+    rs::FieldDescription f;
+    f.name = column.alias.isEmpty() ? column.name : column.alias;
+    f.required = !column.nullable;
+    switch (column.type) {
+    case fb::ColumnType::Double: f.kind = rs::FieldKind::Double; break;
+    case fb::ColumnType::Date: f.kind = rs::FieldKind::Date; break;
+    case fb::ColumnType::Time: f.kind = rs::FieldKind::Time; break;
+    case fb::ColumnType::Text:
+        f.kind = rs::FieldKind::Text;
+        f.width = column.width;
+        break;
+    case fb::ColumnType::Blob:
+        if (column.isTextBlob()) {
+            f.kind = rs::FieldKind::TextBlob;
+            break;
+        }
+        [[fallthrough]];
+    default:
+        throw Error(QStringLiteral("Field '%1' is of a type the result set cannot hold")
+                        .arg(f.name));
+    }
+    return f;
+}
+
+std::vector<rs::TableProperty> PesqProvider::tableProperties(
+    fb::Attachment& connection, const QString& sql, const std::vector<fb::Column>& columns) const {
+    const SelectStatementText text = readSelectStatement(sql);
+    std::vector<rs::TableProperty> properties;
+
+    std::vector<int> order;
+    for (const QString& item : text.orderBy) {
+        bool isNumber = false;
+        const int position = item.toInt(&isNumber);
+        int number = 0;
+        if (isNumber) {
+            number = position >= 1 && position <= static_cast<int>(columns.size()) ? position : 0;
+        } else {
+            for (std::size_t i = 0; i < columns.size() && number == 0; ++i) {
+                const QString resultName = columns[i].alias.isEmpty() ? columns[i].name : columns[i].alias;
+                if (resultName == item || columns[i].name == item)
+                    number = static_cast<int>(i) + 1;
+            }
+        }
+        if (number == 0) { // an expression: the order cannot be told by columns
+            order.clear();
+            break;
+        }
+        order.push_back(number);
+    }
+    if (!order.empty())
+        properties.push_back({"DEFAULT_ORDER", numberList(order)});
+
+    if (!text.table.isEmpty()) {
+        const auto primary = keyColumns(connection, QString::fromLatin1(kPrimaryKeySql), text.table, columns);
+        if (!primary.empty())
+            properties.push_back({"PRIMARY_KEY", numberList(primary.front())});
+        std::vector<int> unique;
+        for (const auto& index : keyColumns(connection, QString::fromLatin1(kUniqueIndexSql), text.table, columns))
+            unique.insert(unique.end(), index.begin(), index.end());
+        if (!unique.empty())
+            properties.push_back({"UNIQUE_KEY", numberList(unique)});
+    }
+
+    bool ok = false;
+    const uint lcid = source_.localeCode().trimmed().toUInt(&ok, 16);
+    properties.push_back({"LCID", QByteArray::number(ok ? lcid : 0)});
+    return properties;
+}
+
+void PesqProvider::provide(rs::ResultPacket& packet) {
+    release();
+    fb::Attachment& connection = source_.connection();
+    const QString sql = source_.commandText();
+
+    auto open = std::make_unique<OpenSet>();
+    std::unique_ptr<fb::PreparedStatement> statement = connection.prepare(sql);
+    open->columns = statement->columns();
+    std::vector<rs::FieldDescription> fields;
+    for (const fb::Column& c : open->columns)
+        fields.push_back(describe(c));
+    packet.properties = tableProperties(connection, sql, open->columns);
+    open->table = readSelectStatement(sql).table;
+
+    packet.rows = rs::RowStore(fields);
+    rs::RowStore& rows = packet.rows;
+    const int count = static_cast<int>(fields.size());
+    std::unique_ptr<fb::Cursor> cursor = fb::PreparedStatement::open(std::move(statement));
+    while (cursor->fetch()) {
+        for (int c = 0; c < count; ++c) {
+            const rs::FieldKind kind = fields[c].kind;
+            if (kind == rs::FieldKind::TextBlob)
+                continue;
+            if (cursor->isNull(c)) {
+                rows.appendNull(c);
+                continue;
+            }
+            switch (kind) {
+            case rs::FieldKind::Double: rows.appendDouble(c, cursor->toDouble(c)); break;
+            case rs::FieldKind::Date:
+                rows.appendDate(c, rs::dayNumberFromJulianDay(cursor->dayNumber(c)));
+                break;
+            case rs::FieldKind::Time:
+                rows.appendTime(c, rs::TimeOfDay{static_cast<std::uint32_t>(cursor->msecs(c))});
+                break;
+            case rs::FieldKind::Text: rows.appendText(c, cursor->textView(c)); break;
+            case rs::FieldKind::TextBlob: break;
+            }
+        }
+        rows.endRow();
+    }
+    cursor->close();
+    rows.finishLoading();
+    open_ = std::move(open);
+}
+
+fb::PreparedStatement& PesqProvider::blobStatement(const std::vector<rs::FieldValue>& row) {
+    std::vector<bool> nulls;
+    for (std::size_t c = 0; c < open_->columns.size(); ++c)
+        nulls.push_back(!open_->columns[c].isTextBlob() && rs::isNull(row[c]));
+    std::unique_ptr<fb::PreparedStatement>& statement = open_->blobStatements[nulls];
+    if (statement)
+        return *statement;
+
+    QStringList blobs, conditions;
+    for (std::size_t c = 0; c < open_->columns.size(); ++c) {
+        const QString name = quoted(open_->columns[c].name);
+        if (open_->columns[c].isTextBlob())
+            blobs << name;
+        else
+            conditions << (nulls[c] ? name + QLatin1String(" IS NULL") : name + QLatin1String(" = ?"));
+    }
+    QString sql = QLatin1String("SELECT ") + blobs.join(QLatin1String(", ")) +
+                  QLatin1String(" FROM ") + quoted(open_->table);
+    if (!conditions.isEmpty())
+        sql += QLatin1String(" WHERE ") + conditions.join(QLatin1String(" AND "));
+    statement = source_.connection().prepare(sql);
+    return *statement;
+}
+
+std::vector<std::optional<QByteArray>>
+PesqProvider::fetchBlobs(const std::vector<rs::FieldValue>& row) {
+    if (!open_)
+        throw Error(QStringLiteral("Record not found or changed by another user"));
+    fb::PreparedStatement& statement = blobStatement(row);
+    int parameter = 0;
+    for (std::size_t c = 0; c < open_->columns.size(); ++c) {
+        const rs::FieldValue& v = row[c];
+        if (open_->columns[c].isTextBlob() || rs::isNull(v))
+            continue;
+        if (const auto* d = std::get_if<double>(&v))
+            statement.setDouble(parameter, *d);
+        else if (const auto* day = std::get_if<rs::DayNumber>(&v))
+            statement.setDate(parameter, static_cast<qint32>(rs::julianDay(*day)));
+        else if (const auto* time = std::get_if<rs::TimeOfDay>(&v))
+            statement.setTime(parameter, static_cast<qint32>(time->ms));
+        else
+            statement.setText(parameter, std::get<QByteArray>(v));
+        ++parameter;
+    }
+    std::unique_ptr<fb::Cursor> cursor = statement.open();
+    if (!cursor->fetch())
+        throw Error(QStringLiteral("Record not found or changed by another user"));
+    std::vector<std::optional<QByteArray>> texts;
+    for (int c = 0; c < cursor->columnCount(); ++c) {
+        if (cursor->isNull(c))
+            texts.emplace_back(std::nullopt);
+        else
+            texts.emplace_back(cursor->readBlob(c));
+    }
+    cursor->close();
+    return texts;
+}
+
+void PesqProvider::release() { open_.reset(); }
+
+} // namespace qir

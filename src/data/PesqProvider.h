@@ -1,0 +1,68 @@
+#pragma once
+
+#include "resultset/ResultProvider.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace qir {
+
+namespace fb {
+class Attachment;
+class PreparedStatement;
+struct Column;
+} // namespace fb
+
+// The provider `dspPesq`: moves the rows of the search statement into the
+// result set, and fetches a row's log text when the result set asks.
+//
+// Open runs the statement once on the log connection and copies every row's
+// short columns; text blobs stay behind (fetched on demand). The table
+// properties are DEFAULT_ORDER (the statement's ORDER BY), PRIMARY_KEY and
+// UNIQUE_KEY (the index metadata of the table after FROM) and LCID (the
+// connection's LocaleCode read as hexadecimal).
+//
+// A row's texts are fetched by a statement on the table after FROM that
+// names every other column: equal to the row's value, or IS NULL where the
+// row holds null. It is prepared once per open result set (and null
+// pattern) and re-executed with the row's values as parameters, because the
+// report reads every row's text and a prepare per row would double the
+// round trips.
+class PesqProvider : public rs::ResultProvider {
+public:
+    // Where the provider finds its statement and connection when asked; the
+    // data module hands in its own `sqlPesq` and `BDLog`.
+    struct Source {
+        // The open log connection (the caller's error when it is closed).
+        std::function<fb::Attachment&()> connection;
+        // The search statement's text.
+        std::function<QString()> commandText;
+        // The connection's LocaleCode parameter, e.g. "0000".
+        std::function<QString()> localeCode;
+    };
+
+    explicit PesqProvider(Source source);
+    ~PesqProvider() override;
+
+    void provide(rs::ResultPacket& packet) override;
+    std::vector<std::optional<QByteArray>> fetchBlobs(const std::vector<rs::FieldValue>& row) override;
+    void release() override;
+
+private:
+    struct OpenSet;
+
+    static rs::FieldDescription describe(const fb::Column& column);
+    std::vector<rs::TableProperty> tableProperties(fb::Attachment& connection,
+                                                   const QString& sql,
+                                                   const std::vector<fb::Column>& columns) const;
+    fb::PreparedStatement& blobStatement(const std::vector<rs::FieldValue>& row);
+
+    Source source_;
+    std::unique_ptr<OpenSet> open_;
+};
+
+} // namespace qir

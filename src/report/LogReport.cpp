@@ -1,0 +1,55 @@
+#include "report/LogReport.h"
+
+#include "report/ReportError.h"
+#include "report/TbndReport.h"
+#include "report/TemplateXml.h"
+
+#include <QFile>
+
+// A static library's resources must be registered by name.
+static void initLogReportResource() {
+    Q_INIT_RESOURCE(templates);
+}
+
+namespace qir::report {
+
+void loadLogReportTemplate(TbndReport& report) {
+    initLogReportResource();
+    QFile file(QString::fromLatin1(kLogReportResource));
+    if (!file.open(QIODevice::ReadOnly))
+        throw ReportError(QStringLiteral("The log report template is missing from the program"));
+    loadTemplate(report, file.readAll());
+}
+
+void RelatorioBeforePrint(TbndComponent& sender, const LogReportFilterTexts& f) {
+    auto* memo = dynamic_cast<TbndMemoView*>(&sender);
+    if (!memo)
+        return;
+    const QString& name = sender.name;
+    const auto set = [memo](const QString& text) { memo->memo = QStringList{text}; };
+    if (name == QLatin1String("MData"))
+        set(QStringLiteral("Data: ") + f.data1 + QStringLiteral(" à ") + f.data2);
+    if (name == QLatin1String("MHora"))
+        set(QStringLiteral("Hora: ") + f.hora1 + QStringLiteral(" à ") + f.hora2);
+    if (name == QLatin1String("MUsuario"))
+        set(QStringLiteral("Usuário: ") + f.usuario);
+    if (name == QLatin1String("MAcao"))
+        set(QStringLiteral("Ação: ") + f.acao);
+    if (name == QLatin1String("MTabela"))
+        set(QStringLiteral("Tabela: ") + f.tabela);
+    if (name == QLatin1String("MLog"))
+        set(QStringLiteral("Conteúdo: ") + f.conteudo);
+}
+
+void installRelatorioBeforePrint(TbndReport& report, std::function<LogReportFilterTexts()> filters) {
+    report.onBeforePrint = [filters = std::move(filters)](TbndComponent& sender) {
+        // Asked for every band and object: fetch the texts only for the six.
+        static const QStringList kFilterMemos{QStringLiteral("MData"),    QStringLiteral("MHora"),
+                                              QStringLiteral("MUsuario"), QStringLiteral("MAcao"),
+                                              QStringLiteral("MTabela"),  QStringLiteral("MLog")};
+        if (kFilterMemos.contains(sender.name))
+            RelatorioBeforePrint(sender, filters());
+    };
+}
+
+} // namespace qir::report

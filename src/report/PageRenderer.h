@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QPointF>
+#include <QRawFont>
+#include <QString>
+
+#include <map>
+#include <utility>
+
+class QPainter;
+
+// Draws prepared pages onto any QPainter (images, PDF, the preview, a
+// printer). Text is laid out at 600 dpi exactly as it was measured and
+// scaled to the target, so every target breaks lines at the same places.
+namespace qir::report {
+
+class TbndPreviewPages;
+class TextMeasurer;
+struct PreparedObject;
+struct MemoTextStyle;
+class MeasuredFont;
+struct TbndFont;
+
+class PageRenderer {
+public:
+    explicit PageRenderer(TextMeasurer& measurer);
+
+    // Draws page `index` with the paper's top-left corner at `origin`
+    // (painter units) and `scale` painter units per pixel at 96 dpi. The
+    // page-count macro reads the store's page count at this moment.
+    void drawPage(QPainter& painter, const TbndPreviewPages& pages, int index, QPointF origin,
+                  double scale, bool paintPaper = true);
+
+private:
+    void drawMemo(QPainter& painter, const PreparedObject& object, const MemoTextStyle& style,
+                  QPointF topLeft, double scale, int totalPages);
+    void drawLine(QPainter& painter, const PreparedObject& object, QPointF topLeft, double scale);
+    const QRawFont& rawFont(const MeasuredFont& measured, const TbndFont& font);
+
+    TextMeasurer& measurer_;
+    std::map<std::pair<QString, int>, QRawFont> rawFonts_;
+};
+
+} // namespace qir::report

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "report/MemoData.h"
+#include "report/TemplateBands.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <vector>
+
+// One run of a report template into its prepared pages. Created by
+// TbndReport::prepareReport for each run; holds the run's state only.
+namespace qir::report {
+
+class TbndReport;
+class TbndDBDataset;
+struct PreparedBand;
+
+class TbndEngine : public MemoContext {
+public:
+    explicit TbndEngine(TbndReport& report);
+
+    // Analyses the bands, initialises the datasets, runs every report page
+    // (twice with DoublePass) and finalises the datasets, also on failure.
+    // Returns false when the band analysis found errors; throws on others.
+    bool run();
+
+    // MemoContext
+    TbndDBDataset* dataSet(const QString& userName) override;
+    std::optional<QVariant> systemValue(const QString& name) override;
+    const EngineOptions& engineOptions() const override;
+    const RegionalSettings& regional() const override;
+    void addError(const QString& text) override;
+
+    double freeSpace() const;
+    double headerHeight() const;
+    double footerHeight() const;
+
+private:
+    // The bands connected to one master data band.
+    struct MasterLinks {
+        TbndMasterData* band = nullptr;
+        TbndBand* header = nullptr;
+        TbndBand* footer = nullptr;
+        std::vector<TbndGroupHeader*> groups; // outermost first
+        std::vector<TbndGroupFooter*> groupFooters; // per group, may be null
+        std::vector<QVariant> groupValues;
+        int lineN = 1;
+        int lineThrough = 1;
+    };
+
+    // Band structure
+    bool analyse(TbndReportPage& page);
+    void runReportPages();
+    void runPage(TbndReportPage& page);
+    void runDataBands(MasterLinks& master);
+    void initGroups(MasterLinks& master, std::size_t from);
+    void checkGroups(MasterLinks& master);
+    void endGroups(MasterLinks& master, std::size_t from);
+    QVariant groupValue(TbndGroupHeader& group);
+
+    // Pages
+    void beginPreparedPage();
+    void newPage();
+    void endPage();
+    void pageFinished();
+
+    // Bands (EngineBands.cpp)
+    void showBand(TbndBand* band, bool fromPageStart = false, int lineN = 0);
+    struct SavedBounds {
+        double left, top, width, height;
+    };
+    using SavedState = std::vector<SavedBounds>;
+    // Steps of showing a band: fill (before-print, data, stretching), output
+    // (a snapshot at CurY), restore (bounds and template texts).
+    SavedState fillBand(TbndBand& band);
+    void outputBand(TbndBand& band, bool fromPageStart);
+    void restoreBand(TbndBand& band, const SavedState& saved, double designHeight);
+    void splitOutput(TbndBand& band);
+    PreparedBand snapshot(const TbndBand& band, double height,
+                          const std::vector<TbndView*>& objects);
+    void appendBand(PreparedBand prepared, bool fromPageStart);
+
+    TbndReport& report_;
+    TbndReportPage* page_ = nullptr;
+    std::vector<MasterLinks> masters_;
+    std::vector<TbndBand*> headerList_;
+    double pageHeight_ = 0;
+    double pageWidth_ = 0;
+    double curY_ = 0;
+    bool firstPage_ = false;
+    bool lastPage_ = false;
+    bool finalPass_ = true;
+    int totalPages_ = 0;
+    int curLine_ = 0;
+    int curLineThrough_ = 0;
+    TbndBand* outputBand_ = nullptr;
+    TbndBand* lastBandOnPage_ = nullptr;
+    QDate startDate_;
+    QTime startTime_;
+    int pageIndex_ = 0; // template page being run
+};
+
+} // namespace qir::report

@@ -1,0 +1,13 @@
+#include "report/export/ExportDocument.h"
+
+#include "report/export/ObjectPainter.h"
+
+namespace qir::exports {
+
+QString defaultCreator() { return QStringLiteral("AuditelQir Quintara"); }
+
+void ExportDocument::render(int index, QPainter& painter, const QRectF& target) const {
+    paintPage(painter, page(index), target);
+}
+
+} // namespace qir::exports

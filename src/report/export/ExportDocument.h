@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <vector>
+
+class QPainter;
+
+// What every export filter reads: a finished report as pages of positioned
+// objects. The report engine adapts its prepared pages to this; tests build
+// documents of their own. All geometry is in pixels at 96 dpi
+// (1 mm = 3.77953 px), object rectangles relative to the page's top-left
+// corner (paper edge, not the margin).
+namespace qir::exports {
+
+inline constexpr double kPixelsPerMillimetre = 3.77953;
+inline constexpr double kDesignDpi = 96.0;
+
+enum class ObjectKind { Memo, Line };
+
+// The band an object came from; filters drop page headers and footers on
+// request (DataOnly, SuppressPageHeadersFooters).
+enum class BandKind { PageHeader, PageFooter, Header, Data, Footer, Other };
+
+enum class HorizontalAlignment { Left, Right, Center, Block };
+enum class VerticalAlignment { Top, Bottom, Center };
+
+struct ObjectFont {
+    QString family = QStringLiteral("Arial");
+    int pointSize = 10; // whole points; 96-dpi pixel heights 11/12/16 are 8/9/12 pt
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    QColor color = Qt::black;
+
+    bool operator==(const ObjectFont&) const = default;
+};
+
+struct FrameLines {
+    bool left = false;
+    bool top = false;
+    bool right = false;
+    bool bottom = false;
+    double width = 1.0; // pixels at 96 dpi
+    QColor color = Qt::black;
+
+    bool any() const { return left || top || right || bottom; }
+    bool operator==(const FrameLines&) const = default;
+};
+
+// One drawable object of a page. A Line is a straight rule from the
+// rectangle's top-left corner: horizontal along its top edge when it is
+// wider than high, otherwise vertical along its left edge; its pen is
+// frame.width / frame.color.
+struct ExportObject {
+    ObjectKind kind = ObjectKind::Memo;
+    BandKind band = BandKind::Other;
+    QString name;
+    QRectF rect;
+    // The text as drawn: paragraphs separated by '\n', the page-count macro
+    // already replaced. Empty for lines.
+    QString text;
+    ObjectFont font;
+    HorizontalAlignment hAlign = HorizontalAlignment::Left;
+    VerticalAlignment vAlign = VerticalAlignment::Top;
+    bool wordWrap = true;
+    double gapX = 2.0;        // inner margin left and right, pixels
+    double gapY = 1.0;        // inner margin top and bottom, pixels
+    double lineSpacing = 2.0; // extra pixels between lines
+    FrameLines frame;
+    QColor fill; // invalid: transparent
+
+    bool isHorizontalLine() const { return kind == ObjectKind::Line && rect.width() >= rect.height(); }
+};
+
+struct ExportPage {
+    QSizeF size{210.0 * kPixelsPerMillimetre, 297.0 * kPixelsPerMillimetre};
+    std::vector<ExportObject> objects; // drawing order
+};
+
+// Texts filters write into document properties where a format has them.
+struct DocumentInfo {
+    QString title;
+    QString author;  // the report's Author option ("Auditel" for the log report)
+    QString subject;
+    QString creator; // the producing program
+};
+
+// The product text the exports write as creator and producer.
+QString defaultCreator();
+
+class ExportDocument {
+public:
+    virtual ~ExportDocument() = default;
+
+    virtual int pageCount() const = 0;
+    // REQUIRES: 0 <= index < pageCount(). Returned by value: a page may come
+    // back from a file cache and is not kept by the document.
+    virtual ExportPage page(int index) const = 0;
+    virtual DocumentInfo info() const = 0;
+    // The size of page `index` without building its objects.
+    virtual QSizeF pageSize(int index) const { return page(index).size; }
+
+    // Draws page `index` so that the page fills `target` (device coordinates
+    // of `painter`), text laid out at 600 dpi and scaled. The default draws
+    // page(index)'s objects; an engine may draw its own snapshots instead.
+    virtual void render(int index, QPainter& painter, const QRectF& target) const;
+};
+
+// A document held whole in memory.
+class MemoryExportDocument : public ExportDocument {
+public:
+    int pageCount() const override { return static_cast<int>(pages_.size()); }
+    ExportPage page(int index) const override { return pages_.at(static_cast<std::size_t>(index)); }
+    DocumentInfo info() const override { return info_; }
+    QSizeF pageSize(int index) const override { return pages_.at(static_cast<std::size_t>(index)).size; }
+
+    void setInfo(const DocumentInfo& info) { info_ = info; }
+    void addPage(ExportPage page) { pages_.push_back(std::move(page)); }
+
+private:
+    std::vector<ExportPage> pages_;
+    DocumentInfo info_;
+};
+
+} // namespace qir::exports

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "report/export/ExportFilter.h"
+
+#include <QImage>
+
+namespace qir::exports {
+
+// Pictures of the pages, drawn at `Resolution` dots per inch (96 by default:
+// one picture pixel per report pixel) on white.
+class ImageExportFilter : public ExportFilter {
+public:
+    QImage renderPage(const ExportDocument& document, int pageIndex) const;
+
+protected:
+    ImageExportFilter();
+};
+
+// One picture file per page: a single page is written to the chosen name;
+// several pages to NAME_<page number>.EXT beside it, each file whole or not
+// at all.
+class PictureFilesExportFilter : public ImageExportFilter {
+public:
+    QStringList outputFileNames(const QString& fileName,
+                                const std::vector<int>& pageIndices) const override;
+
+protected:
+    void write(const ExportDocument& document, const std::vector<int>& pages,
+               const QString& fileName) override;
+    // Writes one page's picture to `out`; errors name `fileName`.
+    virtual void writeImage(const QImage& image, QIODevice& out, const QString& fileName) = 0;
+};
+
+class BmpExportFilter : public PictureFilesExportFilter {
+public:
+    QString shortName() const override { return QStringLiteral("bmp"); }
+    QString description() const override { return QStringLiteral("BMP image"); }
+    QString defaultExtension() const override { return QStringLiteral(".bmp"); }
+
+protected:
+    void writeImage(const QImage& image, QIODevice& out, const QString& fileName) override;
+};
+
+class JpegExportFilter : public PictureFilesExportFilter {
+public:
+    JpegExportFilter();
+    QString shortName() const override { return QStringLiteral("jpeg"); }
+    QString description() const override { return QStringLiteral("JPEG image"); }
+    QString defaultExtension() const override { return QStringLiteral(".jpg"); }
+
+protected:
+    void writeImage(const QImage& image, QIODevice& out, const QString& fileName) override;
+};
+
+// GIF through giflib: each page reduced to at most 256 colours.
+class GifExportFilter : public PictureFilesExportFilter {
+public:
+    QString shortName() const override { return QStringLiteral("gif"); }
+    QString description() const override { return QStringLiteral("GIF image"); }
+    QString defaultExtension() const override { return QStringLiteral(".gif"); }
+
+protected:
+    void writeImage(const QImage& image, QIODevice& out, const QString& fileName) override;
+};
+
+// TIFF through libtiff: every page in one multi-page file.
+class TiffExportFilter : public ImageExportFilter {
+public:
+    QString shortName() const override { return QStringLiteral("tiff"); }
+    QString description() const override { return QStringLiteral("TIFF image"); }
+    QString defaultExtension() const override { return QStringLiteral(".tif"); }
+
+protected:
+    void write(const ExportDocument& document, const std::vector<int>& pages,
+               const QString& fileName) override;
+};
+
+// giflib's writer, apart for tests: `image` as an 8-bit GIF on `device`.
+void writeGif(const QImage& image, QIODevice& device, const QString& fileName);
+
+} // namespace qir::exports

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "report/export/ExportFilter.h"
+
+namespace qir::exports {
+
+// PDF through Qt's PDF writer: vector text with the fonts embedded, one PDF
+// page per report page at the page's own size, document properties from the
+// report (author, subject, creator).
+class PdfExportFilter : public ExportFilter {
+public:
+    PdfExportFilter();
+
+    QString shortName() const override { return QStringLiteral("pdf"); }
+    QString description() const override { return QStringLiteral("PDF file"); }
+    QString defaultExtension() const override { return QStringLiteral(".pdf"); }
+
+protected:
+    void write(const ExportDocument& document, const std::vector<int>& pages,
+               const QString& fileName) override;
+};
+
+} // namespace qir::exports

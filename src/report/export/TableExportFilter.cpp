@@ -1,0 +1,41 @@
+#include "report/export/TableExportFilter.h"
+
+#include <QRegularExpression>
+
+namespace qir::exports {
+
+std::vector<ExportObject> TableExportFilter::pageObjects(const ExportDocument& document,
+                                                         const std::vector<int>& pages,
+                                                         std::size_t position) const {
+    return exportedObjects(document.page(pages[position]), position == 0,
+                           position + 1 == pages.size(), suppressHeadersFooters());
+}
+
+EdgeSet TableExportFilter::documentColumns(const ExportDocument& document,
+                                           const std::vector<int>& pages) const {
+    EdgeSet columns;
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        addColumnEdges(columns, pageObjects(document, pages, i));
+    columns.finish();
+    return columns;
+}
+
+PageMatrix TableExportFilter::pageMatrix(const ExportDocument& document,
+                                         const std::vector<int>& pages, std::size_t position,
+                                         const EdgeSet& columns) const {
+    return PageMatrix(pageObjects(document, pages, position), columns);
+}
+
+bool plainNumber(const QString& text, double* value) {
+    static const QRegularExpression number(
+        QStringLiteral("^-?(0|[1-9][0-9]{0,14})(,[0-9]{1,14})?$"));
+    if (!number.match(text).hasMatch())
+        return false;
+    QString t = text;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    *value = t.toDouble(&ok);
+    return ok;
+}
+
+} // namespace qir::exports

@@ -1,0 +1,80 @@
+#include "report/export/AtomicOutput.h"
+#include "report/export/ImageExportFilter.h"
+
+#include <tiffio.h>
+
+#include <memory>
+
+namespace qir::exports {
+namespace {
+
+struct TiffCloser {
+    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+struct OptionsFree {
+    void operator()(TIFFOpenOptions* o) const { TIFFOpenOptionsFree(o); }
+};
+
+// libtiff's messages go to the export's error, not to the console.
+int collectError(TIFF*, void* userData, const char* module, const char* format, va_list args) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    auto* message = static_cast<QString*>(userData);
+    if (message->isEmpty())
+        *message = QString::fromLocal8Bit(module ? module : "") + QStringLiteral(": ") +
+                   QString::fromLocal8Bit(text);
+    return 1;
+}
+
+} // namespace
+
+void TiffExportFilter::write(const ExportDocument& document, const std::vector<int>& pages,
+                             const QString& fileName) {
+    const int dpi = settings().intValue(QStringLiteral("Resolution"));
+    ScratchFile scratch(fileName);
+    QString message;
+    std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), collectError, &message);
+    const QByteArray path = scratch.path().toLocal8Bit();
+    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFOpenExt(path.constData(), "w", options.get()));
+    if (!tiff)
+        throwCannotCreate(fileName, message);
+    auto fail = [&] {
+        throwCannotCreate(fileName, message.isEmpty() ? QStringLiteral("TIFF encoding failed") : message);
+    };
+    const uint16_t compression =
+        TIFFIsCODECConfigured(COMPRESSION_ADOBE_DEFLATE) ? COMPRESSION_ADOBE_DEFLATE : COMPRESSION_LZW;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const QImage image = renderPage(document, pages[i]).convertToFormat(QImage::Format_RGB888);
+        TIFF* t = tiff.get();
+        TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(image.width()));
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(image.height()));
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+        TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+        TIFFSetField(t, TIFFTAG_XRESOLUTION, float(dpi));
+        TIFFSetField(t, TIFFTAG_YRESOLUTION, float(dpi));
+        TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+        TIFFSetField(t, TIFFTAG_PAGENUMBER, uint16_t(i), uint16_t(pages.size()));
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = const_cast<uchar*>(image.constScanLine(y));
+            if (TIFFWriteScanline(t, line, uint32_t(y), 0) < 0)
+                fail();
+        }
+        if (!TIFFWriteDirectory(t))
+            fail();
+        pageWritten();
+    }
+    // Closing writes what libtiff still holds; a failure shows in the message.
+    TIFFClose(tiff.release());
+    if (!message.isEmpty())
+        fail();
+    scratch.publish();
+}
+
+} // namespace qir::exports

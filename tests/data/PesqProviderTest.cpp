@@ -1,0 +1,273 @@
+// The provider `dspPesq` feeding a result set from the real test server.
+#include "data/PesqProvider.h"
+#include "data/SelectStatementText.h"
+#include "data/fb/Attachment.h"
+#include "data/fb/DatabaseError.h"
+#include "data/fb/Statement.h"
+#include "resultset/DataPacketXml.h"
+#include "resultset/ResultSet.h"
+#include "support/TestLogDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace qir::test {
+namespace {
+
+using rs::ResultSet;
+
+QByteArray textOf(const rs::FieldValue& v) {
+    const auto* t = std::get_if<QByteArray>(&v);
+    EXPECT_NE(t, nullptr);
+    return t ? *t : QByteArray();
+}
+
+QString errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+struct Entry {
+    std::optional<QByteArray> usuario, acao, tabela, modulo, log;
+};
+
+class PesqProviderOnServer : public ::testing::Test {
+protected:
+    TestLogDatabase db;
+    std::unique_ptr<fb::Attachment> bdLog = db.connect();
+    QString sql = QStringLiteral("SELECT * FROM LOG ORDER BY ID");
+    QString localeCode = QStringLiteral("0000");
+    PesqProvider dspPesq{{[this]() -> fb::Attachment& { return *bdLog; },
+                          [this] { return sql; }, [this] { return localeCode; }}};
+    ResultSet cdsPesq{QStringLiteral("cdsPesq")};
+
+    void SetUp() override { cdsPesq.setProvider(&dspPesq); }
+
+    // Through the triggers: numbered from 1 and stamped with the server's
+    // date and time.
+    void insert(const Entry& e) {
+        auto statement = bdLog->prepare(QStringLiteral(
+            "INSERT INTO LOG (USUARIO, ACAO, TABELA, MODULO, LOG) VALUES (?, ?, ?, ?, ?)"));
+        const std::optional<QByteArray>* values[] = {&e.usuario, &e.acao, &e.tabela, &e.modulo,
+                                                     &e.log};
+        for (int i = 0; i < 5; ++i) {
+            if (*values[i])
+                statement->setText(i, **values[i]);
+            else
+                statement->setNull(i);
+        }
+        statement->execute();
+    }
+    // With the numbering and stamping trigger off, so that ID, DATA and HORA
+    // are what the statement gives.
+    void insertVerbatim(const QString& values) {
+        bdLog->execute(QStringLiteral("ALTER TRIGGER TBI_LOG INACTIVE"));
+        bdLog->execute(
+            QStringLiteral(
+                "INSERT INTO LOG (ID, DATA, HORA, USUARIO, ACAO, TABELA, MODULO, LOG) VALUES (%1)")
+                .arg(values));
+        bdLog->execute(QStringLiteral("ALTER TRIGGER TBI_LOG ACTIVE"));
+    }
+};
+
+TEST_F(PesqProviderOnServer, DescribesTheLogColumnsAndTheTableProperties) {
+    insert({"ANA", "ENTROU", {}, "TESTE", "abc"});
+    cdsPesq.open();
+    const struct {
+        const char* name;
+        rs::FieldKind kind;
+        int width;
+        bool required;
+    } expected[] = {
+        {"ID", rs::FieldKind::Double, 0, true},      {"DATA", rs::FieldKind::Date, 0, false},
+        {"HORA", rs::FieldKind::Time, 0, false},     {"USUARIO", rs::FieldKind::Text, 30, false},
+        {"ACAO", rs::FieldKind::Text, 8, false},     {"TABELA", rs::FieldKind::Text, 255, false},
+        {"MODULO", rs::FieldKind::Text, 50, false},  {"LOG", rs::FieldKind::TextBlob, 0, false},
+    };
+    ASSERT_EQ(cdsPesq.fieldCount(), 8);
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(expected[i].name);
+        const rs::FieldDescription& f = cdsPesq.fields()[i];
+        EXPECT_EQ(f.name, expected[i].name);
+        EXPECT_EQ(f.kind, expected[i].kind);
+        EXPECT_EQ(f.width, expected[i].width);
+        EXPECT_EQ(f.required, expected[i].required);
+    }
+    const std::vector<rs::TableProperty> properties = {
+        {"DEFAULT_ORDER", "1"}, {"PRIMARY_KEY", "1"}, {"UNIQUE_KEY", "1"}, {"LCID", "0"}};
+    EXPECT_EQ(cdsPesq.properties(), properties);
+}
+
+TEST_F(PesqProviderOnServer, TheExampleEntryGivesTheExampleFileByteForByte) {
+    insertVerbatim("1, '2016-05-11', '18:22:23', 'ANA', 'ENTROU', NULL, 'TESTE', 'abc'");
+    cdsPesq.open();
+    cdsPesq.fieldValue("LOG"); // the one row is current: the detail pane reads its text
+    EXPECT_EQ(rs::dataPacketXml(cdsPesq),
+              "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA>"
+              "<FIELDS><FIELD attrname=\"ID\" fieldtype=\"r8\" required=\"true\"/><FIELD "
+              "attrname=\"DATA\" fieldtype=\"date\"/><FIELD attrname=\"HORA\" fieldtype=\"time\"/>"
+              "<FIELD attrname=\"USUARIO\" fieldtype=\"string\" WIDTH=\"30\"/><FIELD "
+              "attrname=\"ACAO\" fieldtype=\"string\" WIDTH=\"8\"/><FIELD attrname=\"TABELA\" "
+              "fieldtype=\"string\" WIDTH=\"255\"/><FIELD attrname=\"MODULO\" "
+              "fieldtype=\"string\" WIDTH=\"50\"/><FIELD attrname=\"LOG\" fieldtype=\"bin.hex\" "
+              "SUBTYPE=\"Text\"/></FIELDS><PARAMS DEFAULT_ORDER=\"1\" PRIMARY_KEY=\"1\" "
+              "UNIQUE_KEY=\"1\" LCID=\"0\"/></METADATA><ROWDATA><ROW ID=\"1\" DATA=\"20160511\" "
+              "HORA=\"18:22:23000\" USUARIO=\"ANA\" ACAO=\"ENTROU\" MODULO=\"TESTE\" "
+              "LOG=\"YWJj\"/></ROWDATA></DATAPACKET>");
+}
+
+TEST_F(PesqProviderOnServer, CopiesTheShortColumnsExactlyAndLeavesEveryTextPending) {
+    insert({"Jos\xe9", "INCLUIU", "CLIENTES", "", "texto"});
+    insert({{}, "SQL", "", "  M\x80  ", {}});
+    cdsPesq.open();
+    ASSERT_EQ(cdsPesq.recordCount(), 2);
+    EXPECT_EQ(std::get<double>(cdsPesq.fieldValue("ID")), 1);
+    EXPECT_EQ(rs::dateFromDayNumber(std::get<rs::DayNumber>(cdsPesq.fieldValue("DATA"))),
+              QDate::currentDate());
+    EXPECT_EQ(textOf(cdsPesq.fieldValue("USUARIO")), "Jos\xe9");
+    EXPECT_EQ(textOf(cdsPesq.fieldValue("MODULO")), "");
+    cdsPesq.next();
+    EXPECT_TRUE(rs::isNull(cdsPesq.fieldValue("USUARIO")));
+    EXPECT_EQ(textOf(cdsPesq.fieldValue("TABELA")), "");
+    EXPECT_EQ(textOf(cdsPesq.fieldValue("MODULO")), "  M\x80  "); // blanks kept, € byte kept
+    EXPECT_TRUE(cdsPesq.isPending(1, 7));
+    EXPECT_TRUE(cdsPesq.isPending(2, 7));
+}
+
+TEST_F(PesqProviderOnServer, FetchesEachTextByTheRowsOtherValuesNullsIncluded) {
+    QByteArray longText;
+    for (int i = 0; i < 20000; ++i)
+        longText += "linha " + QByteArray::number(i) + " a\xe7\xe3o\r\n";
+    insert({"ANA", "ALTEROU", {}, "M", longText}); // null TABELA
+    insert({{}, {}, {}, {}, "sem usu\xe1rio"});    // nulls everywhere but ID, DATA, HORA
+    insert({"BIA", "SAIU", "T", "M", ""});         // empty text
+    insert({"BIA", "SAIU", "T", "M", {}});         // null text
+    insertVerbatim("5, NULL, NULL, 'CAIO', 'MSG', 'T', 'M', 'sem data'");
+    cdsPesq.open();
+    ASSERT_EQ(cdsPesq.recordCount(), 5);
+    EXPECT_EQ(textOf(cdsPesq.value(1, 7)), longText);
+    EXPECT_EQ(textOf(cdsPesq.value(2, 7)), "sem usu\xe1rio");
+    EXPECT_TRUE(rs::isNull(cdsPesq.value(3, 7)));
+    EXPECT_TRUE(rs::isNull(cdsPesq.value(4, 7)));
+    EXPECT_EQ(textOf(cdsPesq.value(5, 7)), "sem data");
+
+    // Held now: the database is not asked again.
+    bdLog->execute(QStringLiteral("UPDATE LOG SET LOG = 'changed'"));
+    EXPECT_EQ(textOf(cdsPesq.value(2, 7)), "sem usu\xe1rio");
+    EXPECT_NO_THROW(rs::dataPacketXml(cdsPesq));
+}
+
+TEST_F(PesqProviderOnServer, ARowChangedOrDeletedSinceTheSearchIsNotFound) {
+    insert({"ANA", "ENTROU", "T", "M", "um"});
+    insert({"BIA", "ENTROU", "T", "M", "dois"});
+    cdsPesq.open();
+    bdLog->execute(QStringLiteral("UPDATE LOG SET USUARIO = 'OUTRA' WHERE ID = 1"));
+    bdLog->execute(QStringLiteral("DELETE FROM LOG WHERE ID = 2"));
+    for (int recNo : {1, 2}) {
+        SCOPED_TRACE(recNo);
+        EXPECT_EQ(errorOf([&] { cdsPesq.value(recNo, 7); }),
+                  "Record not found or changed by another user");
+        EXPECT_TRUE(cdsPesq.isPending(recNo, 7));
+    }
+    EXPECT_EQ(errorOf([&] { rs::dataPacketXml(cdsPesq); }),
+              "Delayed fetching not supported for XML.");
+    // A log text changed (not a searched column) is still found.
+    bdLog->execute(QStringLiteral("UPDATE LOG SET USUARIO = 'ANA', LOG = 'novo' WHERE ID = 1"));
+    EXPECT_EQ(textOf(cdsPesq.value(1, 7)), "novo");
+}
+
+TEST_F(PesqProviderOnServer, AFailingStatementLeavesTheSetClosedWithTheServersText) {
+    insert({"ANA", "ENTROU", "T", "M", "um"});
+    sql = QStringLiteral("SELECT * FROM NAO_EXISTE");
+    try {
+        cdsPesq.open();
+        ADD_FAILURE() << "opened";
+    } catch (const fb::DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains("NAO_EXISTE")) << e.message().toStdString();
+    }
+    EXPECT_FALSE(cdsPesq.isActive());
+    sql = QStringLiteral("SELECT * FROM LOG ORDER BY ID");
+    cdsPesq.open();
+    EXPECT_EQ(cdsPesq.recordCount(), 1);
+}
+
+TEST_F(PesqProviderOnServer, PropertiesFollowTheStatementAndTheConnection) {
+    insert({"CAIO", "ENTROU", "T", "M", "um"});
+    insert({"ANA", "ENTROU", "T", "M", "dois"});
+    insert({"ANA", "SAIU", "T", "M", "tres"});
+    struct Case {
+        const char* sql;
+        const char* locale;
+        std::vector<rs::TableProperty> properties;
+        std::vector<double> ids; // in default order
+    } cases[] = {
+        {"SELECT * FROM LOG WHERE LOG LIKE '%ORDER BY USUARIO%' OR 1 = 1 ORDER BY ID", "0000",
+         {{"DEFAULT_ORDER", "1"}, {"PRIMARY_KEY", "1"}, {"UNIQUE_KEY", "1"}, {"LCID", "0"}},
+         {1, 2, 3}},
+        // The default order is ascending on the listed columns, whatever the
+        // direction the statement asked for.
+        {"select * from log order by usuario desc, 1", "0416",
+         {{"DEFAULT_ORDER", "4 1"}, {"PRIMARY_KEY", "1"}, {"UNIQUE_KEY", "1"}, {"LCID", "1046"}},
+         {2, 3, 1}},
+        {"SELECT * FROM LOG", "0000",
+         {{"PRIMARY_KEY", "1"}, {"UNIQUE_KEY", "1"}, {"LCID", "0"}},
+         {1, 2, 3}},
+        // Without ID among the columns the key cannot be told.
+        {"SELECT USUARIO, LOG FROM LOG ORDER BY USUARIO", "0000",
+         {{"DEFAULT_ORDER", "1"}, {"LCID", "0"}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        sql = QString::fromLatin1(c.sql);
+        localeCode = QString::fromLatin1(c.locale);
+        cdsPesq.open();
+        EXPECT_EQ(cdsPesq.properties(), c.properties);
+        if (!c.ids.empty()) {
+            for (int recNo = 1; recNo <= 3; ++recNo)
+                EXPECT_EQ(std::get<double>(cdsPesq.value(recNo, 0)), c.ids[recNo - 1]);
+        }
+        cdsPesq.close();
+    }
+}
+
+TEST_F(PesqProviderOnServer, TextsOfASetWithoutTheKeyAreFoundByTheOtherColumns) {
+    insert({"ANA", "ENTROU", "T", "M", "um"});
+    insert({"BIA", "ENTROU", "T", "M", "dois"});
+    sql = QStringLiteral("SELECT USUARIO, LOG FROM LOG ORDER BY USUARIO");
+    cdsPesq.open();
+    EXPECT_EQ(textOf(cdsPesq.value(2, 1)), "dois");
+    EXPECT_EQ(textOf(cdsPesq.value(1, 1)), "um");
+}
+
+TEST(SelectStatementText, FindsTheTableAndTheOrderOfTheStatementItself) {
+    struct Case {
+        const char* sql;
+        const char* table;
+        QStringList orderBy;
+    } cases[] = {
+        {"SELECT * FROM LOG ORDER BY ID", "LOG", {"ID"}},
+        {"select * from log order by id", "LOG", {"ID"}},
+        {"SELECT * FROM \"Log\" L ORDER BY L.\"Id\" DESC, L.DATA ASC NULLS FIRST", "Log",
+         {"Id", "DATA"}},
+        {"SELECT * FROM LOG WHERE (USUARIO = 'A ORDER BY X') AND LOG LIKE '%FROM T%' ORDER BY 1",
+         "LOG", {"1"}},
+        {"SELECT * FROM LOG WHERE ID IN (SELECT ID FROM OTHER ORDER BY ID)", "LOG", {}},
+        {"SELECT EXTRACT(YEAR FROM DATA) AS Y FROM LOG\n-- ORDER BY Y\n", "LOG", {}},
+        {"SELECT * FROM LOG /* ORDER BY ID */ WHERE USUARIO = 'it''s' ORDER BY USUARIO ROWS 10",
+         "LOG", {"USUARIO"}},
+        {"SELECT 1 FROM RDB$DATABASE", "RDB$DATABASE", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const SelectStatementText text = readSelectStatement(QString::fromLatin1(c.sql));
+        EXPECT_EQ(text.table, c.table);
+        EXPECT_EQ(text.orderBy, c.orderBy);
+    }
+}
+
+} // namespace
+} // namespace qir::test

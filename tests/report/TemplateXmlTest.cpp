@@ -1,0 +1,251 @@
+#include "report/LogReport.h"
+#include "report/ReportError.h"
+#include "report/TbndReport.h"
+#include "report/TemplateXml.h"
+#include "support/TestInstallation.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "report/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace qir::report {
+namespace {
+
+QByteArray logReportResource() {
+    TbndReport probe;
+    loadLogReportTemplate(probe); // registers the resource
+    QFile file(QString::fromLatin1(kLogReportResource));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+TbndMemoView* memo(const TbndReport& report, const char* band, const char* name) {
+    auto* page = report.reportPages().at(0);
+    auto* b = page->findBand(QLatin1String(band));
+    return b ? dynamic_cast<TbndMemoView*>(b->findObject(QLatin1String(name))) : nullptr;
+}
+
+TEST(TemplateXml, LogReportSavesToTheSameBytes) {
+    const QByteArray original = logReportResource();
+    TbndReport report;
+    loadTemplate(report, original);
+    EXPECT_EQ(saveTemplate(report), original);
+}
+
+TEST(TemplateXml, LogReportHoldsThePagesBandsAndSettings) {
+    TbndReport report;
+    loadLogReportTemplate(report);
+    ASSERT_EQ(report.pages.size(), 2u);
+    EXPECT_EQ(report.pages[0]->name, "Data");
+    EXPECT_FALSE(report.pages[0]->printable());
+    auto* page = report.reportPages().at(0);
+    EXPECT_EQ(page->name, "Page1");
+    EXPECT_EQ(page->paperSize, 9);
+    EXPECT_EQ(page->leftMargin, 22);
+    EXPECT_EQ(page->rightMargin, 10);
+    // 178 mm x 277 mm at 3.77953 px/mm.
+    EXPECT_NEAR(page->dataAreaWidth(), 672.75634, 1e-9);
+    EXPECT_NEAR(page->dataAreaHeight(), 1046.92981, 1e-9);
+
+    struct BandCase {
+        const char* name;
+        const char* cls;
+        double height;
+    };
+    const BandCase bands[] = {
+        {"PageHeader1", "TbndPageHeader", 98.26778}, {"GroupHeader1", "TbndGroupHeader", 20.89765},
+        {"MasterData1", "TbndMasterData", 37.7953},  {"GroupFooter1", "TbndGroupFooter", 3.77953},
+        {"PageFooter1", "TbndPageFooter", 22.67716},
+    };
+    for (const auto& c : bands) {
+        SCOPED_TRACE(c.name);
+        TbndBand* band = page->findBand(QLatin1String(c.name));
+        ASSERT_NE(band, nullptr);
+        EXPECT_EQ(band->className(), QLatin1String(c.cls));
+        EXPECT_EQ(band->height, c.height);
+        EXPECT_EQ(band->width, 672.75634);
+    }
+    auto* master = static_cast<TbndMasterData*>(page->findBand(QStringLiteral("MasterData1")));
+    EXPECT_TRUE(master->stretched);
+    EXPECT_FALSE(master->allowSplit);
+    EXPECT_EQ(master->dataSet, "DBLog");
+    EXPECT_EQ(static_cast<TbndGroupHeader*>(page->findBand(QStringLiteral("GroupHeader1")))->condition,
+              "DBLog.\"ID\"");
+
+    TbndDBDataset* ds = report.findDataSet(QStringLiteral("DBLog"));
+    ASSERT_NE(ds, nullptr);
+    EXPECT_EQ(ds->dataSource, "dsLog");
+    EXPECT_TRUE(ds->closeDataSource);
+    EXPECT_EQ(ds->fieldAliases.size(), 8);
+    EXPECT_EQ(report.printOptions.printer, QStringLiteral("Padrão"));
+    EXPECT_EQ(report.previewOptions.buttons, kAllPreviewButtons);
+}
+
+TEST(TemplateXml, LogReportObjectsKeepTheirFullFigures) {
+    TbndReport report;
+    loadLogReportTemplate(report);
+    struct MemoCase {
+        const char* band;
+        const char* name;
+        double left, top, width, height;
+        int fontHeight;
+        bool bold;
+        const char* text; // first line, or the field for data memos
+    };
+    const MemoCase cases[] = {
+        {"PageHeader1", "Memo1", 7.55906, 7.55906, 661.41775, 18.89765, 16, true, "Quintara Rizizizad Divud Software"},
+        {"PageHeader1", "lbNomeRelatorio", 7.87402083, 34.01577, 517.92347, 16.0630025, 12, true, "Visualizador de LOG"},
+        {"PageHeader1", "MData", 60.47248, 56.69295, 158.86812, 16.0630025, 11, true, "Data: 00/00/0000 à 00/00/0000"},
+        {"PageHeader1", "MAcao", 525.35467, 56.69295, 143.75, 16.0630025, 11, true, "Ação:"},
+        {"PageHeader1", "MLog", 222.99227, 79.37013, 446.1124, 16.0630025, 11, true, "LOG:"},
+        {"PageHeader1", "Memo22", 529.1342, 34.01577, 139.97047, 16.0630025, 12, true, "[Date]"},
+        {"GroupHeader1", "Memo19", 566.9295, 2, 49.26175, 16.0630025, 11, true, "Módulo"},
+        {"MasterData1", "Memo20", 393.07112, 0, 170.07885, 15.11812, 11, false, "TABELA"},
+        {"MasterData1", "DBLogLOG", 3.77953, 18.89765, 665.19728, 15.11812, 11, false, "LOG"},
+        {"PageFooter1", "Memo4", 3.77953, 3.77953, 521.57514, 15.11812, 11, false, "Quintara Rizizizad Divud Software"},
+        {"PageFooter1", "SysMemo1", 529.1342, 3.77953, 139.84261, 15.11812, 11, false, "Página: [PAGE#] de [TOTALPAGES#]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TbndMemoView* m = memo(report, c.band, c.name);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->left, c.left);
+        EXPECT_EQ(m->top, c.top);
+        EXPECT_EQ(m->width, c.width);
+        EXPECT_EQ(m->height, c.height);
+        EXPECT_EQ(m->font.name, "Arial");
+        EXPECT_EQ(m->font.height, c.fontHeight);
+        EXPECT_EQ(m->font.bold, c.bold);
+        if (m->isDataFieldMemo())
+            EXPECT_EQ(m->dataField, QString::fromUtf8(c.text));
+        else
+            EXPECT_EQ(m->memo.value(0), QString::fromUtf8(c.text));
+    }
+    EXPECT_EQ(memo(report, "PageHeader1", "Memo22")->hAlign, HAlign::Center);
+    EXPECT_EQ(memo(report, "PageHeader1", "Memo22")->displayFormat.kind, DisplayKind::DateTime);
+    EXPECT_EQ(memo(report, "PageHeader1", "Memo22")->displayFormat.formatStr, "dd.mm.yyyy");
+    EXPECT_EQ(memo(report, "PageFooter1", "SysMemo1")->className(), "TbndSysMemoView");
+    EXPECT_EQ(memo(report, "PageFooter1", "SysMemo1")->hAlign, HAlign::Right);
+    EXPECT_TRUE(memo(report, "PageFooter1", "Memo4")->font.italic);
+    EXPECT_EQ(memo(report, "MasterData1", "DBLogLOG")->stretchMode, StretchMode::ActualHeight);
+    EXPECT_EQ(memo(report, "MasterData1", "DBLogLOG")->font.color, "clBlack");
+    // The font sizes of 8, 9 and 12 points.
+    EXPECT_EQ(memo(report, "MasterData1", "Memo9")->font.points(), 8);
+    EXPECT_EQ(memo(report, "PageHeader1", "Memo22")->font.points(), 9);
+    EXPECT_EQ(memo(report, "PageHeader1", "Memo1")->font.points(), 12);
+
+    auto* line3 = report.reportPages().at(0)->findBand(QStringLiteral("GroupHeader1"))->findObject(QStringLiteral("Line3"));
+    ASSERT_NE(line3, nullptr);
+    EXPECT_EQ(line3->className(), "TbndLineView");
+    EXPECT_EQ(line3->top, 20.89765);
+    EXPECT_EQ(line3->width, 676.53587);
+}
+
+TEST(TemplateXml, EveryPropertySurvivesARoundTrip) {
+    TbndReport report;
+    report.name = QStringLiteral("R");
+    report.engineOptions.doublePass = true;
+    report.engineOptions.silentMode = SilentMode::ReThrow;
+    report.engineOptions.tempDir = QStringLiteral("/tmp/x");
+    report.previewOptions.buttons = pbPrint | pbNoClose;
+    report.previewOptions.zoom = 1.25;
+    report.previewOptions.zoomMode = ZoomMode::WholePage;
+    report.printOptions.duplex = Duplex::Vertical;
+    report.reportOptions.author = QStringLiteral("Auditel");
+    report.script = QStringLiteral("begin\n  x := '<&>';\nend.");
+    auto page = std::make_unique<TbndReportPage>();
+    page->name = QStringLiteral("P");
+    page->orientation = Orientation::Landscape;
+    page->topMargin = 12.5;
+    auto band = std::make_unique<TbndGroupFooter>();
+    band->name = QStringLiteral("GF");
+    band->hideIfSingleDataRecord = true;
+    auto m = std::make_unique<TbndSysMemoView>();
+    m->name = QStringLiteral("M");
+    m->left = 0.1 + 0.2; // not exactly 0.3: the shortest form must keep it
+    m->memo = QStringList{QStringLiteral("  leading blanks"), QString(), QStringLiteral("a \"q\" <b> & c")};
+    m->frame.typ = 4 | 8;
+    m->frame.width = 0.5;
+    m->displayFormat = {DisplayKind::Numeric, QStringLiteral("#,##0.00"), QStringLiteral(","), QStringLiteral(".")};
+    m->font = {QStringLiteral("Times New Roman"), 20, true, true, true, false, QStringLiteral("#112233"), 0};
+    m->vAlign = VAlign::Bottom;
+    m->stretchMode = StretchMode::MaxHeight;
+    m->shiftMode = ShiftMode::WhenOverlapped;
+    m->fillColor = QStringLiteral("clWhite");
+    band->objects.push_back(std::move(m));
+    page->bands.push_back(std::move(band));
+    report.pages.push_back(std::move(page));
+
+    const QByteArray first = saveTemplate(report);
+    TbndReport loaded;
+    loadTemplate(loaded, first);
+    EXPECT_EQ(saveTemplate(loaded), first);
+    auto* lm = static_cast<TbndMemoView*>(loaded.reportPages().at(0)->bands.at(0)->objects.at(0).get());
+    EXPECT_EQ(lm->left, 0.1 + 0.2);
+    EXPECT_EQ(lm->memo, (QStringList{QStringLiteral("  leading blanks"), QString(), QStringLiteral("a \"q\" <b> & c")}));
+    EXPECT_EQ(lm->className(), "TbndSysMemoView");
+    EXPECT_EQ(lm->frame.typ, 12u);
+    EXPECT_EQ(loaded.script, report.script);
+    EXPECT_EQ(loaded.previewOptions, report.previewOptions);
+    EXPECT_EQ(loaded.engineOptions, report.engineOptions);
+}
+
+TEST(TemplateXml, FaultyTemplatesAreRefusedWithTheirLine) {
+    struct Case {
+        const char* what;
+        const char* xml;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not xml", "hello", "not a report template"},
+        {"other root", "<?xml version=\"1.0\"?><form/>", "not a report template"},
+        {"format", "<report format=\"9\"/>", "unsupported template format 9"},
+        {"unknown attribute", "<report format=\"1\" colour=\"red\"/>", "unknown attribute colour"},
+        {"unknown element", "<report format=\"1\"><pagee/></report>", "unknown element <pagee>"},
+        {"bad number",
+         "<report format=\"1\"><page class=\"TbndReportPage\" leftMargin=\"2,2\"/></report>",
+         "attribute leftMargin is not a number"},
+        {"bad enum",
+         "<report format=\"1\"><engineOptions silentMode=\"loud\"/></report>",
+         "attribute silentMode has an unknown value \"loud\""},
+        {"bad flag", "<report format=\"1\" oldStyleProgress=\"yes\"/>", "must be true or false"},
+        {"unknown band",
+         "<report format=\"1\"><page class=\"TbndReportPage\"><band class=\"TbndChild\"/></page></report>",
+         "unknown band class \"TbndChild\""},
+        {"truncated", "<report format=\"1\"><page class=\"TbndReportPage\">", "Template line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TbndReport report;
+        loadLogReportTemplate(report);
+        try {
+            loadTemplate(report, QByteArray(c.xml));
+            ADD_FAILURE() << "accepted";
+        } catch (const ReportError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Template line"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
+        }
+        // A refused template leaves the loaded one in place.
+        EXPECT_EQ(report.reportPages().size(), 1u);
+    }
+}
+
+TEST(TemplateXml, SavedFileReloadsAndAFailedSaveKeepsTheOldFile) {
+    TbndReport report;
+    loadLogReportTemplate(report);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("log.xml"));
+    saveTemplateFile(report, path);
+    TbndReport reloaded;
+    loadTemplateFile(reloaded, path);
+    EXPECT_EQ(saveTemplate(reloaded), saveTemplate(report));
+
+    EXPECT_THROW(saveTemplateFile(report, dir.filePath(QStringLiteral("missing/log.xml"))), FileWriteError);
+    EXPECT_THROW(loadTemplateFile(reloaded, dir.filePath(QStringLiteral("nothing.xml"))), ReportError);
+}
+
+} // namespace
+} // namespace qir::report
