@@ -45,8 +45,13 @@ QByteArray connectParameterBuffer(const ConnectParams& params, WireCrypt wireCry
     if (!params.charset.isEmpty())
         addItem(dpb, isc_dpb_lc_ctype, params.charset.toLatin1());
     addNumber(dpb, isc_dpb_sql_dialect, quint32(params.dialect));
+    QByteArray config;
     if (wireCrypt == WireCrypt::Disabled)
-        addItem(dpb, isc_dpb_config, QByteArrayLiteral("WireCrypt = Disabled"));
+        config += QByteArrayLiteral("WireCrypt = Disabled");
+    if (params.throughLocalServer)
+        config += (config.isEmpty() ? "" : "\n") + QByteArray(kLocalServerProviders);
+    if (!config.isEmpty())
+        addItem(dpb, isc_dpb_config, config);
     return dpb;
 }
 

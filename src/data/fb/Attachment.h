@@ -32,7 +32,15 @@ struct ConnectParams {
     QString charset = QStringLiteral("WIN1252"); // empty: none (NONE)
     int dialect = 3;
     WireCrypt wireCrypt = WireCrypt::Auto;
+    // A plain path then reaches the server on this machine (as a local
+    // connection does on the suite's platform) instead of opening the file
+    // in-process, which bypasses the server and fails while it runs.
+    bool throughLocalServer = false;
 };
+
+// The client configuration line that keeps plain names away from the
+// in-process engine.
+inline constexpr const char* kLocalServerProviders = "Providers = Remote, Loopback";
 
 // One attachment to a database: connected in the constructor, disconnected
 // in the destructor. Statements, cursors and transactions made through it
