@@ -196,6 +196,24 @@ TEST(EngineRules, PageAndRowOptions) {
     EXPECT_EQ(noLast.sequence(), (QStringList{"PH", "MD:1", "|"}));
 }
 
+TEST(EngineRules, ZerosAndRepeatedValuesCanBeHidden) {
+    const QByteArray repeated =
+        "<band class=\"TbndMasterData\" name=\"MD\" top=\"200\" width=\"700\" height=\"20\" dataSet=\"DBLog\">"
+        "<object class=\"TbndMemoView\" name=\"G\" width=\"100\" height=\"15\" dataSet=\"DBLog\" dataField=\"GRP\" "
+        "suppressRepeated=\"true\"/></band>";
+    TemplateRun r(templateXml(repeated), rowsSource({{1, "A"}, {2, "A"}, {3, "B"}, {4, "A"}}));
+    ASSERT_TRUE(r.run());
+    EXPECT_EQ(r.sequence(), (QStringList{"PH", "MD:A", "MD:", "MD:B", "MD:A", "PF:1/1", "|"}));
+
+    const QByteArray zeros =
+        "<band class=\"TbndMasterData\" name=\"MD\" top=\"200\" width=\"700\" height=\"20\" dataSet=\"DBLog\">"
+        "<object class=\"TbndMemoView\" name=\"Z\" width=\"100\" height=\"15\" hideZeros=\"true\">"
+        "<line>[DBLog.\"ID\" - 1]</line></object></band>";
+    TemplateRun z(templateXml(zeros), rowsSource(numbered(3)));
+    ASSERT_TRUE(z.run());
+    EXPECT_EQ(z.sequence(), (QStringList{"PH", "MD:", "MD:1", "MD:2", "PF:1/1", "|"}));
+}
+
 TEST(EngineRules, GrowingObjectsPushThoseBelowAndStretchedBandsFollow) {
     const QByteArray bands =
         "<band class=\"TbndMasterData\" name=\"MD\" top=\"200\" width=\"700\" height=\"60\" dataSet=\"DBLog\" stretched=\"true\">"
