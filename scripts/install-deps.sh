@@ -23,6 +23,8 @@ PACKAGES=(
     xvfb xauth imagemagick poppler-utils
     # exported spreadsheets, RTF and HTML opened by a real reader in tests
     libreoffice-calc-nogui libreoffice-writer-nogui unzip
+    # typing into the viewer under Xvfb for the README's screenshot (scripts/demo.sh)
+    xdotool
     # process helpers used by the scripts
     util-linux procps iproute2
 )
