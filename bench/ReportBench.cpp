@@ -207,6 +207,7 @@ void benchFreshSearch(const std::vector<int>& sizes) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::vector<int> sizes;
     bool server = true;
     for (int i = 1; i < argc; ++i) {
