@@ -2,7 +2,6 @@
 
 #include "app/Error.h"
 
-#include <QFileInfo>
 
 namespace qir::exports {
 namespace {
@@ -17,6 +16,8 @@ ExportFilter::ExportFilter() {
     settings_.declare(QStringLiteral("ShowProgress"), true);
     settings_.declare(QStringLiteral("OverwritePrompt"), false);
     settings_.declare(QStringLiteral("DataOnly"), false);
+    // Read by the options dialog, which opens the file when asked to.
+    settings_.declare(QStringLiteral("OpenAfterExport"), false);
 }
 
 QString ExportFilter::defaultFileName() const {
