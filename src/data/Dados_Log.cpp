@@ -51,6 +51,20 @@ QString TdmLog::primaryKeyQuery() {
         " ORDER BY SG.RDB$FIELD_POSITION");
 }
 
+PesqProvider::Source TdmLog::pesqSource() {
+    return {
+        [this]() -> fb::Attachment& {
+            // As opening sqlPesq would: its connection opens when closed.
+            SqlConnection& connection = *sqlPesq.SQLConnection;
+            if (!connection.Connected())
+                connection.Open();
+            return connection.attachment();
+        },
+        [this] { return sqlPesq.CommandText(); },
+        [this] { return sqlPesq.SQLConnection->Params.value(QStringLiteral("LocaleCode")); },
+    };
+}
+
 TdmLog::TdmLog(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("dmLog"));
     if (!dmLog)
@@ -77,6 +91,7 @@ TdmLog::TdmLog(QObject* parent) : QObject(parent) {
     sqlAux.SQLConnection = &BDLog;
     sqlPesq.SQLConnection = &BDLog;
     sqlPesq.setCommandText(QStringLiteral("SELECT * FROM LOG"));
+    cdsPesq.setProvider(&dspPesq);
     qrPK.SQLConnection = &BDLog;
     qrPK.setCommandText(primaryKeyQuery());
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "data/PesqProvider.h"
 #include "data/ScriptComponent.h"
 #include "data/SqlConnection.h"
 #include "data/SqlDataSet.h"
+#include "resultset/ResultSet.h"
 
 #include <QObject>
 #include <QString>
@@ -32,7 +34,12 @@ public:
     SqlDataSet sqlAux{QStringLiteral("sqlAux")};
     // The search statement; each search replaces the designed text.
     SqlDataSet sqlPesq{QStringLiteral("sqlPesq")};
-    // (The provider `dspPesq` and the result set `cdsPesq` follow sqlPesq.)
+    // Moves the rows of sqlPesq into cdsPesq, and fetches a row's log text
+    // when cdsPesq first reads it.
+    PesqProvider dspPesq{pesqSource()};
+    // The read-only in-memory copy of the last search's rows; the sort field
+    // set on it lasts for the life of the module.
+    rs::ResultSet cdsPesq{QStringLiteral("cdsPesq")};
     // The log schema script, bound to BDExecScript; never run by the viewer.
     ScriptComponent IBScript;
     // Target of the schema script: the administrator account; never connected
@@ -66,6 +73,8 @@ public:
     static QString primaryKeyQuery();
 
 private:
+    // sqlPesq's statement and connection, as dspPesq reads them at each open.
+    PesqProvider::Source pesqSource();
     bool TestaConexao(const QString& database, const QString& user, const QString& password);
 
     QString FCaminhoLOG;

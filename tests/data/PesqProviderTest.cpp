@@ -1,10 +1,13 @@
 // The provider `dspPesq` feeding a result set from the real test server.
+#include "app/InstallationDir.h"
+#include "data/Dados_Log.h"
 #include "data/PesqProvider.h"
 #include "data/SelectStatementText.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/DatabaseError.h"
 #include "data/fb/Statement.h"
 #include "resultset/DataPacketXml.h"
+#include "resultset/LogXmlExport.h"
 #include "resultset/ResultSet.h"
 #include "support/TestLogDatabase.h"
 
@@ -241,6 +244,40 @@ TEST_F(PesqProviderOnServer, TextsOfASetWithoutTheKeyAreFoundByTheOtherColumns) 
     cdsPesq.open();
     EXPECT_EQ(textOf(cdsPesq.value(2, 1)), "dois");
     EXPECT_EQ(textOf(cdsPesq.value(1, 1)), "um");
+}
+
+// The data module's own cdsPesq, fed through dspPesq from sqlPesq on BDLog.
+TEST(DataModuleResultSet, ASearchThroughTheDataModuleEndsInLogXml) {
+    TestLogDatabase db;
+    db.insertEntry(QByteArray("Z\xe9"), QByteArray("ENTROU"), std::nullopt, QByteArray("um"),
+                   QByteArray("M"));
+    db.insertEntry(QByteArray("ana"), QByteArray("SAIU"), QByteArray("T"), QByteArray("dois"),
+                   QByteArray("M"));
+    setInstallationDir(db.installationDir());
+    TdmLog dm;
+    dm.cdsPesq.setIndexFieldNames(QStringLiteral("USUARIO")); // before any search
+    dm.sqlPesq.setCommandText(QStringLiteral("SELECT * FROM LOG  ORDER BY ID"));
+    dm.cdsPesq.open(); // BDLog was closed: it connects on the way
+    EXPECT_TRUE(dm.BDLog.Connected());
+    ASSERT_EQ(dm.cdsPesq.recordCount(), 2);
+    EXPECT_EQ(textOf(dm.cdsPesq.fieldValue("USUARIO")), "ana");
+    EXPECT_EQ(dm.cdsPesq.properties().back(), (rs::TableProperty{"LCID", "0"}));
+
+    EXPECT_EQ(errorOf([&] { rs::exportLogXml(dm.cdsPesq); }),
+              "Delayed fetching not supported for XML.");
+    for (dm.cdsPesq.first(); !dm.cdsPesq.eof(); dm.cdsPesq.next())
+        dm.cdsPesq.fieldValue("LOG"); // what the detail pane does on every row
+    const std::optional<QString> written = rs::exportLogXml(dm.cdsPesq);
+    ASSERT_TRUE(written.has_value());
+    const QByteArray file = readFile(*written);
+    EXPECT_TRUE(file.contains("<ROW ID=\"1\" DATA=\"")) << file.constData();
+    EXPECT_TRUE(file.contains("USUARIO=\"Z\xe9\" ACAO=\"ENTROU\" MODULO=\"M\" LOG=\"dW0=\"/><ROW ID=\"2\""));
+    EXPECT_EQ(file, rs::dataPacketXml(dm.cdsPesq));
+
+    dm.cdsPesq.close();
+    dm.DataModuleDestroy();
+    EXPECT_EQ(dm.cdsPesq.indexFieldNames(), "USUARIO");
+    setInstallationDir(QString());
 }
 
 TEST(SelectStatementText, FindsTheTableAndTheOrderOfTheStatementItself) {
