@@ -258,7 +258,7 @@ TEST(ConfigDialogStartupTest, CloseEndsTheModalDialogAndTagIsRead) {
         EXPECT_EQ(seen->parentWidget(), &owner);
         QTest::mouseClick(seen->BitBtn3(), Qt::LeftButton);
     });
-    EXPECT_EQ(ui::runConnectionConfiguration(&owner), 0);
+    EXPECT_EQ(ui::execConnectionConfigurationDialog(&owner), 0);
     // Released when the event loop next runs, not at once.
     EXPECT_EQ(ui::FrmConfig_Conexao, seen);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -155,7 +155,7 @@ void TFrmConfig_Conexao::BitBtn2Click() {
 
 void TFrmConfig_Conexao::BitBtn3Click() { close(); }
 
-int runConnectionConfiguration(QWidget* owner) {
+int execConnectionConfigurationDialog(QWidget* owner) {
     auto* dialog = new TFrmConfig_Conexao(owner);
     FrmConfig_Conexao = dialog;
     dialog->exec();

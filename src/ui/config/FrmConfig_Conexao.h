@@ -71,6 +71,6 @@ extern TFrmConfig_Conexao* FrmConfig_Conexao;
 // The first-run step of start-up: creates the dialog owned by `owner`,
 // holds it in FrmConfig_Conexao, shows it modally and returns its Tag. The
 // dialog is released once the event loop next runs.
-int runConnectionConfiguration(QWidget* owner);
+int execConnectionConfigurationDialog(QWidget* owner);
 
 } // namespace qir::ui

@@ -45,7 +45,6 @@ protected:
 private:
     void followCurrentRecord(int recNo);
 
-    rs::DataLink& dsLog_;
     LogGridModel* model_;
     RowIndicatorHeader* indicator_;
     bool followingSet_ = false;
