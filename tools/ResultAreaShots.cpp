@@ -61,7 +61,7 @@ void seed(const test::TestLogDatabase& db) {
     const char* actions[] = {"ENTROU", "INCLUIU", "ALTEROU", "EXCLUIU", "EXECUTOU", "SAIU"};
     const char* tables[] = {"CONTRIBUINTES", "IMOVEIS", "LANCAMENTOS", "PARCELAS", "RECEITAS"};
     for (int i = 0; i < 40; ++i) {
-        const QByteArray text = i == 3 ? longLogText() : QByteArray("Registro ") + QByteArray::number(1000 + i);
+        const QByteArray text = i == 10 ? longLogText() : QByteArray("Registro ") + QByteArray::number(1000 + i);
         db.insertEntry(QByteArray(users[i % 5]), QByteArray(actions[i % 6]),
                        i % 6 == 0 ? std::optional<QByteArray>() : QByteArray(tables[i % 5]), text,
                        QByteArray("TRIBUTOS"));
