@@ -50,6 +50,11 @@ public:
     void BitBtn2Click();
     void BitBtn3Click();
 
+protected:
+    // Escape does not close the dialog: only "&Fechar" and the title bar's
+    // close button do, so a stray key cannot end a first run.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void setStatus(const QString& text);
 
