@@ -17,6 +17,8 @@ PACKAGES=(
     libfreetype-dev libfontconfig-dev
     # document exports
     libxlsxwriter-dev libgif-dev libtiff-dev libjpeg-dev zlib1g-dev
+    # a real print queue for the printing tests (started by the test itself)
+    cups-daemon cups-client
     # screenshots and document checks
     xvfb xauth imagemagick poppler-utils
     # exported spreadsheets, RTF and HTML opened by a real reader in tests

@@ -18,6 +18,26 @@ bool overlapsHorizontally(const TbndView& a, const TbndView& b) {
     return a.left < b.left + b.width && b.left < a.left + a.width;
 }
 
+bool isZero(const QVariant& v) {
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok && d == 0 && v.typeId() != QMetaType::QString && v.typeId() != QMetaType::QByteArray;
+}
+
+// HideZeros blanks a zero value; SuppressRepeated blanks a text equal to the
+// one the memo printed last in this data band's run.
+void applyValueSuppression(TbndMemoView& memo) {
+    if (memo.hideZeros && memo.value.isValid() && isZero(memo.value))
+        memo.memo.clear();
+    if (memo.suppressRepeated) {
+        const QString text = memo.text();
+        if (!text.isEmpty() && text == memo.lastPrintedText)
+            memo.memo.clear();
+        else
+            memo.lastPrintedText = text;
+    }
+}
+
 } // namespace
 
 void TbndEngine::showBand(TbndBand* band, bool fromPageStart, int lineN) {
@@ -73,8 +93,10 @@ TbndEngine::SavedState TbndEngine::fillBand(TbndBand& band) {
             continue;
         if (report_.onBeforePrint)
             report_.onBeforePrint(*object);
-        if (memo && object->visible)
+        if (memo && object->visible) {
             fetchMemoData(*memo, *this);
+            applyValueSuppression(*memo);
+        }
     }
 
     // Stretching: objects only grow.

@@ -136,7 +136,8 @@ QVariant expressionValue(const QString& expression, const QString& objectName, M
     }
 }
 
-QString expressionText(const QString& expression, const TbndMemoView& memo, MemoContext& context) {
+QString expressionText(const QString& expression, const TbndMemoView& memo, MemoContext& context,
+                       QVariant* valueOut) {
     const FormatSuffix parts = splitFormatSuffix(expression);
     const QString expr = parts.expression.trimmed();
     if (expr.compare(QLatin1String("TOTALPAGES#"), Qt::CaseInsensitive) == 0)
@@ -144,10 +145,13 @@ QString expressionText(const QString& expression, const TbndMemoView& memo, Memo
     if (expr.compare(QLatin1String("COPYNAME#"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("[CopyName#]");
     const QVariant value = expressionValue(expr, memo.name, context);
+    if (valueOut)
+        *valueOut = value;
     return formatValue(value, parts.format ? *parts.format : memo.displayFormat, context.regional());
 }
 
-QString expandExpressions(const QString& text, const TbndMemoView& memo, MemoContext& context) {
+QString expandExpressions(const QString& text, const TbndMemoView& memo, MemoContext& context,
+                          QVariant* lastValue) {
     const QString open = memo.openingDelimiter();
     const QString close = memo.closingDelimiter();
     if (open.isEmpty() || close.isEmpty() || !text.contains(open))
@@ -195,7 +199,7 @@ QString expandExpressions(const QString& text, const TbndMemoView& memo, MemoCon
         if (end < 0)
             break; // no matching closing delimiter: the rest stays as it is
         const QString expression = out.mid(i + open.size(), end - i - open.size());
-        const QString value = expressionText(expression, memo, context);
+        const QString value = expressionText(expression, memo, context, lastValue);
         out.replace(i, end + close.size() - i, value);
         i += value.size();
     }
@@ -230,7 +234,9 @@ void fetchMemoData(TbndMemoView& memo, MemoContext& context) {
     const QString text = memo.text();
     if (!text.contains(memo.openingDelimiter()))
         return;
-    memo.memo = splitParagraphs(expandExpressions(text, memo, context));
+    QVariant value;
+    memo.memo = splitParagraphs(expandExpressions(text, memo, context, &value));
+    memo.value = value;
 }
 
 QString replacePageCountMacro(const QString& text, int totalPages, const QString& copyName) {

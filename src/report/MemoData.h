@@ -37,11 +37,14 @@ void fetchMemoData(TbndMemoView& memo, MemoContext& context);
 QVariant expressionValue(const QString& expression, const QString& objectName, MemoContext& context);
 
 // The value of one expression (the text between the delimiters), formatted.
-QString expressionText(const QString& expression, const TbndMemoView& memo, MemoContext& context);
+QString expressionText(const QString& expression, const TbndMemoView& memo, MemoContext& context,
+                       QVariant* valueOut = nullptr);
 
 // Expands every bracketed expression of `text`; inserted text is never
 // expanded again.
-QString expandExpressions(const QString& text, const TbndMemoView& memo, MemoContext& context);
+// The value of the last expression goes to `lastValue` when given.
+QString expandExpressions(const QString& text, const TbndMemoView& memo, MemoContext& context,
+                          QVariant* lastValue = nullptr);
 
 // A text blob as the memo's lines: Windows-1252 unless a byte-order mark
 // says otherwise; a zero character ends the text.

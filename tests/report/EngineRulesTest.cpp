@@ -158,6 +158,8 @@ TEST(EngineRules, CancelEndsTheRunAtTheNextRowWithTheFooterInPlace) {
     TemplateRun r(templateXml(kMaster), rowsSource(numbered(500)));
     int finished = 0;
     r.report.onPageFinished = [&] {
+        // A run started from the event loop between pages is refused.
+        EXPECT_FALSE(r.report.prepareReport());
         if (++finished == 1)
             r.report.terminate();
     };
@@ -194,6 +196,24 @@ TEST(EngineRules, PageAndRowOptions) {
                rowsSource(numbered(1)));
     ASSERT_TRUE(noLast.run());
     EXPECT_EQ(noLast.sequence(), (QStringList{"PH", "MD:1", "|"}));
+}
+
+TEST(EngineRules, ZerosAndRepeatedValuesCanBeHidden) {
+    const QByteArray repeated =
+        "<band class=\"TbndMasterData\" name=\"MD\" top=\"200\" width=\"700\" height=\"20\" dataSet=\"DBLog\">"
+        "<object class=\"TbndMemoView\" name=\"G\" width=\"100\" height=\"15\" dataSet=\"DBLog\" dataField=\"GRP\" "
+        "suppressRepeated=\"true\"/></band>";
+    TemplateRun r(templateXml(repeated), rowsSource({{1, "A"}, {2, "A"}, {3, "B"}, {4, "A"}}));
+    ASSERT_TRUE(r.run());
+    EXPECT_EQ(r.sequence(), (QStringList{"PH", "MD:A", "MD:", "MD:B", "MD:A", "PF:1/1", "|"}));
+
+    const QByteArray zeros =
+        "<band class=\"TbndMasterData\" name=\"MD\" top=\"200\" width=\"700\" height=\"20\" dataSet=\"DBLog\">"
+        "<object class=\"TbndMemoView\" name=\"Z\" width=\"100\" height=\"15\" hideZeros=\"true\">"
+        "<line>[DBLog.\"ID\" - 1]</line></object></band>";
+    TemplateRun z(templateXml(zeros), rowsSource(numbered(3)));
+    ASSERT_TRUE(z.run());
+    EXPECT_EQ(z.sequence(), (QStringList{"PH", "MD:", "MD:1", "MD:2", "PF:1/1", "|"}));
 }
 
 TEST(EngineRules, GrowingObjectsPushThoseBelowAndStretchedBandsFollow) {
@@ -243,6 +263,18 @@ TEST(EngineRules, BeforePrintSeesEveryBandAndObjectAndItsChangesAreUndone) {
     EXPECT_TRUE(id->font.bold);
     // The text of a non-field memo is restored after each output anyway.
     EXPECT_EQ(id->memo, QStringList{QStringLiteral("[DBLog.\"ID\"]")});
+}
+
+TEST(EngineRules, AMissingFontStopsTheRunBeforeTheFirstPage) {
+    const QByteArray bands = QByteArray(kMaster).replace(
+        "<line>", "<font name=\"Quintara Nonexistent Sans\"/><line>");
+    TemplateRun r(templateXml(bands), rowsSource(numbered(3)));
+    EXPECT_FALSE(r.run());
+    ASSERT_EQ(r.report.errors().size(), 1);
+    EXPECT_TRUE(r.report.errors()[0].startsWith(QStringLiteral("Font \"Quintara Nonexistent Sans\" is not installed")))
+        << r.report.errors()[0].toStdString();
+    EXPECT_EQ(r.report.previewPages().count(), 0);
+    EXPECT_EQ(r.source->closes, 1); // the dataset was finalised all the same
 }
 
 TEST(EngineRules, ErrorsAreReportedAccordingToSilentMode) {

@@ -1,0 +1,239 @@
+// The log report over seeded entries: pages per second of the engine, peak
+// memory with the page file cache on and off, and the floor — the same text
+// measuring and wrapping done alone — measured in the same run.
+//
+// Two sources: rows held in memory with their texts already loaded (the
+// engine alone), and a fresh search on the test server whose texts the
+// result set fetches as the report reads them. The log database
+// /var/lib/qirlog/bench-report-MAX.fdb is made and seeded on the first run
+// and reused afterwards.
+//
+// Usage: qirlog_report_bench [--memory-only] [ROWS...]   (default 10000 100000)
+#include "data/LogDatabase.h"
+#include "data/LogSeeder.h"
+#include "data/PesqProvider.h"
+#include "data/fb/Attachment.h"
+#include "data/fb/Cursor.h"
+#include "data/fb/DatabaseError.h"
+#include "report/DataLinkSource.h"
+#include "report/InMemoryDataSource.h"
+#include "resultset/DataLink.h"
+#include "resultset/ResultSet.h"
+#include "report/LogReport.h"
+#include "report/MemoData.h"
+#include "report/TbndReport.h"
+#include "report/TextLayout.h"
+#include "report/TextMeasurer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <random>
+
+namespace {
+
+using namespace qir;
+
+// Peak resident memory of this process (Linux); resettable between runs.
+void resetPeakMemory() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+double memoryMiB(const char* key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(static_cast<qsizetype>(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+// Mixed log texts: mostly one line, some paragraphs, a few long enough to be
+// split over pages.
+std::vector<test::LogRow> seededEntries(int count) {
+    static const char* words[] = {"cliente", "alterou", "registro", "campo", "valor", "anterior", "novo",
+                                  "tabela", "produto", "preço", "código", "município", "contribuinte",
+                                  "lançamento", "exercício", "de", "para", "em", "o", "a", "NF-e", "12345"};
+    std::mt19937 rng(20161209);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const auto sentence = [&](int chars) {
+        QByteArray s;
+        while (s.size() < chars) {
+            if (!s.isEmpty())
+                s += ' ';
+            s += QString::fromUtf8(words[pick(0, 21)]).toLatin1();
+        }
+        return s;
+    };
+    std::vector<test::LogRow> rows;
+    rows.reserve(static_cast<std::size_t>(count));
+    const char* actions[] = {"INCLUIU", "ALTEROU", "EXCLUIU", "EXECUTOU", "ENTROU", "SAIU", "SQL"};
+    for (int i = 1; i <= count; ++i) {
+        const int kind = pick(0, 99);
+        int lines = 1;
+        if (kind >= 55 && kind < 85)
+            lines = pick(2, 6);
+        else if (kind >= 85 && kind < 97)
+            lines = pick(10, 40);
+        else if (kind >= 97)
+            lines = pick(80, 150);
+        QByteArray text;
+        for (int l = 0; l < lines; ++l) {
+            if (l > 0)
+                text += "\r\n";
+            text += sentence(lines == 1 ? pick(30, 90) : pick(40, 200));
+        }
+        rows.push_back({double(i), QDate(2016, 1, 1).addDays(i % 365), QTime(8, 0).addSecs(i % 36000),
+                        QStringLiteral("USUARIO%1").arg(i % 40), QString::fromLatin1(actions[i % 7]),
+                        QStringLiteral("TABELA_%1").arg(i % 90), QStringLiteral("MODULO%1").arg(i % 12),
+                        QVariant(text)});
+    }
+    return rows;
+}
+
+struct RunResult {
+    int pages = 0;
+    double seconds = 0;
+    double peakMiB = 0;
+    int pagesOnDisk = 0;
+};
+
+// `search` runs the search anew (the previous run closed the result set).
+RunResult prepare(report::ReportDataSource& source, bool fileCache, const std::function<void()>& search) {
+    report::TbndReport report;
+    report::loadLogReportTemplate(report);
+    report.bindDataSource(QStringLiteral("dsLog"), &source);
+    report.engineOptions.silentMode = report::SilentMode::Silent;
+    report.engineOptions.useFileCache = fileCache;
+    report.engineOptions.maxMemSize = 10;
+    report::installRelatorioBeforePrint(report, [] {
+        return report::LogReportFilterTexts{QStringLiteral("  /  /    "), QStringLiteral("  /  /    "),
+                                            QStringLiteral("  :  "), QStringLiteral("  :  "), {}, {}, {}, {}};
+    });
+    report.measurer(); // fonts are opened outside the timing, as a second run would find them
+    search();
+    resetPeakMemory();
+    QElapsedTimer timer;
+    timer.start();
+    const bool ok = report.prepareReport(true);
+    RunResult r;
+    r.seconds = timer.nsecsElapsed() / 1e9;
+    r.peakMiB = memoryMiB("VmHWM:");
+    r.pages = report.previewPages().count();
+    r.pagesOnDisk = report.previewPages().pagesWrittenOut();
+    if (!ok)
+        std::fprintf(stderr, "run failed: %s\n", qPrintable(report.errors().join(QLatin1Char('\n'))));
+    return r;
+}
+
+// The floor: what the engine must do at least — measure and wrap every log
+// text at the log memo's width.
+double floorSeconds(const std::vector<test::LogRow>& rows) {
+    report::TextMeasurer measurer;
+    report::TbndFont font;
+    font.height = 11;
+    report::MemoTextStyle style;
+    style.font = font;
+    report::TextLayout layout(measurer, style);
+    QElapsedTimer timer;
+    timer.start();
+    double total = 0;
+    for (const auto& row : rows)
+        total += layout.neededHeight(report::blobLines(row.log), 665.19728);
+    const double s = timer.nsecsElapsed() / 1e9;
+    if (total < 0)
+        std::puts("");
+    return s;
+}
+
+std::unique_ptr<fb::Attachment> seededLog(qint64 rows) {
+    const QString database = QStringLiteral("localhost/3050:/var/lib/qirlog/bench-report-%1.fdb").arg(rows);
+    fb::ConnectParams params;
+    params.database = database;
+    params.user = QStringLiteral("SYSDBA");
+    params.password = QStringLiteral("quillbark");
+    const fb::ClientPtr client = fb::Client::load();
+    std::unique_ptr<fb::Attachment> db;
+    try {
+        db = std::make_unique<fb::Attachment>(client, params);
+    } catch (const fb::DatabaseError&) {
+        std::printf("seeding %lld entries into %s ...\n", static_cast<long long>(rows), qPrintable(database));
+        std::fflush(stdout);
+        db = createLogDatabase(client, database, {"SYSDBA", "quillbark"});
+        SeedOptions options;
+        options.count = rows;
+        seedLog(*db, options);
+    }
+    return db;
+}
+
+void benchFreshSearch(const std::vector<int>& sizes) {
+    const int most = *std::max_element(sizes.begin(), sizes.end());
+    std::unique_ptr<fb::Attachment> db = seededLog(most);
+    std::printf("\n== from a fresh search on the test server (texts fetched as the report reads them) ==\n");
+    std::printf("%-8s %-6s %7s %8s %9s %9s %10s\n", "rows", "cache", "pages", "seconds", "pages/s", "search s",
+                "peak MiB");
+    for (int n : sizes) {
+        const QString sql = QStringLiteral("SELECT * FROM LOG WHERE ID <= %1 ORDER BY ID").arg(n);
+        PesqProvider dspPesq({[&]() -> fb::Attachment& { return *db; }, [&] { return sql; },
+                              [] { return QStringLiteral("0000"); }});
+        rs::ResultSet cdsPesq(QStringLiteral("cdsPesq"));
+        cdsPesq.setProvider(&dspPesq);
+        rs::DataLink dsLog(&cdsPesq);
+        report::DataLinkSource source(dsLog);
+        for (bool cache : {true, false}) {
+            double searchSeconds = 0;
+            const RunResult r = prepare(source, cache, [&] {
+                QElapsedTimer t;
+                t.start();
+                cdsPesq.open();
+                searchSeconds = t.nsecsElapsed() / 1e9;
+            });
+            std::printf("%-8d %-6s %7d %8.2f %9.0f %9.2f %10.1f\n", n, cache ? "on" : "off", r.pages, r.seconds,
+                        r.pages / r.seconds, searchSeconds, r.peakMiB);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::vector<int> sizes;
+    bool server = true;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--memory-only") == 0)
+            server = false;
+        else
+            sizes.push_back(std::atoi(argv[i]));
+    }
+    if (sizes.empty())
+        sizes = {10000, 100000};
+
+    std::printf("== rows in memory, texts loaded (the engine alone) ==\n");
+    std::printf("%-8s %-6s %7s %8s %9s %8s %9s %10s %9s\n", "rows", "cache", "pages", "seconds", "pages/s",
+                "floor s", "x floor", "peak MiB", "on disk");
+    for (int n : sizes) {
+        const auto rows = seededEntries(n);
+        auto source = test::makeLogSource(rows);
+        const double baseMiB = memoryMiB("VmRSS:");
+        const double floor = floorSeconds(rows);
+        for (bool cache : {true, false}) {
+            const RunResult r = prepare(*source, cache, [&] { source->open(); });
+            std::printf("%-8d %-6s %7d %8.2f %9.0f %8.2f %9.2f %10.1f %9d\n", n, cache ? "on" : "off", r.pages,
+                        r.seconds, r.pages / r.seconds, floor, r.seconds / floor, r.peakMiB, r.pagesOnDisk);
+        }
+        std::printf("         (the rows and their data source before the runs: %.1f MiB resident)\n", baseMiB);
+    }
+    if (server)
+        benchFreshSearch(sizes);
+    return 0;
+}

@@ -1,0 +1,134 @@
+#include "report/export/PreparedReportDocument.h"
+
+#include "report/MemoData.h"
+#include "report/PageRenderer.h"
+#include "report/ReportUnits.h"
+#include "report/TbndPreviewPages.h"
+#include "report/TbndReport.h"
+#include "report/TextLayout.h"
+
+#include <QPainter>
+
+namespace qir::exports {
+namespace {
+
+BandKind bandKind(const QString& className) {
+    if (className == QLatin1String("TbndPageHeader"))
+        return BandKind::PageHeader;
+    if (className == QLatin1String("TbndPageFooter"))
+        return BandKind::PageFooter;
+    if (className.endsWith(QLatin1String("Data")))
+        return BandKind::Data; // master, detail, sub-detail
+    if (className.endsWith(QLatin1String("Header")))
+        return BandKind::Header;
+    if (className.endsWith(QLatin1String("Footer")))
+        return BandKind::Footer;
+    return BandKind::Other;
+}
+
+HorizontalAlignment alignment(report::HAlign a) {
+    switch (a) {
+    case report::HAlign::Left: return HorizontalAlignment::Left;
+    case report::HAlign::Right: return HorizontalAlignment::Right;
+    case report::HAlign::Center: return HorizontalAlignment::Center;
+    case report::HAlign::Block: return HorizontalAlignment::Block;
+    }
+    return HorizontalAlignment::Left;
+}
+
+VerticalAlignment alignment(report::VAlign a) {
+    switch (a) {
+    case report::VAlign::Top: return VerticalAlignment::Top;
+    case report::VAlign::Bottom: return VerticalAlignment::Bottom;
+    case report::VAlign::Center: return VerticalAlignment::Center;
+    }
+    return VerticalAlignment::Top;
+}
+
+void describeMemo(ExportObject& o, const report::PreparedObject& prepared,
+                  const report::MemoTextStyle& style, int totalPages) {
+    o.kind = ObjectKind::Memo;
+    QString text = style.allowExpressions ? report::replacePageCountMacro(prepared.text, totalPages)
+                                          : prepared.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    o.text = text;
+    o.font.family = style.font.name;
+    o.font.pointSize = style.font.points();
+    o.font.bold = style.font.bold;
+    o.font.italic = style.font.italic;
+    o.font.underline = style.font.underline;
+    o.font.color = report::resolveColor(style.font.color);
+    o.hAlign = alignment(style.hAlign);
+    o.vAlign = alignment(style.vAlign);
+    o.wordWrap = style.wordWrap;
+    o.gapX = style.gapX;
+    o.gapY = style.gapY;
+    o.lineSpacing = style.lineSpacing;
+    o.frame.left = style.frame.has(report::FrameLine::Left);
+    o.frame.right = style.frame.has(report::FrameLine::Right);
+    o.frame.top = style.frame.has(report::FrameLine::Top);
+    o.frame.bottom = style.frame.has(report::FrameLine::Bottom);
+    o.frame.width = style.frame.width;
+    o.frame.color = report::resolveColor(style.frame.color);
+    o.fill = report::resolveColor(style.fillColor);
+}
+
+} // namespace
+
+PreparedReportDocument::PreparedReportDocument(report::TbndReport& report)
+    : report_(report), renderer_(std::make_unique<report::PageRenderer>(report.measurer())) {}
+
+PreparedReportDocument::~PreparedReportDocument() = default;
+
+int PreparedReportDocument::pageCount() const { return report_.previewPages().count(); }
+
+QSizeF PreparedReportDocument::pageSize(int index) const {
+    const auto page = report_.previewPages().page(index);
+    return {page->paperWidth * kPixelsPerMillimetre, page->paperHeight * kPixelsPerMillimetre};
+}
+
+ExportPage PreparedReportDocument::page(int index) const {
+    const report::TbndPreviewPages& pages = report_.previewPages();
+    const auto prepared = pages.page(index);
+    const int total = pages.count();
+    ExportPage page;
+    page.size = QSizeF(prepared->paperWidth * kPixelsPerMillimetre,
+                       prepared->paperHeight * kPixelsPerMillimetre);
+    const QPointF dataArea(prepared->leftMargin * kPixelsPerMillimetre,
+                           prepared->topMargin * kPixelsPerMillimetre);
+    for (const report::PreparedBand& band : prepared->bands) {
+        const QPointF bandTopLeft = dataArea + QPointF(band.left, band.top);
+        const BandKind kind = bandKind(band.className);
+        for (const report::PreparedObject& object : band.objects) {
+            ExportObject o;
+            o.band = kind;
+            o.name = object.name;
+            o.rect = QRectF(bandTopLeft + QPointF(object.left, object.top),
+                            QSizeF(object.width, object.height));
+            if (object.style >= 0) {
+                describeMemo(o, object, pages.style(object.style), total);
+            } else {
+                o.kind = ObjectKind::Line;
+                o.frame.width = object.lineWidth;
+                o.frame.color = report::resolveColor(object.lineColor);
+            }
+            page.objects.push_back(std::move(o));
+        }
+    }
+    return page;
+}
+
+DocumentInfo PreparedReportDocument::info() const {
+    DocumentInfo info;
+    info.title = report_.reportOptions.name;
+    info.author = report_.reportOptions.author;
+    info.creator = defaultCreator();
+    return info;
+}
+
+void PreparedReportDocument::render(int index, QPainter& painter, const QRectF& target) const {
+    const double scale = target.width() / pageSize(index).width();
+    renderer_->drawPage(painter, report_.previewPages(), index, target.topLeft(), scale, false);
+}
+
+} // namespace qir::exports
