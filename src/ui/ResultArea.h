@@ -28,7 +28,8 @@ public:
     // Width of the left panel when the window opens, in pixels.
     static constexpr int kInitialListWidth = 320;
 
-    // `dsLog` is not owned and must outlive the area.
+    // `dsLog` is not owned; the area's views leave it when destroyed, and a
+    // link destroyed first leaves them empty.
     explicit ResultArea(rs::DataLink& dsLog, QWidget* parent = nullptr);
 
     ResultPanel* resultPanel() const { return left_; }

@@ -309,3 +309,25 @@ TEST_F(ResultAreaTest, TheSplitterWidensTheListAndTheFieldsStayPut) {
 
 } // namespace
 } // namespace qir::test
+
+namespace qir::test {
+namespace {
+
+// A window destroys its members (the link) before its child widgets.
+TEST(ResultAreaLifetimeTest, ALinkDestroyedBeforeTheAreaLeavesItEmpty) {
+    rs::MemoryProvider provider = logProvider({{1, {}, {}, "A", "X", "T", "M", "a"}});
+    rs::ResultSet cdsPesq(QStringLiteral("cdsPesq"));
+    cdsPesq.setProvider(&provider);
+    cdsPesq.open();
+    auto link = std::make_unique<rs::DataLink>(&cdsPesq);
+    ui::ResultArea area(*link);
+    EXPECT_EQ(area.DBGrid1()->model()->rowCount(), 1);
+    link.reset();
+    EXPECT_EQ(area.DBGrid1()->model()->rowCount(), 0);
+    EXPECT_TRUE(area.DBMemo1()->toPlainText().isEmpty());
+    area.BtnUltimoClick(); // no link: nothing to move
+    cdsPesq.close();
+}
+
+} // namespace
+} // namespace qir::test

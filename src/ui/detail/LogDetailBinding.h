@@ -17,8 +17,7 @@ class DetailPane;
 class LogDetailBinding final : public QObject, public rs::DataLinkObserver {
     Q_OBJECT
 public:
-    // Follows `dsLog` (not owned; must outlive the binding) into `pane`
-    // (the binding's parent).
+    // Follows `dsLog` (not owned) into `pane`, the binding's parent.
     LogDetailBinding(rs::DataLink& dsLog, DetailPane& pane);
     ~LogDetailBinding() override;
 
