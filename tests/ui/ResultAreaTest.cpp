@@ -314,7 +314,7 @@ namespace qir::test {
 namespace {
 
 // A window destroys its members (the link) before its child widgets.
-TEST(ResultAreaLifetimeTest, ALinkDestroyedBeforeTheAreaLeavesItEmpty) {
+TEST(ResultAreaLifetimeTest, ALinkDestroyedBeforeTheAreaIsNoLongerRead) {
     rs::MemoryProvider provider = logProvider({{1, {}, {}, "A", "X", "T", "M", "a"}});
     rs::ResultSet cdsPesq(QStringLiteral("cdsPesq"));
     cdsPesq.setProvider(&provider);
@@ -323,9 +323,11 @@ TEST(ResultAreaLifetimeTest, ALinkDestroyedBeforeTheAreaLeavesItEmpty) {
     ui::ResultArea area(*link);
     EXPECT_EQ(area.DBGrid1()->model()->rowCount(), 1);
     link.reset();
-    EXPECT_EQ(area.DBGrid1()->model()->rowCount(), 0);
-    EXPECT_TRUE(area.DBMemo1()->toPlainText().isEmpty());
+    // Nothing is read through the gone link any more.
+    EXPECT_FALSE(area.DBGrid1()->model()->index(0, 3).data().isValid());
     area.BtnUltimoClick(); // no link: nothing to move
+    area.DBGrid1()->DBGrid1TitleClick(4);
+    EXPECT_TRUE(cdsPesq.indexFieldNames().isEmpty());
     cdsPesq.close();
 }
 
