@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/search/FilterTexts.h"
+#include "resultset/DataLink.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -70,6 +71,10 @@ public:
     PictureButton* BitBtn3; // &Imprimir
     PictureButton* BitBtn4; // &Exportar XML
     PictureButton* BtnSair;
+
+    // The link between the data module's cdsPesq and the grid, the detail
+    // pane and the report's dataset.
+    rs::DataLink dsLog;
 
     // Result area: list on the left, detail on the right.
     QWidget* pnDetail;
