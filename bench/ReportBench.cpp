@@ -2,8 +2,23 @@
 // memory with the page file cache on and off, and the floor — the same text
 // measuring and wrapping done alone — measured in the same run.
 //
-// Usage: qirlog_report_bench [ROWS...]   (default 10000 100000)
+// Two sources: rows held in memory with their texts already loaded (the
+// engine alone), and a fresh search on the test server whose texts the
+// result set fetches as the report reads them. The log database
+// /var/lib/qirlog/bench-report-MAX.fdb is made and seeded on the first run
+// and reused afterwards.
+//
+// Usage: qirlog_report_bench [--memory-only] [ROWS...]   (default 10000 100000)
+#include "data/LogDatabase.h"
+#include "data/LogSeeder.h"
+#include "data/PesqProvider.h"
+#include "data/fb/Attachment.h"
+#include "data/fb/Cursor.h"
+#include "data/fb/DatabaseError.h"
+#include "report/DataLinkSource.h"
 #include "report/InMemoryDataSource.h"
+#include "resultset/DataLink.h"
+#include "resultset/ResultSet.h"
 #include "report/LogReport.h"
 #include "report/MemoData.h"
 #include "report/TbndReport.h"
@@ -14,7 +29,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <random>
 
 namespace {
@@ -89,11 +106,11 @@ struct RunResult {
     int pagesOnDisk = 0;
 };
 
-RunResult prepare(const std::vector<test::LogRow>& rows, bool fileCache) {
-    auto source = test::makeLogSource(rows);
+// `search` runs the search anew (the previous run closed the result set).
+RunResult prepare(report::ReportDataSource& source, bool fileCache, const std::function<void()>& search) {
     report::TbndReport report;
     report::loadLogReportTemplate(report);
-    report.bindDataSource(QStringLiteral("dsLog"), source.get());
+    report.bindDataSource(QStringLiteral("dsLog"), &source);
     report.engineOptions.silentMode = report::SilentMode::Silent;
     report.engineOptions.useFileCache = fileCache;
     report.engineOptions.maxMemSize = 10;
@@ -102,6 +119,7 @@ RunResult prepare(const std::vector<test::LogRow>& rows, bool fileCache) {
                                             QStringLiteral("  :  "), QStringLiteral("  :  "), {}, {}, {}, {}};
     });
     report.measurer(); // fonts are opened outside the timing, as a second run would find them
+    search();
     resetPeakMemory();
     QElapsedTimer timer;
     timer.start();
@@ -136,28 +154,86 @@ double floorSeconds(const std::vector<test::LogRow>& rows) {
     return s;
 }
 
+std::unique_ptr<fb::Attachment> seededLog(qint64 rows) {
+    const QString database = QStringLiteral("localhost/3050:/var/lib/qirlog/bench-report-%1.fdb").arg(rows);
+    fb::ConnectParams params;
+    params.database = database;
+    params.user = QStringLiteral("SYSDBA");
+    params.password = QStringLiteral("quillbark");
+    const fb::ClientPtr client = fb::Client::load();
+    std::unique_ptr<fb::Attachment> db;
+    try {
+        db = std::make_unique<fb::Attachment>(client, params);
+    } catch (const fb::DatabaseError&) {
+        std::printf("seeding %lld entries into %s ...\n", static_cast<long long>(rows), qPrintable(database));
+        std::fflush(stdout);
+        db = createLogDatabase(client, database, {"SYSDBA", "quillbark"});
+        SeedOptions options;
+        options.count = rows;
+        seedLog(*db, options);
+    }
+    return db;
+}
+
+void benchFreshSearch(const std::vector<int>& sizes) {
+    const int most = *std::max_element(sizes.begin(), sizes.end());
+    std::unique_ptr<fb::Attachment> db = seededLog(most);
+    std::printf("\n== from a fresh search on the test server (texts fetched as the report reads them) ==\n");
+    std::printf("%-8s %-6s %7s %8s %9s %9s %10s\n", "rows", "cache", "pages", "seconds", "pages/s", "search s",
+                "peak MiB");
+    for (int n : sizes) {
+        const QString sql = QStringLiteral("SELECT * FROM LOG WHERE ID <= %1 ORDER BY ID").arg(n);
+        PesqProvider dspPesq({[&]() -> fb::Attachment& { return *db; }, [&] { return sql; },
+                              [] { return QStringLiteral("0000"); }});
+        rs::ResultSet cdsPesq(QStringLiteral("cdsPesq"));
+        cdsPesq.setProvider(&dspPesq);
+        rs::DataLink dsLog(&cdsPesq);
+        report::DataLinkSource source(dsLog);
+        for (bool cache : {true, false}) {
+            double searchSeconds = 0;
+            const RunResult r = prepare(source, cache, [&] {
+                QElapsedTimer t;
+                t.start();
+                cdsPesq.open();
+                searchSeconds = t.nsecsElapsed() / 1e9;
+            });
+            std::printf("%-8d %-6s %7d %8.2f %9.0f %9.2f %10.1f\n", n, cache ? "on" : "off", r.pages, r.seconds,
+                        r.pages / r.seconds, searchSeconds, r.peakMiB);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::atoi(argv[i]));
+    bool server = true;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--memory-only") == 0)
+            server = false;
+        else
+            sizes.push_back(std::atoi(argv[i]));
+    }
     if (sizes.empty())
         sizes = {10000, 100000};
 
+    std::printf("== rows in memory, texts loaded (the engine alone) ==\n");
     std::printf("%-8s %-6s %7s %8s %9s %8s %9s %10s %9s\n", "rows", "cache", "pages", "seconds", "pages/s",
                 "floor s", "x floor", "peak MiB", "on disk");
     for (int n : sizes) {
         const auto rows = seededEntries(n);
+        auto source = test::makeLogSource(rows);
         const double baseMiB = memoryMiB("VmRSS:");
         const double floor = floorSeconds(rows);
         for (bool cache : {true, false}) {
-            const RunResult r = prepare(rows, cache);
+            const RunResult r = prepare(*source, cache, [&] { source->open(); });
             std::printf("%-8d %-6s %7d %8.2f %9.0f %8.2f %9.2f %10.1f %9d\n", n, cache ? "on" : "off", r.pages,
                         r.seconds, r.pages / r.seconds, floor, r.seconds / floor, r.peakMiB, r.pagesOnDisk);
         }
-        std::printf("         (rows held in memory before the runs: %.1f MiB resident)\n", baseMiB);
+        std::printf("         (the rows and their data source before the runs: %.1f MiB resident)\n", baseMiB);
     }
+    if (server)
+        benchFreshSearch(sizes);
     return 0;
 }

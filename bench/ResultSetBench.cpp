@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <random>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -182,6 +183,55 @@ void benchOpenAndSort(fb::Attachment& db, qint64 rows) {
     }
 }
 
+// Texts no two rows share: the worst case of the text sort, which makes one
+// collation key per distinct text (the seeded log repeats a few dozen users
+// and a hundred tables).
+class DistinctTexts : public rs::ResultProvider {
+public:
+    explicit DistinctTexts(int rows) : rows_(rows) {}
+    void provide(rs::ResultPacket& packet) override {
+        packet.rows = rs::RowStore({{QStringLiteral("ID"), rs::FieldKind::Double, 0, true},
+                                    {QStringLiteral("NOME"), rs::FieldKind::Text, 30, false}});
+        std::mt19937 random(1);
+        const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ\xe1\xe9\xe7\xe3\xf5 ";
+        QByteArray text(10, ' ');
+        for (int r = 0; r < rows_; ++r) {
+            for (char& c : text)
+                c = letters[random() % (sizeof letters - 1)];
+            packet.rows.appendDouble(0, r + 1);
+            packet.rows.appendText(1, text);
+            packet.rows.endRow();
+        }
+        packet.properties = {{"DEFAULT_ORDER", "1"}};
+    }
+    std::vector<std::optional<QByteArray>> fetchBlobs(const std::vector<rs::FieldValue>&) override {
+        return {};
+    }
+
+private:
+    int rows_;
+};
+
+void benchDistinctTextSort(qint64 rows) {
+    DistinctTexts provider(static_cast<int>(rows));
+    rs::ResultSet set(QStringLiteral("cdsPesq"));
+    set.setProvider(&provider);
+    set.open();
+    const double sort = seconds([&] { set.setIndexFieldNames(QStringLiteral("NOME")); });
+    const rs::TextCollation collation;
+    std::vector<std::uint64_t> keys;
+    const double keyTime = seconds([&] { keys = rs::sortKeys(set.rows(), 1, collation); });
+    std::vector<rs::SortItem> items(keys.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i] = {keys[i], static_cast<std::uint32_t>(i)};
+    auto forStdSort = items;
+    const double procedure = seconds([&] { rs::sortByProcedure(items, rs::keyLess); });
+    const double stdSort = seconds([&] { std::sort(forStdSort.begin(), forStdSort.end(), rs::keyLess); });
+    std::printf("%lld distinct 10-character texts: setIndexFieldNames %.3f s (goal <= 1.5 s): "
+                "keys %.3f s, ordering procedure %.3f s, std::sort %.3f s, ratio %.2f\n",
+                static_cast<long long>(rows), sort, keyTime, procedure, stdSort, procedure / stdSort);
+}
+
 void benchTextsAndExport(fb::Attachment& db, qint64 rows) {
     const QString sql = QStringLiteral("SELECT * FROM LOG WHERE ID <= %1 ORDER BY ID").arg(rows);
     PesqProvider dspPesq({[&]() -> fb::Attachment& { return db; }, [&] { return sql; },
@@ -244,6 +294,7 @@ int main(int argc, char** argv) {
     try {
         std::unique_ptr<fb::Attachment> db = seededLog(rows);
         benchOpenAndSort(*db, rows);
+        benchDistinctTextSort(rows);
         benchTextsAndExport(*db, std::min<qint64>(rows, 100000));
     } catch (const Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

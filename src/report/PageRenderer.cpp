@@ -135,6 +135,16 @@ void PageRenderer::drawMemo(QPainter& painter, const PreparedObject& object, con
             x += style.paragraphGap;
         const double y = blockTop + i * lineHeight;
 
+        // Justified lines spread their free space over their spaces; the
+        // last line of a paragraph stays left-aligned.
+        double spaceStretch600 = 0;
+        const bool endsParagraph = i + 1 == lines.size() || lines[i + 1].paragraph != line.paragraph;
+        if (style.hAlign == HAlign::Block && !endsParagraph && free > 0) {
+            const qsizetype spaces = chars.count(QLatin1Char(' '));
+            if (spaces > 0)
+                spaceStretch600 = free * kDesignToScreen / static_cast<double>(spaces);
+        }
+
         const QList<quint32> glyphs = raw.glyphIndexesForString(chars.toString());
         QList<QPointF> positions;
         positions.reserve(glyphs.size());
@@ -143,6 +153,8 @@ void PageRenderer::drawMemo(QPainter& painter, const PreparedObject& object, con
         for (qsizetype k = 0; k < chars.size() && k < glyphs.size(); ++k) {
             positions.append(QPointF(pen600, y * kDesignToScreen + ascent));
             pen600 += font.advance(chars.at(k).unicode()) + charSpacing600;
+            if (chars.at(k) == QLatin1Char(' '))
+                pen600 += spaceStretch600;
         }
         if (positions.isEmpty())
             continue;

@@ -3,6 +3,7 @@
 #include "report/ReportError.h"
 #include "report/ReportUnits.h"
 #include "report/TbndReport.h"
+#include "report/TextMeasurer.h"
 
 #include <QCoreApplication>
 
@@ -216,6 +217,17 @@ bool TbndEngine::run() {
     for (const QString& name : report_.reportDataSets) {
         TbndDBDataset* ds = report_.findDataSet(name);
         ds->initialize(report_.dataSource(ds->dataSource));
+    }
+
+    // Every font is resolved before the first page: a missing one stops the
+    // run here rather than after pages were laid out in another font.
+    for (TbndReportPage* page : report_.reportPages()) {
+        for (const auto& band : page->bands) {
+            for (const auto& object : band->objects) {
+                if (const auto* memo = dynamic_cast<const TbndMemoView*>(object.get()))
+                    report_.measurer().font(memo->font);
+            }
+        }
     }
 
     TbndPreviewPages& pages = report_.previewPages();

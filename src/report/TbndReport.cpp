@@ -97,6 +97,10 @@ TextMeasurer& TbndReport::measurer() {
 }
 
 bool TbndReport::prepareReport(bool clearLastReport) {
+    // The event loop runs between pages: a second run started from there
+    // would prepare into the pages of the first.
+    if (running_)
+        return false;
     if (clearLastReport)
         previewPages_.clear();
     errors_.clear();

@@ -158,6 +158,8 @@ TEST(EngineRules, CancelEndsTheRunAtTheNextRowWithTheFooterInPlace) {
     TemplateRun r(templateXml(kMaster), rowsSource(numbered(500)));
     int finished = 0;
     r.report.onPageFinished = [&] {
+        // A run started from the event loop between pages is refused.
+        EXPECT_FALSE(r.report.prepareReport());
         if (++finished == 1)
             r.report.terminate();
     };
@@ -261,6 +263,18 @@ TEST(EngineRules, BeforePrintSeesEveryBandAndObjectAndItsChangesAreUndone) {
     EXPECT_TRUE(id->font.bold);
     // The text of a non-field memo is restored after each output anyway.
     EXPECT_EQ(id->memo, QStringList{QStringLiteral("[DBLog.\"ID\"]")});
+}
+
+TEST(EngineRules, AMissingFontStopsTheRunBeforeTheFirstPage) {
+    const QByteArray bands = QByteArray(kMaster).replace(
+        "<line>", "<font name=\"Quintara Nonexistent Sans\"/><line>");
+    TemplateRun r(templateXml(bands), rowsSource(numbered(3)));
+    EXPECT_FALSE(r.run());
+    ASSERT_EQ(r.report.errors().size(), 1);
+    EXPECT_TRUE(r.report.errors()[0].startsWith(QStringLiteral("Font \"Quintara Nonexistent Sans\" is not installed")))
+        << r.report.errors()[0].toStdString();
+    EXPECT_EQ(r.report.previewPages().count(), 0);
+    EXPECT_EQ(r.source->closes, 1); // the dataset was finalised all the same
 }
 
 TEST(EngineRules, ErrorsAreReportedAccordingToSilentMode) {
