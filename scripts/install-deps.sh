@@ -19,6 +19,8 @@ PACKAGES=(
     libxlsxwriter-dev libgif-dev libtiff-dev libjpeg-dev zlib1g-dev
     # screenshots and document checks
     xvfb xauth imagemagick poppler-utils
+    # the command-line tests read the layout JSON
+    python3
     # exported spreadsheets, RTF and HTML opened by a real reader in tests
     libreoffice-calc-nogui libreoffice-writer-nogui unzip
     # process helpers used by the scripts
