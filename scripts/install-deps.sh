@@ -17,12 +17,16 @@ PACKAGES=(
     libfreetype-dev libfontconfig-dev
     # document exports
     libxlsxwriter-dev libgif-dev libtiff-dev libjpeg-dev zlib1g-dev
+    # a real print queue for the printing tests (started by the test itself)
+    cups-daemon cups-client
     # screenshots and document checks
     xvfb xauth imagemagick poppler-utils
     # the command-line tests read the layout JSON
     python3
     # exported spreadsheets, RTF and HTML opened by a real reader in tests
     libreoffice-calc-nogui libreoffice-writer-nogui unzip
+    # typing into the viewer under Xvfb for the README's screenshot (scripts/demo.sh)
+    xdotool
     # process helpers used by the scripts
     util-linux procps iproute2
 )

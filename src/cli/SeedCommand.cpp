@@ -97,7 +97,7 @@ Command seedCommand() {
             "the entries are numbered from GEN_LOG as the trigger would. With --today\n"
             "the trigger stays on and every entry goes through the suite's own insert\n"
             "statement, stamped with the server's date and time.\n"
-            "Inserts run in batches of 10,000 per transaction.\n",
+            "Inserts run in batches of 10,240 per transaction, 32 per statement when dated.\n",
             run};
 }
 

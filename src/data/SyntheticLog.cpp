@@ -158,7 +158,7 @@ QByteArray SyntheticLog::logText(const QByteArray& acao, const std::optional<QBy
         return head + sentence();
     // Several lines, as the suite records field changes; a few run to many
     // kilobytes (dumped statements and error traces), some past 32 KB.
-    const int lines = kind < 900 ? 2 + pick(10) : kind < 990 ? 40 + pick(160) : 600 + pick(400);
+    const int lines = kind < 970 ? 2 + pick(10) : kind < 998 ? 40 + pick(160) : 600 + pick(400);
     QByteArray text = head;
     for (int i = 0; i < lines; ++i) {
         text += "Campo " + QByteArray::number(i + 1) + ": " + sentence();

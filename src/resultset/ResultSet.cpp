@@ -242,6 +242,13 @@ void ResultSet::prior() {
     moveTo(current_ - 1);
 }
 
+void ResultSet::setRecNo(int recNo) {
+    if (presented_.empty())
+        return;
+    bof_ = eof_ = false;
+    moveTo(std::clamp(recNo, 1, static_cast<int>(presented_.size())) - 1);
+}
+
 qsizetype ResultSet::loadIndexAt(int recNo) const {
     if (!active_ || recNo < 1 || recNo > static_cast<int>(presented_.size()))
         throw std::out_of_range("ResultSet: record number out of range");

@@ -70,6 +70,10 @@ public:
     void prior();
     void next();
     void last();
+    // Makes the row with record number `recNo` current, as a grid does when
+    // the user picks a row; both flags are cleared. Out-of-range numbers are
+    // clamped to the rows there are; nothing happens while empty or closed.
+    void setRecNo(int recNo);
     bool bof() const { return bof_; }
     bool eof() const { return eof_; }
 

@@ -23,9 +23,21 @@ PictureButton::PictureButton(const QString& caption, ButtonPicture picture, QWid
     setAttribute(Qt::WA_Hover);
 }
 
+PictureButton::PictureButton(const QString& caption, const QImage& picture, QWidget* parent)
+    : PictureButton(caption, ButtonPicture::Search, parent) {
+    ownPicture_ = QPixmap::fromImage(picture);
+    ownGreyed_ = QPixmap::fromImage(greyedTwin(picture));
+}
+
+QPixmap PictureButton::currentPicture() const {
+    if (ownPicture_.isNull())
+        return buttonPicture(picture_, !isEnabled());
+    return isEnabled() ? ownPicture_ : ownGreyed_;
+}
+
 QSize PictureButton::sizeHint() const {
     const int textWidth = text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(QString(text()).remove(u'&')) + kSpacing;
-    return {kPictureSize + textWidth + 16, kPictureSize + 5};
+    return {pictureSize() + textWidth + 16, pictureSize() + 5};
 }
 
 void PictureButton::paintEvent(QPaintEvent*) {
@@ -56,14 +68,14 @@ void PictureButton::paintEvent(QPaintEvent*) {
     // Picture and caption centred together, the picture on the left.
     const QString caption = text();
     const int textWidth = caption.isEmpty() ? 0 : fontMetrics().horizontalAdvance(QString(caption).remove(u'&'));
-    const int groupWidth = kPictureSize + (caption.isEmpty() ? 0 : kSpacing + textWidth);
+    const int groupWidth = pictureSize() + (caption.isEmpty() ? 0 : kSpacing + textWidth);
     const int shift = pressed ? 1 : 0;
     const int left = (width() - groupWidth) / 2 + shift;
-    const int pictureTop = (height() - kPictureSize) / 2 + shift;
-    p.drawPixmap(left, pictureTop, buttonPicture(picture_, !isEnabled()));
+    const int pictureTop = (height() - pictureSize()) / 2 + shift;
+    p.drawPixmap(left, pictureTop, currentPicture());
 
     if (!caption.isEmpty()) {
-        const QRect textRect(left + kPictureSize + kSpacing, shift, textWidth + 2, height());
+        const QRect textRect(left + pictureSize() + kSpacing, shift, textWidth + 2, height());
         p.setFont(font());
         p.setPen(isEnabled() ? QColor(Qt::black) : palette().color(QPalette::Disabled, QPalette::ButtonText));
         p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, caption);

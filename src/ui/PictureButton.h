@@ -15,6 +15,9 @@ class PictureButton : public QAbstractButton {
     Q_OBJECT
 public:
     PictureButton(const QString& caption, ButtonPicture picture, QWidget* parent = nullptr);
+    // A picture of another size drawn elsewhere; its greyed twin is made
+    // here.
+    PictureButton(const QString& caption, const QImage& picture, QWidget* parent = nullptr);
 
     bool isHot() const { return hot_; }
     ButtonPicture picture() const { return picture_; }
@@ -28,7 +31,12 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    QPixmap currentPicture() const;
+    int pictureSize() const { return ownPicture_.isNull() ? kPictureSize : ownPicture_.width(); }
+
     ButtonPicture picture_;
+    QPixmap ownPicture_;
+    QPixmap ownGreyed_;
     bool hot_ = false;
 };
 

@@ -33,6 +33,9 @@ QLabel* whiteLabel(QWidget* parent, const QString& text, QPoint at) {
 Tfrmaguarde::Tfrmaguarde() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setWindowTitle(QStringLiteral("Aguarde..."));
     setAttribute(Qt::WA_DeleteOnClose); // FormClose: closing frees the window
+    // The window below keeps the activation and its focused control, so
+    // that the keyboard focus is where the step left it once this goes.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(440, 96);
     setFont(interfaceFont(11));
     QPalette palette = this->palette();

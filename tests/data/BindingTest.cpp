@@ -76,6 +76,30 @@ TEST(ClientBinding, WindowsAndMissingLibraryNamesMeanThePlatformLibrary) {
     EXPECT_EQ(fb::Client::load(QStringLiteral("/etc/hostname"))->fileName(), platform);
 }
 
+TEST(ClientBinding, LoopbackConnectionsGoUnencryptedByDefault) {
+    const QString admin = QStringLiteral("localhost/3050:/var/lib/qirlog/qirlog-admin.fdb");
+    const struct {
+        fb::WireCrypt mode;
+        const char* encrypted;
+    } cases[] = {{fb::WireCrypt::Auto, "FALSE"},
+                 {fb::WireCrypt::Disabled, "FALSE"},
+                 {fb::WireCrypt::ClientDefault, "TRUE"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encrypted);
+        fb::ConnectParams p = paramsFor(admin);
+        p.wireCrypt = c.mode;
+        fb::Attachment a(fb::Client::load(), p);
+        auto cursor = a.openCursor(
+            QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM', 'WIRE_ENCRYPTED') FROM RDB$DATABASE"));
+        ASSERT_TRUE(cursor->fetch());
+        EXPECT_EQ(cursor->textBytes(0), QByteArray(c.encrypted));
+    }
+    for (const char* here : {"localhost/3050:/x", "LOCALHOST:/x", "127.0.0.1/3051:C:\\x"})
+        EXPECT_TRUE(fb::isLoopbackDatabase(QLatin1String(here))) << here;
+    for (const char* there : {"srv01/3050:/x", "/var/lib/x.fdb", "C:\\x.fdb", "localhost2:/x"})
+        EXPECT_FALSE(fb::isLoopbackDatabase(QLatin1String(there))) << there;
+}
+
 class BindingOnDatabase : public ::testing::Test {
 protected:
     TestLogDatabase db;

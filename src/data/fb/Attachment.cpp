@@ -26,7 +26,16 @@ void addNumber(QByteArray& buffer, char tag, quint32 value) {
 
 } // namespace
 
-QByteArray connectParameterBuffer(const ConnectParams& params) {
+bool isLoopbackDatabase(const QString& database) {
+    const qsizetype colon = database.indexOf(QLatin1Char(':'));
+    if (colon <= 1)
+        return false; // a plain path: no wire at all
+    const QString host = database.left(colon).section(QLatin1Char('/'), 0, 0);
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           host == QLatin1String("127.0.0.1") || host == QLatin1String("::1");
+}
+
+QByteArray connectParameterBuffer(const ConnectParams& params, WireCrypt wireCrypt) {
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
     addItem(dpb, isc_dpb_user_name, cp1252::fromUnicode(params.user));
@@ -36,16 +45,45 @@ QByteArray connectParameterBuffer(const ConnectParams& params) {
     if (!params.charset.isEmpty())
         addItem(dpb, isc_dpb_lc_ctype, params.charset.toLatin1());
     addNumber(dpb, isc_dpb_sql_dialect, quint32(params.dialect));
-    if (params.wireCrypt == WireCrypt::Disabled)
-        addItem(dpb, isc_dpb_config, QByteArrayLiteral("WireCrypt = Disabled"));
+    QByteArray config;
+    if (wireCrypt == WireCrypt::Disabled)
+        config += QByteArrayLiteral("WireCrypt = Disabled");
+    if (params.throughLocalServer)
+        config += (config.isEmpty() ? "" : "\n") + QByteArray(kLocalServerProviders);
+    if (!config.isEmpty())
+        addItem(dpb, isc_dpb_config, config);
     return dpb;
 }
 
 Attachment::Attachment(ClientPtr client, const ConnectParams& params)
     : connection_(std::make_shared<Connection>(std::move(client))) {
     connection_->dialect = static_cast<unsigned short>(params.dialect);
+    if (params.wireCrypt != WireCrypt::Auto) {
+        attach(params, params.wireCrypt);
+        return;
+    }
+    if (!isLoopbackDatabase(params.database)) {
+        attach(params, WireCrypt::ClientDefault);
+        return;
+    }
+    try {
+        attach(params, WireCrypt::Disabled);
+    } catch (const DatabaseError& e) {
+        // A server that requires encryption refuses a plain wire. A refused
+        // login is tried again too: without encryption the client also
+        // offers its legacy method, and an unknown user then gets a vaguer
+        // text than the client normally gives.
+        const long code = e.gdsCode();
+        if (code != isc_wirecrypt_incompatible && code != isc_miss_wirecrypt && code != isc_login &&
+            code != isc_login_error)
+            throw;
+        attach(params, WireCrypt::ClientDefault);
+    }
+}
+
+void Attachment::attach(const ConnectParams& params, WireCrypt wireCrypt) {
     const QByteArray name = cp1252::fromUnicode(params.database);
-    const QByteArray dpb = connectParameterBuffer(params);
+    const QByteArray dpb = connectParameterBuffer(params, wireCrypt);
     const Api& api = connection_->api();
     Status status;
     api.attach_database(status.get(), short(name.size()), name.constData(), &connection_->handle,

@@ -14,6 +14,12 @@ class Cursor;
 class PreparedStatement;
 
 enum class WireCrypt {
+    // Unencrypted to a server on this machine (loopback traffic leaves no
+    // machine, and encryption costs up to half the fetch rate); when that
+    // server insists on encryption or refuses the login, connect again with
+    // the client's setting, so that failures read as they always do.
+    // Elsewhere the client's setting.
+    Auto,
     ClientDefault, // what the client library's configuration says
     Disabled,      // ask for an unencrypted wire (the server must allow it)
 };
@@ -25,8 +31,16 @@ struct ConnectParams {
     QString role;                                // empty: none
     QString charset = QStringLiteral("WIN1252"); // empty: none (NONE)
     int dialect = 3;
-    WireCrypt wireCrypt = WireCrypt::ClientDefault;
+    WireCrypt wireCrypt = WireCrypt::Auto;
+    // A plain path then reaches the server on this machine (as a local
+    // connection does on the suite's platform) instead of opening the file
+    // in-process, which bypasses the server and fails while it runs.
+    bool throughLocalServer = false;
 };
+
+// The client configuration line that keeps plain names away from the
+// in-process engine.
+inline constexpr const char* kLocalServerProviders = "Providers = Remote, Loopback";
 
 // One attachment to a database: connected in the constructor, disconnected
 // in the destructor. Statements, cursors and transactions made through it
@@ -64,10 +78,15 @@ public:
 
 private:
     explicit Attachment(ConnectionPtr connection) : connection_(std::move(connection)) {}
+    void attach(const ConnectParams& params, WireCrypt wireCrypt);
     ConnectionPtr connection_;
 };
 
-// The database parameter buffer of a connect (exposed for the services too).
-QByteArray connectParameterBuffer(const ConnectParams& params);
+// The database parameter buffer of a connect, with `wireCrypt` decided.
+QByteArray connectParameterBuffer(const ConnectParams& params, WireCrypt wireCrypt);
+
+// True when `database` names a server on this machine through the loopback
+// ("localhost", "127.0.0.1", "::1", with or without a port).
+bool isLoopbackDatabase(const QString& database);
 
 } // namespace qir::fb

@@ -2,6 +2,7 @@
 
 #include "app/Error.h"
 #include "app/Windows1252.h"
+#include "data/fb/Attachment.h"
 #include "data/fb/DatabaseError.h"
 
 namespace qir::fb {
@@ -36,7 +37,8 @@ constexpr unsigned short kQueryBuffer = 65535;
 } // namespace
 
 ServiceManager::ServiceManager(ClientPtr client, const QString& service, const QString& user,
-                               const QString& password, const QString& role)
+                               const QString& password, const QString& role,
+                               bool throughLocalServer)
     : client_(std::move(client)) {
     QByteArray spb;
     spb.append(char(isc_spb_version));
@@ -45,6 +47,8 @@ ServiceManager::ServiceManager(ClientPtr client, const QString& service, const Q
     addShortItem(spb, isc_spb_password, cp1252::fromUnicode(password));
     if (!role.isEmpty())
         addShortItem(spb, isc_spb_sql_role_name, cp1252::fromUnicode(role));
+    if (throughLocalServer)
+        addShortItem(spb, isc_spb_config, QByteArray(kLocalServerProviders));
     const QByteArray name = cp1252::fromUnicode(service);
     const Api& api = client_->api();
     Status status;

@@ -13,9 +13,12 @@ public:
     // `service` is "host:service_mgr" (over TCP) or "service_mgr" (the
     // local server). An empty role asks for none; an account mapped to the
     // administrators' role gets it without asking. Throws DatabaseError
-    // with the client's text.
+    // with the client's text. With `throughLocalServer`, "service_mgr"
+    // reaches the server running on this machine rather than the security
+    // database in-process.
     ServiceManager(ClientPtr client, const QString& service, const QString& user,
-                   const QString& password, const QString& role = {});
+                   const QString& password, const QString& role = {},
+                   bool throughLocalServer = false);
     ~ServiceManager();
     ServiceManager(const ServiceManager&) = delete;
     ServiceManager& operator=(const ServiceManager&) = delete;

@@ -150,6 +150,18 @@ void PreparedStatement::setInt64(int index, qint64 value) {
     v->sqllen = sizeof(ISC_INT64);
 }
 
+void PreparedStatement::setTextBlob(int index, const QByteArray& bytes) {
+    XSQLVAR* v = nullptr;
+    Parameter& p = parameter(index, v);
+    if (p.described != SQL_BLOB)
+        throw Error(QStringLiteral("Parameter %1 is not a blob").arg(index + 1));
+    p.text = bytes;
+    p.blobPending = true;
+    v->sqltype = SQL_BLOB | 1;
+    v->sqlsubtype = 1;
+    v->sqllen = sizeof(ISC_QUAD);
+}
+
 void PreparedStatement::setText(int index, const QByteArray& bytes) {
     XSQLVAR* v = nullptr;
     Parameter& p = parameter(index, v);

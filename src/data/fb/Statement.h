@@ -35,6 +35,10 @@ public:
     // Exact bytes in the connection's character set. A text blob parameter
     // takes any length.
     void setText(int index, const QByteArray& bytes);
+    // For a blob parameter: the text is stored as a blob of its own just
+    // before the statement runs, so it does not travel in the statement's
+    // message (which has a size limit).
+    void setTextBlob(int index, const QByteArray& bytes);
     void setDate(int index, qint32 dayNumber);
     void setTime(int index, qint32 msecs);
 

@@ -265,6 +265,23 @@ TEST_P(EveryFilterTest, ARangeWithoutPagesIsRefused) {
     EXPECT_FALSE(QFileInfo::exists(target()));
 }
 
+TEST_P(EveryFilterTest, ABlankPageAndAnObjectOffThePageStillExport) {
+    MemoryExportDocument odd;
+    odd.addPage(ExportPage{});
+    ExportPage page;
+    ExportObject outside;
+    outside.text = QStringLiteral("fora da página");
+    outside.rect = QRectF(-50, 2000, 30, 10); // left of and below the paper
+    page.objects.push_back(outside);
+    ExportObject empty;
+    empty.rect = QRectF(10, 10, 0, 0);
+    page.objects.push_back(empty);
+    odd.addPage(page);
+    ASSERT_TRUE(filter->exportDocument(odd, target()));
+    for (const QString& name : filter->outputFileNames(target(), {0, 1}))
+        EXPECT_GT(QFileInfo(name).size(), 0) << name.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Filters, EveryFilterTest, ::testing::ValuesIn(kShortNames),
                          [](const auto& info) { return info.param.toStdString(); });
 

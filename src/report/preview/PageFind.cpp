@@ -1,0 +1,41 @@
+#include "report/preview/PageFind.h"
+
+#include "report/ReportUnits.h"
+#include "report/TbndPreviewPages.h"
+
+namespace qir::preview {
+namespace {
+
+QString withTotalPages(QString text, int totalPages) {
+    return text.replace(QLatin1String("[TotalPages#]"), QString::number(totalPages), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+std::vector<FindHit> findText(const report::TbndPreviewPages& pages, const QString& text,
+                              Qt::CaseSensitivity caseSensitivity) {
+    std::vector<FindHit> hits;
+    if (text.isEmpty())
+        return hits;
+    const int total = pages.count();
+    for (int i = 0; i < total; ++i) {
+        const auto page = pages.page(i);
+        const QPointF dataArea(page->leftMargin * report::kPixelsPerMm,
+                               page->topMargin * report::kPixelsPerMm);
+        for (const auto& band : page->bands) {
+            for (const auto& o : band.objects) {
+                if (o.style < 0 || o.text.isEmpty())
+                    continue;
+                QString drawn = withTotalPages(o.text, total);
+                drawn.replace(QLatin1String("\r\n"), QLatin1String(" "));
+                if (drawn.contains(text, caseSensitivity)) {
+                    hits.push_back({i, QRectF(dataArea + QPointF(band.left + o.left, band.top + o.top),
+                                              QSizeF(o.width, o.height))});
+                }
+            }
+        }
+    }
+    return hits;
+}
+
+} // namespace qir::preview

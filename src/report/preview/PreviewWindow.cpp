@@ -1,0 +1,455 @@
+#include "report/preview/PreviewWindow.h"
+
+#include "report/TbndReport.h"
+#include "report/export/ExportFilterRegistry.h"
+#include "report/preview/PageView.h"
+#include "report/preview/ToolbarIcons.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace qir::preview {
+namespace {
+
+using report::PreviewButton;
+
+constexpr double kMinZoom = 0.1;
+constexpr double kMaxZoom = 8.0;
+constexpr double kZoomStep = 1.25;
+
+const QString kDefaultCaption = QStringLiteral("Preview");
+
+} // namespace
+
+PreviewWindow::PreviewWindow(report::TbndReport& report, const exports::ExportFilterRegistry* filters,
+                             QWidget* parent)
+    : QDialog(parent), report_(report), filters_(filters) {
+    setObjectName(QStringLiteral("PreviewWindow"));
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(report.reportOptions.name.isEmpty() ? kDefaultCaption : report.reportOptions.name);
+    setSizeGripEnabled(true);
+    resize(900, 700);
+
+    // The print page settings start as the report's first page lays itself out.
+    if (report.previewPages().count() > 0) {
+        const auto first = report.previewPages().page(0);
+        pageSettings_.paperWidth = first->paperWidth;
+        pageSettings_.paperHeight = first->paperHeight;
+        pageSettings_.leftMargin = first->leftMargin;
+        pageSettings_.topMargin = first->topMargin;
+    } else if (auto pages = report.reportPages(); !pages.empty()) {
+        pageSettings_.paperWidth = pages.front()->paperWidth;
+        pageSettings_.paperHeight = pages.front()->paperHeight;
+        pageSettings_.leftMargin = pages.front()->leftMargin;
+        pageSettings_.topMargin = pages.front()->topMargin;
+        pageSettings_.rightMargin = pages.front()->rightMargin;
+        pageSettings_.bottomMargin = pages.front()->bottomMargin;
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildToolbar();
+    layout->addWidget(toolbar_);
+    buildFindBar();
+    layout->addWidget(findBar_);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    buildSidePanel();
+    splitter->addWidget(sidePanel_);
+    scroll_ = new QScrollArea(splitter);
+    scroll_->setObjectName(QStringLiteral("PageScroll"));
+    scroll_->setAlignment(Qt::AlignCenter);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    view_ = new PageView(report_, scroll_);
+    scroll_->setWidget(view_);
+    splitter->addWidget(scroll_);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({report.previewOptions.outlineWidth, 800});
+    layout->addWidget(splitter, 1);
+
+    applyOptions();
+    pagesChanged();
+}
+
+PreviewWindow::~PreviewWindow() {
+    // The report outlives the window; it must not call back into it.
+    report_.onPageFinished = {};
+    report_.closePreviewWindow = {};
+}
+
+QAction* PreviewWindow::addButton(const QString& name, const QString& text, int icon, bool visible) {
+    auto* a = toolbar_->addAction(toolbarIcon(static_cast<ToolbarIcon>(icon)), text);
+    a->setObjectName(name);
+    a->setToolTip(text.split(QLatin1Char('\t')).first().remove(QLatin1Char('&')));
+    a->setVisible(visible);
+    return a;
+}
+
+void PreviewWindow::buildToolbar() {
+    toolbar_ = new QToolBar(this);
+    toolbar_->setObjectName(QStringLiteral("PreviewToolbar"));
+    toolbar_->setIconSize(QSize(24, 24));
+    const auto& options = report_.previewOptions;
+    toolbar_->setToolButtonStyle(options.showCaptions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+    const unsigned b = options.buttons;
+    auto has = [b](PreviewButton flag) { return (b & flag) != 0; };
+
+    connect(addButton(QStringLiteral("btnPrint"), QStringLiteral("Print"), int(ToolbarIcon::Print), has(report::pbPrint)),
+            &QAction::triggered, this, &PreviewWindow::print);
+    connect(addButton(QStringLiteral("btnOpen"), QStringLiteral("Open"), int(ToolbarIcon::Open), has(report::pbLoad)),
+            &QAction::triggered, this, &PreviewWindow::openReport);
+    connect(addButton(QStringLiteral("btnSave"), QStringLiteral("Save"), int(ToolbarIcon::Save), has(report::pbSave)),
+            &QAction::triggered, this, &PreviewWindow::saveReport);
+
+    QAction* exportAction = addButton(QStringLiteral("btnExport"), QStringLiteral("Export"),
+                                      int(ToolbarIcon::Export), has(report::pbExport) && filters_);
+    auto* exportMenu = new QMenu(this);
+    exportMenu->setObjectName(QStringLiteral("ExportMenu"));
+    if (filters_) {
+        const auto& list = filters_->filters();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            QAction* item = exportMenu->addAction(list[i]->description() + QStringLiteral("..."));
+            item->setObjectName(QStringLiteral("export_") + list[i]->shortName());
+            const int index = static_cast<int>(i);
+            connect(item, &QAction::triggered, this, [this, index] { exportWith(index); });
+        }
+    }
+    exportAction->setMenu(exportMenu);
+    if (auto* button = qobject_cast<QToolButton*>(toolbar_->widgetForAction(exportAction)))
+        button->setPopupMode(QToolButton::InstantPopup);
+
+    const bool quickPdf = has(report::pbExportQuick) && filters_ && filters_->find(QStringLiteral("pdf"));
+    connect(addButton(QStringLiteral("btnPdf"), QStringLiteral("Export to PDF"), int(ToolbarIcon::Pdf), quickPdf),
+            &QAction::triggered, this, &PreviewWindow::exportQuickPdf);
+    toolbar_->addSeparator();
+
+    const bool zoom = has(report::pbZoom);
+    connect(addButton(QStringLiteral("btnZoomIn"), QStringLiteral("Zoom in"), int(ToolbarIcon::ZoomIn), zoom),
+            &QAction::triggered, this, [this] { setZoom(this->zoom() * kZoomStep); });
+    connect(addButton(QStringLiteral("btnZoomOut"), QStringLiteral("Zoom out"), int(ToolbarIcon::ZoomOut), zoom),
+            &QAction::triggered, this, [this] { setZoom(this->zoom() / kZoomStep); });
+    zoomBox_ = new QComboBox(toolbar_);
+    zoomBox_->setObjectName(QStringLiteral("zoomBox"));
+    zoomBox_->setEditable(true);
+    zoomBox_->setInsertPolicy(QComboBox::NoInsert);
+    zoomBox_->addItems({QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%"),
+                        QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%"),
+                        QStringLiteral("400%"), QStringLiteral("Page width"), QStringLiteral("Whole page")});
+    zoomBox_->setMinimumContentsLength(10);
+    connect(zoomBox_, &QComboBox::textActivated, this, [this](const QString& text) {
+        if (text == QLatin1String("Page width")) {
+            zoomPageWidth();
+        } else if (text == QLatin1String("Whole page")) {
+            zoomWholePage();
+        } else {
+            bool ok = false;
+            const double percent = QString(text).remove(QLatin1Char('%')).trimmed().toDouble(&ok);
+            if (ok && percent > 0)
+                setZoom(percent / 100.0);
+            else
+                updateZoomBox();
+        }
+    });
+    toolbar_->addWidget(zoomBox_)->setVisible(zoom);
+    connect(addButton(QStringLiteral("btnFullScreen"), QStringLiteral("Full screen"), int(ToolbarIcon::FullScreen),
+                      zoom && !has(report::pbNoFullScreen)),
+            &QAction::triggered, this, &PreviewWindow::toggleFullScreen);
+    toolbar_->addSeparator();
+
+    QAction* findAction = addButton(QStringLiteral("btnFind"), QStringLiteral("Find"), int(ToolbarIcon::Find), has(report::pbFind));
+    findAction->setShortcut(QKeySequence::Find);
+    connect(findAction, &QAction::triggered, this, [this] {
+        findBar_->setVisible(true);
+        findEdit_->setFocus();
+        findEdit_->selectAll();
+    });
+    connect(addButton(QStringLiteral("btnOutline"), QStringLiteral("Outline"), int(ToolbarIcon::Outline), has(report::pbOutline)),
+            &QAction::triggered, this, [this] { showSidePanel(0); });
+    connect(addButton(QStringLiteral("btnThumbnails"), QStringLiteral("Thumbnails"), int(ToolbarIcon::Thumbnails),
+                      has(report::pbOutline)),
+            &QAction::triggered, this, [this] { showSidePanel(1); });
+    connect(addButton(QStringLiteral("btnPageSettings"), QStringLiteral("Page settings"), int(ToolbarIcon::PageSettings),
+                      has(report::pbPageSetup)),
+            &QAction::triggered, this, &PreviewWindow::editPageSettings);
+    // Prepared pages are final output; editing them needs the designer, so
+    // the button is there (as the options ask) but only enabled with AllowEdit.
+    QAction* edit = addButton(QStringLiteral("btnEdit"), QStringLiteral("Edit"), int(ToolbarIcon::Edit), has(report::pbEdit));
+    edit->setEnabled(options.allowEdit);
+    toolbar_->addSeparator();
+
+    const bool nav = has(report::pbNavigator);
+    connect(addButton(QStringLiteral("btnFirst"), QStringLiteral("First page"), int(ToolbarIcon::First), nav),
+            &QAction::triggered, this, [this] { goToPage(0); });
+    connect(addButton(QStringLiteral("btnPrior"), QStringLiteral("Prior page"), int(ToolbarIcon::Prior), nav),
+            &QAction::triggered, this, [this] { goToPage(currentPage() - 1); });
+    pageBox_ = new QSpinBox(toolbar_);
+    pageBox_->setObjectName(QStringLiteral("pageNumber"));
+    pageBox_->setRange(0, 0);
+    pageBox_->setKeyboardTracking(false);
+    connect(pageBox_, &QSpinBox::valueChanged, this, [this](int value) {
+        if (value > 0 && value - 1 != currentPage())
+            goToPage(value - 1);
+    });
+    toolbar_->addWidget(pageBox_)->setVisible(nav);
+    pageCountLabel_ = new QLabel(toolbar_);
+    pageCountLabel_->setObjectName(QStringLiteral("pageCount"));
+    pageCountLabel_->setContentsMargins(4, 0, 4, 0);
+    toolbar_->addWidget(pageCountLabel_)->setVisible(nav);
+    connect(addButton(QStringLiteral("btnNext"), QStringLiteral("Next page"), int(ToolbarIcon::Next), nav),
+            &QAction::triggered, this, [this] { goToPage(currentPage() + 1); });
+    connect(addButton(QStringLiteral("btnLast"), QStringLiteral("Last page"), int(ToolbarIcon::Last), nav),
+            &QAction::triggered, this, [this] { goToPage(pageCount() - 1); });
+    toolbar_->addSeparator();
+
+    closeAction_ = addButton(QStringLiteral("btnClose"), QStringLiteral("Close"), int(ToolbarIcon::Close),
+                             !has(report::pbNoClose));
+    if (auto* button = qobject_cast<QToolButton*>(toolbar_->widgetForAction(closeAction_)))
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon); // "Cancel" must be readable
+    connect(closeAction_, &QAction::triggered, this, &PreviewWindow::closeClicked);
+}
+
+void PreviewWindow::buildFindBar() {
+    findBar_ = new QWidget(this);
+    findBar_->setObjectName(QStringLiteral("FindBar"));
+    auto* row = new QHBoxLayout(findBar_);
+    row->setContentsMargins(6, 3, 6, 3);
+    row->addWidget(new QLabel(QStringLiteral("Find:"), findBar_));
+    findEdit_ = new QLineEdit(findBar_);
+    findEdit_->setObjectName(QStringLiteral("findText"));
+    row->addWidget(findEdit_, 1);
+    matchCase_ = new QCheckBox(QStringLiteral("Match case"), findBar_);
+    row->addWidget(matchCase_);
+    auto* previous = new QPushButton(QStringLiteral("Previous"), findBar_);
+    auto* next = new QPushButton(QStringLiteral("Next"), findBar_);
+    row->addWidget(previous);
+    row->addWidget(next);
+    findStatus_ = new QLabel(findBar_);
+    findStatus_->setObjectName(QStringLiteral("findStatus"));
+    row->addWidget(findStatus_);
+    auto* hide = new QPushButton(QStringLiteral("Close"), findBar_);
+    row->addWidget(hide);
+    connect(findEdit_, &QLineEdit::returnPressed, this, [this] {
+        if (!hits_.empty())
+            findNext();
+        else
+            find(findEdit_->text(), matchCase_->isChecked());
+    });
+    connect(findEdit_, &QLineEdit::textEdited, this, [this] {
+        hits_.clear();
+        currentHit_ = -1;
+        view_->setHits({}, -1);
+        findStatus_->clear();
+    });
+    connect(matchCase_, &QCheckBox::toggled, this, [this] { find(findEdit_->text(), matchCase_->isChecked()); });
+    connect(next, &QPushButton::clicked, this, [this] {
+        if (hits_.empty())
+            find(findEdit_->text(), matchCase_->isChecked());
+        else
+            findNext();
+    });
+    connect(previous, &QPushButton::clicked, this, &PreviewWindow::findPrevious);
+    connect(hide, &QPushButton::clicked, this, [this] {
+        findBar_->hide();
+        view_->setHits({}, -1);
+    });
+    findBar_->hide();
+}
+
+void PreviewWindow::buildSidePanel() {
+    sidePanel_ = new QTabWidget(this);
+    sidePanel_->setObjectName(QStringLiteral("SidePanel"));
+    outline_ = new QTreeWidget(sidePanel_);
+    outline_->setObjectName(QStringLiteral("outline"));
+    outline_->setHeaderHidden(true);
+    thumbnails_ = new QListWidget(sidePanel_);
+    thumbnails_->setObjectName(QStringLiteral("thumbnails"));
+    thumbnails_->setViewMode(QListView::IconMode);
+    thumbnails_->setFlow(QListView::TopToBottom);
+    thumbnails_->setWrapping(false);
+    thumbnails_->setMovement(QListView::Static);
+    thumbnails_->setIconSize(QSize(90, 127));
+    thumbnails_->setSpacing(6);
+    thumbnails_->setUniformItemSizes(true);
+    sidePanel_->addTab(outline_, QStringLiteral("Outline"));
+    sidePanel_->addTab(thumbnails_, QStringLiteral("Thumbnails"));
+    connect(thumbnails_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row != currentPage())
+            goToPage(row);
+    });
+    connect(thumbnails_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { renderVisibleThumbnails(); });
+    connect(sidePanel_, &QTabWidget::currentChanged, this, [this] { renderVisibleThumbnails(); });
+}
+
+void PreviewWindow::applyOptions() {
+    const auto& o = report_.previewOptions;
+    sidePanel_->setVisible(o.outlineVisible || o.thumbnailVisible);
+    sidePanel_->setCurrentIndex(o.thumbnailVisible && !o.outlineVisible ? 1 : 0);
+    if (o.outlineExpand)
+        outline_->expandAll();
+    // A modal preview is shown by exec(), a free one by show(); the window
+    // state must be set before either.
+    if (o.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    view_->setZoom(o.zoom > 0 ? o.zoom : 1.0);
+    updateZoomBox();
+}
+
+void PreviewWindow::applyZoomMode() {
+    switch (report_.previewOptions.zoomMode) {
+    case report::ZoomMode::WholePage:
+    case report::ZoomMode::ManyPages:
+        zoomWholePage();
+        break;
+    case report::ZoomMode::PageWidth:
+        zoomPageWidth();
+        break;
+    default:
+        break;
+    }
+}
+
+void PreviewWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The viewport has its real size only now.
+    QTimer::singleShot(0, this, [this] { applyZoomMode(); });
+}
+
+void PreviewWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (fitMode_ == 1)
+        zoomWholePage();
+    else if (fitMode_ == 2)
+        zoomPageWidth();
+}
+
+double PreviewWindow::zoom() const { return view_->zoom(); }
+
+void PreviewWindow::setZoom(double zoom) {
+    fitMode_ = 0;
+    view_->setZoom(std::clamp(zoom, kMinZoom, kMaxZoom));
+    updateZoomBox();
+}
+
+void PreviewWindow::zoomWholePage() {
+    const QSize area = scroll_->viewport()->size() - QSize(2 * kPageViewMargin, 2 * kPageViewMargin);
+    const QSizeF paper = view_->paperSize();
+    view_->setZoom(std::clamp(std::min(area.width() / paper.width(), area.height() / paper.height()), kMinZoom,
+                              kMaxZoom));
+    fitMode_ = 1;
+    updateZoomBox();
+}
+
+void PreviewWindow::zoomPageWidth() {
+    const int scrollBar = scroll_->verticalScrollBar()->sizeHint().width();
+    const double width = scroll_->viewport()->width() - 2 * kPageViewMargin - scrollBar;
+    view_->setZoom(std::clamp(width / view_->paperSize().width(), kMinZoom, kMaxZoom));
+    fitMode_ = 2;
+    updateZoomBox();
+}
+
+void PreviewWindow::updateZoomBox() {
+    zoomBox_->setEditText(QStringLiteral("%1%").arg(qRound(view_->zoom() * 100)));
+}
+
+int PreviewWindow::currentPage() const { return view_->page(); }
+int PreviewWindow::pageCount() const { return report_.previewPages().count(); }
+
+void PreviewWindow::goToPage(int index) {
+    const int count = pageCount();
+    if (count == 0)
+        return;
+    index = std::clamp(index, 0, count - 1);
+    view_->showPage(index);
+    scroll_->verticalScrollBar()->setValue(0);
+    updateNavigator();
+    if (thumbnails_->currentRow() != index && index < thumbnails_->count())
+        thumbnails_->setCurrentRow(index);
+}
+
+void PreviewWindow::updateNavigator() {
+    const int count = pageCount();
+    const QSignalBlocker block(pageBox_);
+    pageBox_->setRange(count > 0 ? 1 : 0, count);
+    pageBox_->setValue(currentPage() + 1);
+    pageCountLabel_->setText(QStringLiteral("of %1").arg(count));
+}
+
+void PreviewWindow::updateCloseButton() {
+    closeAction_->setText(preparing_ ? QStringLiteral("Cancel") : QStringLiteral("Close"));
+    closeAction_->setToolTip(closeAction_->text());
+}
+
+void PreviewWindow::closeClicked() {
+    if (preparing_)
+        report_.terminate();
+    else
+        close();
+}
+
+void PreviewWindow::closeEvent(QCloseEvent* event) {
+    if (preparing_) {
+        event->ignore(); // the run refers to this window; Cancel ends it first
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void PreviewWindow::reject() {
+    if (!preparing_)
+        QDialog::reject();
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_PageDown: goToPage(currentPage() + 1); return;
+    case Qt::Key_PageUp: goToPage(currentPage() - 1); return;
+    case Qt::Key_Home:
+        if (event->modifiers() & Qt::ControlModifier) {
+            goToPage(0);
+            return;
+        }
+        break;
+    case Qt::Key_End:
+        if (event->modifiers() & Qt::ControlModifier) {
+            goToPage(pageCount() - 1);
+            return;
+        }
+        break;
+    case Qt::Key_F3:
+        if (event->modifiers() & Qt::ShiftModifier)
+            findPrevious();
+        else
+            findNext();
+        return;
+    default:
+        break;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+QAction* PreviewWindow::action(const QString& objectName) const {
+    return findChild<QAction*>(objectName);
+}
+
+} // namespace qir::preview

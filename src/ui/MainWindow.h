@@ -1,0 +1,114 @@
+#pragma once
+
+#include "app/search/FilterTexts.h"
+
+#include <QStringList>
+#include <QWidget>
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QSplitter;
+class QTableView;
+class QPlainTextEdit;
+
+// The viewer's working window: the filter fields, the buttons that search,
+// clear, print, export and quit, the result area and the status strip.
+namespace qir::ui {
+
+class CaptionBar;
+class DetailPane;
+class FocusChain;
+class MaskedEdit;
+class PictureButton;
+class ResultPanel;
+
+class TfrmPrincipal_Log : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the window and runs its create step: the launch-token and
+    // first-run checks. `arguments` are the command line after the program's
+    // name. When a check ends the program, startRefused() is true and the
+    // window must not be shown.
+    explicit TfrmPrincipal_Log(QStringList arguments, QWidget* parent = nullptr);
+    ~TfrmPrincipal_Log() override;
+
+    bool startRefused() const { return startRefused_; }
+
+    // A later start asked this instance to come forward.
+    void restoreFromAnotherStart();
+
+    // The filter fields as the search reads them, and the field that stands
+    // for a filter.
+    search::FilterTexts filterTexts() const;
+    QWidget* filterField(search::FilterField field) const;
+
+    // The ordered focus chain (Tab, Enter, Down, Up).
+    const FocusChain& focusChain() const { return *focusChain_; }
+
+    // Top caption bar and filter panel.
+    CaptionBar* captionBar;
+    QFrame* pnOptions;
+    QGroupBox* gbData;
+    QGroupBox* gbHora;
+    QGroupBox* gbUsuario;
+    QGroupBox* gbAcao;
+    QGroupBox* gbTabela;
+    QGroupBox* gbConteudo;
+    MaskedEdit* edData1;
+    MaskedEdit* edData2;
+    MaskedEdit* edHora1;
+    MaskedEdit* edHora2;
+    QComboBox* cbUsers;
+    QComboBox* cbAcao;
+    QComboBox* cbTabelas;
+    QLineEdit* edConteudo;
+    PictureButton* BitBtn1; // &Pesquisar
+    PictureButton* BitBtn2; // &Nova Pesquisa
+    PictureButton* BitBtn3; // &Imprimir
+    PictureButton* BitBtn4; // &Exportar XML
+    PictureButton* BtnSair;
+
+    // Result area: list on the left, detail on the right.
+    QWidget* pnDetail;
+    QSplitter* Splitter1;
+    ResultPanel* resultPanel;
+    DetailPane* detailPane;
+    QTableView* DBGrid1;
+    QPlainTextEdit* DBMemo1;
+
+    // Status strip.
+    QFrame* pnButtons;
+    QLabel* pnRecordCount;
+    QLabel* Panel8;
+
+    // Handlers, run through the default error report.
+    void BitBtn1Click(); // &Pesquisar
+    void BitBtn2Click(); // &Nova Pesquisa
+    void BtnSairClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildCaptionAndFilters();
+    void buildResultArea();
+    void buildStatusStrip();
+    void buildFocusChain();
+    void connectHandlers();
+
+    void FormCreate();
+    void FormShow();
+
+    QStringList arguments_;
+    FocusChain* focusChain_ = nullptr;
+    bool startRefused_ = false;
+    bool shownOnce_ = false;
+};
+
+// The main window while it exists.
+extern TfrmPrincipal_Log* frmPrincipal_Log;
+
+} // namespace qir::ui

@@ -1,0 +1,209 @@
+// The main window's controls, at the positions and sizes of the designed
+// window (pixels, relative to the parent).
+#include "ui/MainWindow.h"
+
+#include "ui/CaptionBar.h"
+#include "ui/Cp1252Validator.h"
+#include "ui/DetailPane.h"
+#include "ui/FocusChain.h"
+#include "ui/Fonts.h"
+#include "ui/MaskedEdit.h"
+#include "ui/PictureButton.h"
+#include "ui/ResultPanel.h"
+#include "ui/Skin.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace qir::ui {
+namespace {
+
+// The filter panel keeps "&Sair" two pixels from its right edge whatever
+// the window's width; everything else stays where it was placed.
+class OptionsPanel : public QFrame {
+public:
+    using QFrame::QFrame;
+    void anchorRight(QWidget* child, int margin) {
+        anchored_ = child;
+        margin_ = margin;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QFrame::resizeEvent(event);
+        if (anchored_)
+            anchored_->move(width() - margin_ - anchored_->width(), anchored_->y());
+    }
+
+private:
+    QWidget* anchored_ = nullptr;
+    int margin_ = 0;
+};
+
+QGroupBox* groupBox(QWidget* parent, const char* title, QRect geometry) {
+    auto* box = new QGroupBox(QString::fromUtf8(title), parent);
+    box->setGeometry(geometry);
+    return box;
+}
+
+QLabel* toLabel(QWidget* group, QPoint at) {
+    auto* label = new QLabel(QStringLiteral("à"), group);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+QComboBox* comboBox(QWidget* group, const char* name, int width) {
+    auto* combo = new QComboBox(group);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setEditable(true);
+    // Enter moves on to the next field; it must not add the typed text to
+    // the list as well.
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setGeometry(8, 20, width, 21);
+    combo->setValidator(new Cp1252Validator(combo));
+    return combo;
+}
+
+MaskedEdit* maskedEdit(QWidget* group, const char* name, MaskedEdit::Kind kind, QRect geometry) {
+    auto* edit = new MaskedEdit(kind, group);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(geometry);
+    return edit;
+}
+
+PictureButton* button(QWidget* parent, const char* name, const char* caption, ButtonPicture picture,
+                      QRect geometry) {
+    auto* b = new PictureButton(QString::fromUtf8(caption), picture, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(geometry);
+    return b;
+}
+
+QLabel* statusPanel(QWidget* parent, const QString& text, QColor colour) {
+    auto* panel = new QLabel(text, parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setLineWidth(1);
+    panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    panel->setFont(interfaceFont(11, true));
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    panel->setPalette(palette);
+    return panel;
+}
+
+} // namespace
+
+void TfrmPrincipal_Log::buildCaptionAndFilters() {
+    captionBar = new CaptionBar(QStringLiteral(" .:: Opções para Pesquisa"), 16, 25, this);
+
+    auto* options = new OptionsPanel(this);
+    pnOptions = options;
+    pnOptions->setObjectName(QStringLiteral("pnOptions"));
+    pnOptions->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    pnOptions->setFixedHeight(116);
+    pnOptions->setMinimumWidth(853);
+
+    gbData = groupBox(pnOptions, "[ Data ]", {8, 3, 161, 49});
+    edData1 = maskedEdit(gbData, "edData1", MaskedEdit::Kind::Date, {8, 20, 65, 21});
+    toLabel(gbData, {77, 24});
+    edData2 = maskedEdit(gbData, "edData2", MaskedEdit::Kind::Date, {88, 20, 65, 21});
+
+    gbHora = groupBox(pnOptions, "[ Hora ]", {168, 3, 97, 49});
+    edHora1 = maskedEdit(gbHora, "edHora1", MaskedEdit::Kind::Time, {7, 20, 37, 21});
+    toLabel(gbHora, {45, 24});
+    edHora2 = maskedEdit(gbHora, "edHora2", MaskedEdit::Kind::Time, {55, 20, 37, 21});
+
+    gbUsuario = groupBox(pnOptions, "[ Usuário ]", {264, 3, 137, 49});
+    cbUsers = comboBox(gbUsuario, "cbUsers", 124);
+    gbAcao = groupBox(pnOptions, "[ Ação ]", {400, 3, 121, 49});
+    cbAcao = comboBox(gbAcao, "cbAcao", 108);
+    gbTabela = groupBox(pnOptions, "[ Tabela ]", {520, 3, 329, 49});
+    cbTabelas = comboBox(gbTabela, "cbTabelas", 318);
+
+    gbConteudo = groupBox(pnOptions, "[ Filtar pelo conteúdo do Log ]", {8, 59, 393, 49});
+    edConteudo = new QLineEdit(gbConteudo);
+    edConteudo->setObjectName(QStringLiteral("edConteudo"));
+    edConteudo->setGeometry(8, 20, 377, 21);
+    edConteudo->setValidator(new Cp1252Validator(edConteudo));
+
+    BitBtn1 = button(pnOptions, "BitBtn1", "&Pesquisar", ButtonPicture::Search, {413, 53, 126, 31});
+    BitBtn2 = button(pnOptions, "BitBtn2", "&Nova Pesquisa", ButtonPicture::NewSearch, {538, 53, 126, 31});
+    BitBtn3 = button(pnOptions, "BitBtn3", "&Imprimir", ButtonPicture::Print, {413, 83, 126, 31});
+    BitBtn4 = button(pnOptions, "BitBtn4", "&Exportar XML", ButtonPicture::ExportXml, {538, 83, 126, 31});
+    BtnSair = button(pnOptions, "BtnSair", "&Sair", ButtonPicture::Exit, {751, 83, 100, 31});
+    options->anchorRight(BtnSair, 2);
+}
+
+void TfrmPrincipal_Log::buildResultArea() {
+    pnDetail = new QWidget(this);
+    pnDetail->setObjectName(QStringLiteral("pnDetail"));
+
+    Splitter1 = new QSplitter(Qt::Horizontal, pnDetail);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(8);
+    Splitter1->setChildrenCollapsible(false);
+
+    resultPanel = new ResultPanel(Splitter1);
+    detailPane = new DetailPane(Splitter1);
+    Splitter1->addWidget(resultPanel);
+    Splitter1->addWidget(detailPane);
+    // The list keeps its width when the window grows; the detail takes the rest.
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({320, 853 - 320 - 8});
+
+    DBGrid1 = resultPanel->DBGrid1;
+    DBMemo1 = detailPane->DBMemo1;
+
+    auto* layout = new QHBoxLayout(pnDetail);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Splitter1);
+}
+
+void TfrmPrincipal_Log::buildStatusStrip() {
+    pnButtons = new QFrame(this);
+    pnButtons->setObjectName(QStringLiteral("pnButtons"));
+    pnButtons->setFixedHeight(22);
+
+    pnRecordCount = statusPanel(pnButtons, QStringLiteral(" -> 0 registros encontrados"), colors::countRed);
+    pnRecordCount->setObjectName(QStringLiteral("pnRecordCount"));
+    pnRecordCount->setFixedWidth(207);
+    Panel8 = statusPanel(pnButtons, QStringLiteral(" ->"), colors::navy);
+    Panel8->setObjectName(QStringLiteral("Panel8"));
+
+    auto* layout = new QHBoxLayout(pnButtons);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pnRecordCount);
+    layout->addWidget(Panel8, 1);
+
+    auto* window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->setSpacing(0);
+    window->addWidget(captionBar);
+    window->addWidget(pnOptions);
+    window->addWidget(pnDetail, 1);
+    window->addWidget(pnButtons);
+}
+
+void TfrmPrincipal_Log::buildFocusChain() {
+    focusChain_ = new FocusChain(
+        {edData1, edData2, edHora1, edHora2, cbUsers, cbAcao, cbTabelas, edConteudo, BitBtn1,
+         BitBtn2, BitBtn3, BitBtn4, BtnSair, DBGrid1, resultPanel->BtnUltimo, resultPanel->BtnProximo,
+         resultPanel->BtnAnterior, resultPanel->BtnPrimeiro, DBMemo1},
+        this);
+    focusChain_->applyTabOrder();
+    for (QWidget* field : std::initializer_list<QWidget*>{edData1, edData2, edHora1, edHora2, cbUsers,
+                                                          cbAcao, cbTabelas, edConteudo})
+        focusChain_->handleKeysOf(field);
+}
+
+} // namespace qir::ui

@@ -1,0 +1,70 @@
+// "&Pesquisar": from the filter fields to the result set.
+#include "ui/MainWindow.h"
+
+#include "app/Clock.h"
+#include "app/Dialogs.h"
+#include "app/search/SearchStatement.h"
+#include "data/Dados_Log.h"
+#include "ui/MaskedEdit.h"
+#include "ui/WaitWindowGuard.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+
+#include <variant>
+
+namespace qir::ui {
+
+search::FilterTexts TfrmPrincipal_Log::filterTexts() const {
+    search::FilterTexts f;
+    f.startDate = edData1->maskedText();
+    f.endDate = edData2->maskedText();
+    f.startTime = edHora1->maskedText();
+    f.endTime = edHora2->maskedText();
+    f.action = cbAcao->currentText();
+    f.user = cbUsers->currentText();
+    f.table = cbTabelas->currentText();
+    f.content = edConteudo->text();
+    return f;
+}
+
+QWidget* TfrmPrincipal_Log::filterField(search::FilterField field) const {
+    switch (field) {
+    case search::FilterField::StartDate: return edData1;
+    case search::FilterField::EndDate: return edData2;
+    case search::FilterField::StartTime: return edHora1;
+    case search::FilterField::EndTime: return edHora2;
+    case search::FilterField::Action: return cbAcao;
+    case search::FilterField::User: return cbUsers;
+    case search::FilterField::Table: return cbTabelas;
+    case search::FilterField::Content: return edConteudo;
+    }
+    return nullptr;
+}
+
+void TfrmPrincipal_Log::BitBtn1Click() {
+    const search::SearchOutcome outcome = search::buildSearch(filterTexts(), clock().today());
+    if (const auto* refusal = std::get_if<search::Refusal>(&outcome)) {
+        dialogs().showMessage(this, search::kAttentionTitle, refusal->message, MessageIcon::Information);
+        if (refusal->focus)
+            filterField(*refusal->focus)->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const QString& statement = std::get<search::Search>(outcome).statement;
+
+    int found = 0;
+    {
+        // Up while the statement runs; down again whether it succeeds or not.
+        const WaitWindowGuard wait(QStringLiteral("Pesquisando"));
+        dmLog->cdsPesq.close();
+        dmLog->sqlPesq.setCommandText(statement);
+        dmLog->cdsPesq.open();
+        found = dmLog->cdsPesq.recordCount();
+    }
+    pnRecordCount->setText(search::recordCountText(found));
+    DBGrid1->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace qir::ui

@@ -1,0 +1,176 @@
+// "&Imprimir" over a real search on the test server: the log report
+// prepared inside its preview, the header filled from the filter fields,
+// the result set closed by the run, and a long run cancelled half-way.
+#include "PreviewTestSupport.h"
+#include "RecordingPreviewDialogs.h"
+#include "report/QtPrinters.h"
+#include "support/RecordingDialogs.h"
+#include "support/TestLogDatabase.h"
+
+#include "data/LogSeeder.h"
+#include "data/PesqProvider.h"
+#include "data/fb/Attachment.h"
+#include "report/preview/LogReportPrinting.h"
+#include "report/export/PreparedReportDocument.h"
+#include "resultset/ResultSet.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace qir::test {
+namespace {
+
+using preview::PreviewWindow;
+
+class Imprimir : public ::testing::Test {
+protected:
+    explicit Imprimir(int seedRows = 40) : db(TestLogDatabase::Options{true, seedRows}) {}
+
+    // Clicks the print button; `probe` runs every few milliseconds while a
+    // preview is up (also from inside the run) until it returns true, then
+    // the window is closed. Returns whether a preview was seen at all.
+    bool click(const std::function<bool(PreviewWindow&)>& probe) {
+        QTimer timer;
+        timer.setInterval(2);
+        bool seen = false;
+        bool done = false;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            PreviewWindow* w = shownPreview();
+            if (!w || done)
+                return;
+            seen = true;
+            if (probe(*w)) {
+                done = true;
+                if (!w->preparing())
+                    w->close();
+            }
+        });
+        timer.start();
+        printing.BitBtn3Click(&window);
+        return seen;
+    }
+
+    QString text(int page, const QString& object) {
+        for (const auto& o : exports::PreparedReportDocument(printing.Relatorio()).page(page).objects) {
+            if (o.name == object)
+                return o.text;
+        }
+        return {};
+    }
+
+    TestLogDatabase db;
+    std::unique_ptr<fb::Attachment> bdLog = db.connect();
+    QString sql = QStringLiteral("SELECT * FROM LOG ORDER BY ID");
+    PesqProvider dspPesq{{[this]() -> fb::Attachment& { return *bdLog; }, [this] { return sql; },
+                          [] { return QStringLiteral("0000"); }}};
+    rs::ResultSet cdsPesq{QStringLiteral("cdsPesq")};
+    report::LogReportFilterTexts filters{QStringLiteral("01/12/2016"), QStringLiteral("  /  /    "),
+                                         QStringLiteral("08:00"),      QStringLiteral("  :  "),
+                                         QStringLiteral("SEED"),       QString(),
+                                         QStringLiteral("TABELA"),     QStringLiteral(" entrada ")};
+    preview::LogReportPrinting printing{cdsPesq, [this] { return filters; }};
+    QWidget window;
+    RecordingDialogs boxes;
+    RecordingPreviewDialogs previewBoxes;
+
+    void SetUp() override { cdsPesq.setProvider(&dspPesq); }
+};
+
+TEST_F(Imprimir, ShowsTheLogReportOfTheSearchInTheModalPreviewAndClosesTheResultSet) {
+    cdsPesq.open();
+    ASSERT_EQ(cdsPesq.recordCount(), 40);
+    cdsPesq.last(); // the report starts from the first row all the same
+    int pages = 0;
+    bool editEnabled = true;
+    bool maximized = false;
+    bool modal = false;
+    int exportEntries = 0;
+    const bool seen = click([&](PreviewWindow& w) {
+        if (w.preparing() || w.pageCount() == 0)
+            return false;
+        pages = w.pageCount();
+        editEnabled = w.action(QStringLiteral("btnEdit"))->isEnabled() ||
+                      !w.action(QStringLiteral("btnEdit"))->isVisible();
+        maximized = w.isMaximized();
+        modal = w.isModal();
+        exportEntries = int(w.findChild<QMenu*>(QStringLiteral("ExportMenu"))->actions().size());
+        return true;
+    });
+    ASSERT_TRUE(seen);
+    // One-line entries, 15 a page.
+    EXPECT_EQ(pages, 3);
+    EXPECT_FALSE(editEnabled);
+    EXPECT_TRUE(maximized);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(exportEntries, 11);
+    EXPECT_TRUE(boxes.messages.empty());
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_EQ(text(p, QStringLiteral("SysMemo1")), QStringLiteral("Página: %1 de 3").arg(p + 1));
+        EXPECT_EQ(text(p, QStringLiteral("Memo4")), QStringLiteral("Quintara Rizizizad Divud Software"));
+        EXPECT_EQ(text(p, QStringLiteral("MData")), QStringLiteral("Data: 01/12/2016 à   /  /    "));
+        EXPECT_EQ(text(p, QStringLiteral("MHora")), QStringLiteral("Hora: 08:00 à   :  "));
+        EXPECT_EQ(text(p, QStringLiteral("MUsuario")), QStringLiteral("Usuário: SEED"));
+        EXPECT_EQ(text(p, QStringLiteral("MAcao")), QStringLiteral("Ação: "));
+        EXPECT_EQ(text(p, QStringLiteral("MTabela")), QStringLiteral("Tabela: TABELA"));
+        EXPECT_EQ(text(p, QStringLiteral("MLog")), QStringLiteral("Conteúdo:  entrada "));
+    }
+    EXPECT_EQ(text(0, QStringLiteral("DBLogLOG")), QStringLiteral("entrada 0"));
+    EXPECT_EQ(exports::PreparedReportDocument(printing.Relatorio()).info().author, QStringLiteral("Auditel"));
+
+    // The run closed the result set: the grid would be empty, and a second
+    // click does nothing until the next search.
+    EXPECT_FALSE(cdsPesq.isActive());
+    EXPECT_FALSE(click([](PreviewWindow&) { return true; }));
+    cdsPesq.open();
+    EXPECT_TRUE(click([](PreviewWindow& w) { return !w.preparing() && w.pageCount() > 0; }));
+}
+
+TEST_F(Imprimir, NothingHappensWithoutARow) {
+    EXPECT_FALSE(click([](PreviewWindow&) { return true; })); // before any search
+    sql = QStringLiteral("SELECT * FROM LOG WHERE USUARIO = 'NOBODY' ORDER BY ID");
+    cdsPesq.open();
+    ASSERT_TRUE(cdsPesq.isActive());
+    EXPECT_FALSE(click([](PreviewWindow&) { return true; })); // a search that found nothing
+    EXPECT_TRUE(boxes.messages.empty());
+}
+
+class ImprimirLong : public Imprimir {
+protected:
+    ImprimirLong() : Imprimir(0) {
+        SeedOptions seed;
+        seed.count = 3000;
+        seedLog(*bdLog, seed);
+    }
+};
+
+TEST_F(ImprimirLong, CancelHalfWayStopsTheRunAndClosesThePreview) {
+    cdsPesq.open();
+    ASSERT_EQ(cdsPesq.recordCount(), 3000);
+    QString closeText;
+    int pagesWhenCancelled = 0;
+    QString counterWhileRunning;
+    const bool seen = click([&](PreviewWindow& w) {
+        if (!w.preparing() || w.pageCount() < 5)
+            return false;
+        pagesWhenCancelled = w.pageCount();
+        closeText = w.action(QStringLiteral("btnClose"))->text();
+        counterWhileRunning = text(0, QStringLiteral("SysMemo1"));
+        w.action(QStringLiteral("btnClose"))->trigger();
+        return true;
+    });
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(closeText, QStringLiteral("Cancel"));
+    EXPECT_EQ(counterWhileRunning, QStringLiteral("Página: 1 de %1").arg(pagesWhenCancelled));
+    // 3000 entries make hundreds of pages; the run stopped right after Cancel.
+    const int pages = printing.Relatorio().previewPages().count();
+    EXPECT_GE(pages, pagesWhenCancelled);
+    EXPECT_LE(pages, pagesWhenCancelled + 2);
+    EXPECT_EQ(shownPreview(), nullptr);
+    EXPECT_FALSE(cdsPesq.isActive()); // closed at the end of the run, cancelled or not
+}
+
+} // namespace
+} // namespace qir::test
