@@ -21,6 +21,8 @@ PACKAGES=(
     cups-daemon cups-client
     # screenshots and document checks
     xvfb xauth imagemagick poppler-utils
+    # the command-line tests read the layout JSON
+    python3
     # exported spreadsheets, RTF and HTML opened by a real reader in tests
     libreoffice-calc-nogui libreoffice-writer-nogui unzip
     # typing into the viewer under Xvfb for the README's screenshot (scripts/demo.sh)

@@ -48,4 +48,12 @@ QByteArray fromUnicode(const QString& text) {
     return bytes;
 }
 
+bool canEncode(const QString& text) {
+    for (const QChar ch : text) {
+        if (ch.unicode() == 0 || (encode(ch.unicode()) == '?' && ch != QLatin1Char('?')))
+            return false;
+    }
+    return true;
+}
+
 } // namespace qir::cp1252

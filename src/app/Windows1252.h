@@ -13,4 +13,9 @@ QString toUnicode(QByteArrayView bytes);
 // Characters without a Windows-1252 code become '?'.
 QByteArray fromUnicode(const QString& text);
 
+// True when every character of `text` can travel as Windows-1252 as is: no
+// character that fromUnicode() would turn into '?', and no zero character,
+// which would cut a statement short.
+bool canEncode(const QString& text);
+
 } // namespace qir::cp1252

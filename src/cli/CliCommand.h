@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QStringList>
-
+#include <cstdio>
 #include <functional>
 
 namespace qir::cli {
@@ -9,15 +9,19 @@ namespace qir::cli {
 // Exit codes of qirlog-cli (documented in the README).
 enum ExitCode : int {
     kExitOk = 0,
-    kExitFailure = 1,   // the command failed: message on stderr
-    kExitRefused = 2,   // the search refused its input (its own message)
-    kExitUsage = 64,    // wrong command line
+    kExitFailure = 1, // the command failed: message on stderr
+    kExitRefused = 2, // the search refused its input (its own message)
+    kExitUsage = 64,  // wrong command line
 };
 
-// Thrown for a wrong command line; main() prints the message and the usage.
+// Thrown for a wrong command line; main() prints the message on one line
+// with a pointer to the command's --help.
 struct UsageError {
     QString message;
 };
+
+// Thrown by a command that reads "--help" among its own options.
+struct HelpRequested {};
 
 // One sub-command: its name, a one-line summary, its --help text and the
 // function that runs it with the arguments after its name.
@@ -26,11 +30,28 @@ struct Command {
     const char* summary;
     const char* help;
     std::function<int(const QStringList& args)> run;
+    // The command's own option reader recognises --help (throwing
+    // HelpRequested); otherwise "--help" anywhere asks for the help.
+    bool readsHelpOption = false;
 };
 
 // Each command's file defines one of these.
 Command resolveCommand();
 Command createDbCommand();
 Command seedCommand();
+Command sqlCommand();
+Command searchCommand();
+Command reportCommand();
+
+// A message on one line: the client library and the report engine give
+// several lines, which a log file or a scheduler's mail would split. Lines
+// are joined by a blank after a full stop or the like, by "; " otherwise.
+QString oneLine(const QString& message);
+
+// Throws qir::Error "<what failed>: <message on one line>".
+[[noreturn]] void failWith(const QString& whatFailed, const QString& message);
+
+// `text` and a line break on `out`, in the terminal's encoding.
+void printLine(std::FILE* out, const QString& text);
 
 } // namespace qir::cli

@@ -1,6 +1,5 @@
-#include "cli/CliCommand.h"
-
 #include "app/PathResolver.h"
+#include "cli/CliCommand.h"
 
 #include <cstdio>
 

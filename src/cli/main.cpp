@@ -1,12 +1,10 @@
 // qirlog-cli: the viewer's core paths from scripts and scheduled jobs.
-#include "cli/CliCommand.h"
-
 #include "app/Error.h"
 #include "app/InstallationDir.h"
+#include "cli/CliCommand.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-
 #include <cstdio>
 #include <vector>
 
@@ -16,16 +14,12 @@ using qir::cli::Command;
 
 std::vector<Command> commands() {
     return {
-        qir::cli::resolveCommand(),
-        qir::cli::createDbCommand(),
-        qir::cli::seedCommand(),
+        qir::cli::resolveCommand(), qir::cli::createDbCommand(), qir::cli::seedCommand(),
+        qir::cli::sqlCommand(),     qir::cli::searchCommand(),   qir::cli::reportCommand(),
     };
 }
 
-void printLine(std::FILE* out, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), out);
-    std::fputc('\n', out);
-}
+using qir::cli::printLine;
 
 void printUsage(std::FILE* out) {
     std::fputs("usage: qirlog-cli [--dir DIR] COMMAND [ARGS]\n"
@@ -55,6 +49,8 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
 
+    // Named in a usage error's one line, so that its --help can be pointed at.
+    QString commandName;
     try {
         if (!args.isEmpty() && args.front() == QLatin1String("--dir")) {
             if (args.size() < 2)
@@ -62,31 +58,44 @@ int main(int argc, char* argv[]) {
             qir::setInstallationDir(args.at(1));
             args = args.mid(2);
         }
-        if (args.isEmpty() || args.front() == QLatin1String("--help") ||
-            args.front() == QLatin1String("-h")) {
-            printUsage(args.isEmpty() ? stderr : stdout);
-            return args.isEmpty() ? qir::cli::kExitUsage : qir::cli::kExitOk;
+        if (args.isEmpty())
+            throw qir::cli::UsageError{QStringLiteral("no command given")};
+        if (args.front() == QLatin1String("--help") || args.front() == QLatin1String("-h")) {
+            printUsage(stdout);
+            return qir::cli::kExitOk;
         }
         const QString name = args.takeFirst();
         for (const Command& c : commands()) {
             if (name != QLatin1String(c.name))
                 continue;
-            if (args.contains(QLatin1String("--help"))) {
+            commandName = name;
+            // Commands with free-text options find --help themselves, where
+            // an option name stands: "--conteudo --help" searches for it.
+            if (!c.readsHelpOption && args.contains(QLatin1String("--help"))) {
                 std::fputs(c.help, stdout);
                 return qir::cli::kExitOk;
             }
-            return c.run(args);
+            try {
+                return c.run(args);
+            } catch (const qir::cli::HelpRequested&) {
+                std::fputs(c.help, stdout);
+                return qir::cli::kExitOk;
+            }
         }
         throw qir::cli::UsageError{QStringLiteral("unknown command: ") + name};
     } catch (const qir::cli::UsageError& e) {
-        printLine(stderr, QStringLiteral("qirlog-cli: ") + e.message);
-        printUsage(stderr);
+        // One line, like every other failure.
+        const QString help = commandName.isEmpty() ? QStringLiteral("qirlog-cli --help")
+                                                   : QStringLiteral("qirlog-cli ") + commandName +
+                                                         QStringLiteral(" --help");
+        printLine(stderr, QStringLiteral("qirlog-cli: ") + e.message + QStringLiteral(" (see ") +
+                              help + QStringLiteral(")"));
         return qir::cli::kExitUsage;
     } catch (const qir::Error& e) {
         printLine(stderr, e.message());
         return qir::cli::kExitFailure;
     } catch (const std::exception& e) {
-        printLine(stderr, QString::fromLocal8Bit(e.what()));
+        printLine(stderr, qir::cli::oneLine(QString::fromLocal8Bit(e.what())));
         return qir::cli::kExitFailure;
     }
 }

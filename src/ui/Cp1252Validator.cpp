@@ -4,16 +4,7 @@
 
 namespace qir::ui {
 
-bool fitsWindows1252(const QString& text) {
-    const QByteArray bytes = cp1252::fromUnicode(text);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).unicode() == 0)
-            return false;
-        if (bytes.at(i) == '?' && text.at(i) != QLatin1Char('?'))
-            return false;
-    }
-    return true;
-}
+bool fitsWindows1252(const QString& text) { return cp1252::canEncode(text); }
 
 QValidator::State Cp1252Validator::validate(QString& input, int&) const {
     return fitsWindows1252(input) ? Acceptable : Invalid;

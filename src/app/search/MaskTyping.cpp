@@ -3,7 +3,9 @@
 namespace qir::search {
 namespace {
 
-bool isDigitPosition(const QString& mask, qsizetype i) { return mask.at(i) == QLatin1Char('9'); }
+bool isDigitPosition(const QString& mask, qsizetype i) {
+    return mask.at(i) == QLatin1Char('9');
+}
 
 // The first digit position at or after `from`, or the end of the mask.
 qsizetype nextDigitPosition(const QString& mask, qsizetype from) {

@@ -23,7 +23,11 @@ inline const QString kTimeMask = QStringLiteral("99:99");
 // for every digit position left unfilled.
 QString typeIntoMask(const QString& mask, const QString& keys);
 
-inline QString typeIntoDateField(const QString& keys) { return typeIntoMask(kDateMask, keys); }
-inline QString typeIntoTimeField(const QString& keys) { return typeIntoMask(kTimeMask, keys); }
+inline QString typeIntoDateField(const QString& keys) {
+    return typeIntoMask(kDateMask, keys);
+}
+inline QString typeIntoTimeField(const QString& keys) {
+    return typeIntoMask(kTimeMask, keys);
+}
 
 } // namespace qir::search

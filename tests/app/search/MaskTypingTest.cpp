@@ -2,7 +2,6 @@
 
 #include <QLineEdit>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace {

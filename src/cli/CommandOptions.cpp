@@ -1,0 +1,193 @@
+#include "cli/CommandOptions.h"
+
+#include "app/Windows1252.h"
+#include "app/search/MaskTyping.h"
+#include "cli/CliCommand.h"
+
+#include <array>
+
+namespace qir::cli {
+
+const char* const kFilterOptionsHelp =
+    "Filters (each as the text of that field of the viewer's search panel):\n"
+    "  --data1 DATE     start date, typed into the dd/mm/yyyy field: digits fill\n"
+    "                   it from the left (\"12\" is \"12/  /    \"), \"/\" may be\n"
+    "                   given or left out (\"01/02/2016\" or \"01022016\")\n"
+    "  --data2 DATE     end date, the same way\n"
+    "  --hora1 TIME     start time, typed into the hh:mm field (\"0830\", \"08:30\")\n"
+    "  --hora2 TIME     end time, the same way (every second of its minute counts)\n"
+    "  --usuario TEXT   user (compared in upper case)\n"
+    "  --acao TEXT      action, compared as typed (INCLUIU, ALTEROU, ...)\n"
+    "  --tabela TEXT    table (compared in upper case)\n"
+    "  --conteudo TEXT  text anywhere in the log text; % and _ are wildcards\n";
+
+namespace {
+
+enum class Filter { Data1, Data2, Hora1, Hora2, Usuario, Acao, Tabela, Conteudo };
+
+struct FilterOption {
+    const char* name;
+    Filter filter;
+};
+
+constexpr std::array<FilterOption, 8> kFilterFields{{
+    {"--data1", Filter::Data1},
+    {"--data2", Filter::Data2},
+    {"--hora1", Filter::Hora1},
+    {"--hora2", Filter::Hora2},
+    {"--usuario", Filter::Usuario},
+    {"--acao", Filter::Acao},
+    {"--tabela", Filter::Tabela},
+    {"--conteudo", Filter::Conteudo},
+}};
+
+void setFilter(search::FilterTexts& f, Filter filter, const QString& value) {
+    switch (filter) {
+    case Filter::Data1:
+        f.startDate = search::typeIntoDateField(value);
+        break;
+    case Filter::Data2:
+        f.endDate = search::typeIntoDateField(value);
+        break;
+    case Filter::Hora1:
+        f.startTime = search::typeIntoTimeField(value);
+        break;
+    case Filter::Hora2:
+        f.endTime = search::typeIntoTimeField(value);
+        break;
+    case Filter::Usuario:
+        f.user = value;
+        break;
+    case Filter::Acao:
+        f.action = value;
+        break;
+    case Filter::Tabela:
+        f.table = value;
+        break;
+    case Filter::Conteudo:
+        f.content = value;
+        break;
+    }
+}
+
+const FilterOption* findFilterOption(const QString& name) {
+    for (const FilterOption& o : kFilterFields) {
+        if (name == QLatin1String(o.name))
+            return &o;
+    }
+    return nullptr;
+}
+
+unsigned groupOf(const QString& name) {
+    if (findFilterOption(name))
+        return kFilterOptions;
+    if (name == QLatin1String("--sort"))
+        return kSortOption;
+    if (name == QLatin1String("--xml"))
+        return kXmlOption;
+    if (name == QLatin1String("--layout"))
+        return kLayoutOption;
+    if (name == QLatin1String("--export"))
+        return kExportOption;
+    return 0;
+}
+
+// Takes the values of options one at a time, so that a value is taken as
+// given even when it begins with "--" (a content filter may).
+class ArgumentReader {
+public:
+    explicit ArgumentReader(const QStringList& args) : args_(args) {}
+
+    bool atEnd() const { return pos_ >= args_.size(); }
+
+    // The next option's name; a value joined by "=" is kept for value().
+    QString option() {
+        QString arg = args_.at(pos_++);
+        inlineValue_.reset();
+        if (!arg.startsWith(QLatin1String("--")))
+            throw UsageError{QStringLiteral("unexpected argument: ") + arg};
+        const qsizetype eq = arg.indexOf(QLatin1Char('='));
+        if (eq > 0) {
+            inlineValue_ = arg.mid(eq + 1);
+            arg.truncate(eq);
+        }
+        return arg;
+    }
+
+    QString value(const QString& option, const char* what) {
+        if (inlineValue_) {
+            QString v = *inlineValue_;
+            inlineValue_.reset();
+            return v;
+        }
+        if (atEnd())
+            throw UsageError{option + QStringLiteral(" needs ") + QLatin1String(what)};
+        return args_.at(pos_++);
+    }
+
+    // An option that takes two values cannot take one joined by "=".
+    void refuseInlineValue(const QString& option) const {
+        if (inlineValue_)
+            throw UsageError{option +
+                             QStringLiteral(" takes FORMAT FILE, not a value after \"=\"")};
+    }
+
+private:
+    const QStringList& args_;
+    qsizetype pos_ = 0;
+    std::optional<QString> inlineValue_;
+};
+
+QString fileName(ArgumentReader& reader, const QString& option) {
+    const QString name = reader.value(option, "a FILE");
+    if (name.isEmpty())
+        throw UsageError{option + QStringLiteral(" needs a FILE, not an empty name")};
+    return name;
+}
+
+} // namespace
+
+CommandOptions parseCommandOptions(const QStringList& args, unsigned accepted) {
+    CommandOptions options;
+    QStringList seen;
+    ArgumentReader reader(args);
+    while (!reader.atEnd()) {
+        const QString name = reader.option();
+        if (name == QLatin1String("--help"))
+            throw HelpRequested{};
+        const unsigned group = groupOf(name);
+        if (!(group & accepted))
+            throw UsageError{QStringLiteral("unknown option: ") + name};
+        if (seen.contains(name))
+            throw UsageError{name + QStringLiteral(" given twice")};
+        seen << name;
+
+        if (const FilterOption* filter = findFilterOption(name)) {
+            const QString value = reader.value(name, "a text (\"\" for none)");
+            // The viewer's fields refuse such characters as they are typed;
+            // sent on they would reach the server as "?" and search for
+            // something else.
+            if (!cp1252::canEncode(value))
+                throw UsageError{name +
+                                 QStringLiteral(" holds a character the log database cannot "
+                                                "store (it speaks Windows-1252): ") +
+                                 value};
+            setFilter(options.filters, filter->filter, value);
+        } else if (group == kSortOption) {
+            options.sortField = reader.value(name, "a FIELD");
+        } else if (group == kXmlOption) {
+            options.xmlFile = fileName(reader, name);
+        } else if (group == kLayoutOption) {
+            options.layoutFile = fileName(reader, name);
+        } else if (group == kExportOption) {
+            reader.refuseInlineValue(name);
+            ExportTarget target;
+            target.format = reader.value(name, "FORMAT and FILE");
+            target.fileName = fileName(reader, name);
+            options.exportTo = target;
+        }
+    }
+    return options;
+}
+
+} // namespace qir::cli

@@ -1,0 +1,161 @@
+#include "app/Error.h"
+#include "cli/CliCommand.h"
+#include "cli/CommandOptions.h"
+#include "cli/LogSearch.h"
+#include "cli/ProgressLine.h"
+#include "data/Dados_Log.h"
+#include "report/DataLinkSource.h"
+#include "report/LayoutDump.h"
+#include "report/LogReport.h"
+#include "report/TbndReport.h"
+#include "report/export/AtomicOutput.h"
+#include "report/export/ExportFilterRegistry.h"
+#include "report/export/PreparedReportDocument.h"
+#include "resultset/DataLink.h"
+
+#include <memory>
+#include <string>
+
+namespace qir::cli {
+namespace {
+
+const std::string kHelp =
+    std::string("usage: qirlog-cli [--dir DIR] report [FILTERS] [--sort FIELD] [--layout FILE]\n"
+                "                  [--export FORMAT FILE]\n"
+                "Runs the viewer's search (see: qirlog-cli search --help) and prepares the\n"
+                "log report over its result, as \"&Imprimir\" does, without a window. The\n"
+                "page header shows the filters as the search panel would hold them. Prints\n"
+                "the count text and the number of pages. A search that finds nothing gives\n"
+                "the one-page report without entries.\n\n"
+                "  --sort FIELD          print the entries in the order of FIELD\n"
+                "  --layout FILE         write the prepared pages' layout as JSON (see the\n"
+                "                        README): bands and objects with their positions in\n"
+                "                        pixels at 96 dpi and their texts as drawn\n"
+                "  --export FORMAT FILE  write the report through an export filter with the\n"
+                "                        log report's settings. FORMAT: pdf, html, xlsx, xml\n"
+                "                        (Excel XML spreadsheet), rtf, bmp, jpeg, tiff, gif,\n"
+                "                        txt, csv. bmp, jpeg and gif write one picture per\n"
+                "                        page: FILE for a single page, else FILE's name with\n"
+                "                        _1, _2, ... before the extension\n\n") +
+    kFilterOptionsHelp +
+    "\nExit codes: 0 done; 1 failed (one line on stderr, no FILE written or\n"
+    "replaced); 2 the search refused its filters (its message on stderr); 64\n"
+    "wrong command line.\n";
+
+// The header's filter texts: exactly what the window's fields would hold.
+report::LogReportFilterTexts headerTexts(const search::FilterTexts& f) {
+    return {f.startDate, f.endDate, f.startTime, f.endTime, f.user, f.action, f.table, f.content};
+}
+
+exports::ExportFilter& chosenFilter(const exports::ExportFilterRegistry& registry,
+                                    const QString& format) {
+    exports::ExportFilter* filter = registry.find(format);
+    if (!filter) {
+        throw UsageError{QStringLiteral("unknown export format: %1 (one of %2)")
+                             .arg(format, registry.shortNames().join(QStringLiteral(", ")))};
+    }
+    return *filter;
+}
+
+// The log report as "&Imprimir" sets it up, reading `source` (cdsPesq
+// through its data link) under the name the template's dataset gives.
+void prepareLogReport(report::TbndReport& report, report::DataLinkSource& source,
+                      const search::FilterTexts& filters, ProgressLine& progress) {
+    report::loadLogReportTemplate(report);
+    report.reportOptions.author = QStringLiteral("Auditel");
+    report.engineOptions.useFileCache = true;
+    // The errors are read from the report below; nothing to show them in.
+    report.engineOptions.silentMode = report::SilentMode::Silent;
+    report.bindDataSource(QStringLiteral("dsLog"), &source);
+    report::installRelatorioBeforePrint(report, [texts = headerTexts(filters)] { return texts; });
+    report.onPageFinished = [&] {
+        progress.show(
+            QStringLiteral("preparing the report: page %1").arg(report.previewPages().count()));
+    };
+    const bool prepared = report.prepareReport(true);
+    progress.clear();
+    if (!prepared)
+        failWith(QStringLiteral("The report failed"), report.errors().join(QLatin1Char('\n')));
+}
+
+void exportReport(report::TbndReport& report, exports::ExportFilter& filter,
+                  const QString& fileName, ProgressLine& progress) {
+    const exports::PreparedReportDocument document(report);
+    if (progress.enabled()) {
+        filter.setProgressCallback([&](int done, int total) {
+            progress.show(QStringLiteral("exporting: page %1 of %2").arg(done).arg(total));
+            return true;
+        });
+    }
+    try {
+        filter.exportDocument(document, fileName);
+    } catch (const FileWriteError& e) {
+        throw Error(oneLine(e.message())); // names the file
+    } catch (const Error& e) {
+        failWith(QStringLiteral("The %1 export to %2 failed").arg(filter.shortName(), fileName),
+                 e.message());
+    }
+    progress.clear();
+}
+
+int run(const QStringList& args) {
+    const CommandOptions options =
+        parseCommandOptions(args, kFilterOptions | kSortOption | kLayoutOption | kExportOption);
+    exports::ExportFilterRegistry registry;
+    exports::registerStandardFilters(registry);
+    exports::ExportFilter* filter =
+        options.exportTo ? &chosenFilter(registry, options.exportTo->format) : nullptr;
+
+    // Opened first so that an unwritable place fails before the search;
+    // nothing replaces FILE unless every output succeeds.
+    std::unique_ptr<exports::AtomicFile> layout;
+    if (options.layoutFile) {
+        try {
+            layout = std::make_unique<exports::AtomicFile>(*options.layoutFile);
+        } catch (const Error& e) {
+            throw Error(oneLine(e.message()));
+        }
+    }
+
+    ProgressLine progress;
+    TdmLog dm;
+    if (const auto refusal = runLogSearch(dm, options, progress)) {
+        printLine(stderr, refusal->message);
+        return kExitRefused;
+    }
+    printLine(stdout, search::recordCountText(dm.cdsPesq.recordCount()));
+
+    rs::DataLink dsLog(&dm.cdsPesq);
+    report::DataLinkSource source(dsLog);
+    report::TbndReport report;
+    prepareLogReport(report, source, options.filters, progress);
+    const int pages = report.previewPages().count();
+
+    if (layout) {
+        try {
+            layout->write(report::layoutDumpJson(report.previewPages()));
+        } catch (const Error& e) {
+            throw Error(oneLine(e.message()));
+        }
+    }
+    if (filter)
+        exportReport(report, *filter, options.exportTo->fileName, progress);
+    if (layout) {
+        try {
+            layout->commit();
+        } catch (const Error& e) {
+            throw Error(oneLine(e.message()));
+        }
+    }
+    printLine(stdout, QStringLiteral("%1 page(s)").arg(pages));
+    return kExitOk;
+}
+
+} // namespace
+
+Command reportCommand() {
+    return {"report", "prepare the log report; write its layout or export it", kHelp.c_str(), run,
+            true};
+}
+
+} // namespace qir::cli

@@ -1,0 +1,36 @@
+#include "app/Clock.h"
+#include "app/search/SearchStatement.h"
+#include "cli/CliCommand.h"
+#include "cli/CommandOptions.h"
+
+#include <string>
+
+namespace qir::cli {
+namespace {
+
+const std::string kHelp =
+    std::string("usage: qirlog-cli [--dir DIR] sql [FILTERS]\n"
+                "Prints the statement the viewer's search would run for these\n"
+                "filters, without connecting to anything. When the search refuses\n"
+                "its input, its own message (such as \"Data inicial inválida!\")\n"
+                "goes to stderr and the exit code is 2.\n\n") +
+    kFilterOptionsHelp;
+
+int run(const QStringList& args) {
+    const CommandOptions options = parseCommandOptions(args, kFilterOptions);
+    const search::SearchOutcome outcome = search::buildSearch(options.filters, clock().today());
+    if (const auto* refusal = std::get_if<search::Refusal>(&outcome)) {
+        printLine(stderr, refusal->message);
+        return kExitRefused;
+    }
+    printLine(stdout, std::get<search::Search>(outcome).statement);
+    return kExitOk;
+}
+
+} // namespace
+
+Command sqlCommand() {
+    return {"sql", "print the statement the search would run", kHelp.c_str(), run, true};
+}
+
+} // namespace qir::cli

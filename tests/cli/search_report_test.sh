@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# qirlog-cli sql, search and report run as a script would run them, against a
+# log database made and filled by qirlog-cli itself on the test server.
+set -u
+cli=$(readlink -f "$1")
+name=cli-search-$$-$RANDOM
+base=/var/lib/qirlog/$name
+file=$base/VDM_DADOS/SYSTEM.DAT
+tmp=$(mktemp -d)
+sql() { isql-fb -q -user SYSDBA -password quillbark "localhost/3050:$file"; }
+cleanup() {
+    [[ -f $file ]] && echo 'DROP DATABASE;' | sql >/dev/null 2>&1
+    rm -rf "$tmp" "$base"
+}
+trap cleanup EXIT
+fail=0
+expect() {
+    local what=$1 got=$2 want=$3
+    if [[ $got != "$want" ]]; then echo "FAIL $what: got [$got] want [$want]"; fail=1; else echo "ok $what"; fi
+}
+value() { sql | awk 'NF && $0 !~ /^=/ {v=$0} END {gsub(/^ +| +$/, "", v); print v}'; }
+lines() { [[ -z $1 ]] && echo 0 || printf '%s\n' "$1" | wc -l; }
+
+printf '[QIR]\r\nServidor=localhost\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=%s/\r\n' "$base" >"$tmp/qir.ini"
+"$cli" --dir "$tmp" createdb >/dev/null || { echo "FAIL createdb"; exit 1; }
+"$cli" --dir "$tmp" seed 300 --from 2016-01-01 --to 2016-01-30 >/dev/null 2>&1 || { echo "FAIL seed"; exit 1; }
+
+
+# sql: the statement, or the search's own refusal.
+expect "sql statement" "$("$cli" --dir "$tmp" sql --data1 01022016 --hora2 1200 --usuario "d'avila")" \
+    "SELECT * FROM LOG WHERE (DATA >= '02/01/2016') AND (HORA <= '12:00:59') AND (UPPER(USUARIO) = 'D''AVILA') ORDER BY ID"
+out=$("$cli" --dir "$tmp" sql --data1 12 2>"$tmp/err"); code=$?
+expect "sql refused exit" "$code" 2
+expect "sql refused message" "$(cat "$tmp/err")" "Data inicial inválida!"
+expect "sql refused prints no statement" "$out" ""
+
+# search: the count text, the same number the server counts.
+want=$(echo "SELECT COUNT(*) FROM LOG WHERE DATA BETWEEN '2016-01-05' AND '2016-01-12';" | value)
+out=$("$cli" --dir "$tmp" search --data1 05/01/2016 --data2 12012016 --xml "$tmp/Log.xml" 2>"$tmp/err"); code=$?
+expect "search exit" "$code" 0
+expect "search count text" "$out" "-> $want registro(s) encontrado(s)"
+expect "nothing on stderr when it is not a terminal" "$(cat "$tmp/err")" ""
+expect "packet starts with the declaration" "$(head -c 40 "$tmp/Log.xml")" '<?xml version="1.0" standalone="yes"?>  '
+expect "one ROW per entry" "$(grep -o '<ROW ' "$tmp/Log.xml" | wc -l)" "$want"
+[[ $want -gt 20 ]] && echo "ok the range holds entries ($want)" || { echo "FAIL too few entries: $want"; fail=1; }
+
+# A refused search leaves an earlier packet whole.
+[[ -s $tmp/Log.xml ]] || { echo "FAIL no packet written"; exit 1; }
+before=$(md5sum <"$tmp/Log.xml")
+"$cli" --dir "$tmp" search --data2 31/02/2016 --xml "$tmp/Log.xml" 2>"$tmp/err"; code=$?
+expect "refused search exit" "$code" 2
+expect "refused search message" "$(cat "$tmp/err")" "Data final inválida!"
+expect "refused search keeps the packet" "$(md5sum <"$tmp/Log.xml")" "$before"
+
+# report: the layout as JSON with the page count, the same pages as a PDF.
+out=$("$cli" --dir "$tmp" report --data1 05/01/2016 --data2 12012016 --layout "$tmp/layout.json" \
+    --export pdf "$tmp/log.pdf" 2>"$tmp/err"); code=$?
+expect "report exit" "$code" 0
+expect "report stderr" "$(cat "$tmp/err")" ""
+[[ -s $tmp/layout.json ]] || { echo "FAIL no layout written"; exit 1; }
+pages=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["totalPages"])' "$tmp/layout.json")
+[[ $pages -ge 2 ]] && echo "ok layout parses ($pages pages)" || { echo "FAIL layout pages: $pages"; fail=1; }
+expect "report prints count and pages" "$out" "-> $want registro(s) encontrado(s)
+$pages page(s)"
+expect "layout pages listed" "$(python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))["pages"]))' "$tmp/layout.json")" "$pages"
+expect "one caption band per entry" "$(python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print(sum(b["name"] == "GroupHeader1" for p in d["pages"] for b in p["bands"]))' "$tmp/layout.json")" "$want"
+expect "header shows the filters as typed" "$(python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print([o["text"] for o in d["pages"][0]["bands"][0]["objects"] if o["name"] == "MData"][0])' "$tmp/layout.json")" "Data: 05/01/2016 à 12/01/2016"
+expect "page counter filled" "$(python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print([o["text"] for b in d["pages"][-1]["bands"] for o in b["objects"] if o["name"] == "SysMemo1"][0])' "$tmp/layout.json")" "Página: $pages de $pages"
+expect "pdf opens with the same pages" "$(pdfinfo "$tmp/log.pdf" | awk '/^Pages:/ {print $2}')" "$pages"
+
+# Failures: one line on stderr, no file written.
+err=$("$cli" --dir "$tmp" report --data1 05012016 --layout "$tmp/never.json" --export pdf "$tmp/no/such/dir.pdf" 2>&1 >/dev/null); code=$?
+expect "export into a missing folder exit" "$code" 1
+expect "export failure names the file" "$err" "Cannot create file \"$tmp/no/such/dir.pdf\". No such file or directory"
+[[ ! -e $tmp/never.json ]] && echo "ok no layout after the failed export" || { echo "FAIL layout written"; fail=1; }
+err=$("$cli" --dir "$tmp" report --data1 05012016 --export doc "$tmp/x.doc" 2>&1 >/dev/null); code=$?
+expect "unknown format exit" "$code" 64
+expect "unknown format one line" "$(lines "$err")" 1
+err=$("$cli" --dir "$tmp" search --data1 05012016 --sort NOPE 2>&1 >/dev/null); code=$?
+expect "unknown sort field exit" "$code" 1
+expect "unknown sort field message" "$err" "Sorting by NOPE failed: cdsPesq: Field 'NOPE' not found"
+
+printf '[QIR]\r\nServidor=localhost\r\nSO_Servidor=LINUX\r\nPORTACON=3999\r\nCaminho_Base_Dados=%s/\r\n' "$base" >"$tmp/qir.ini"
+err=$("$cli" --dir "$tmp" search --data1 05012016 --xml "$tmp/down.xml" 2>&1 >/dev/null); code=$?
+expect "server unreachable exit" "$code" 1
+expect "server unreachable one line" "$err" "Cannot connect to the log database localhost/3999:$file: Unable to complete network request to host \"localhost\". Failed to establish a connection."
+[[ ! -e $tmp/down.xml ]] && echo "ok no packet without a server" || { echo "FAIL packet written"; fail=1; }
+exit $fail
