@@ -4,6 +4,8 @@
 #include "app/InstallationDir.h"
 #include "app/startup/ErrorReport.h"
 #include "app/startup/StartupRules.h"
+#include "data/Dados_Log.h"
+#include "resultset/DataLink.h"
 #include "ui/FirstRunConfiguration.h"
 #include "ui/Fonts.h"
 #include "ui/MaskedEdit.h"
@@ -17,7 +19,8 @@ namespace qir::ui {
 TfrmPrincipal_Log* frmPrincipal_Log = nullptr;
 
 TfrmPrincipal_Log::TfrmPrincipal_Log(QStringList arguments, QWidget* parent)
-    : QWidget(parent), arguments_(std::move(arguments)) {
+    : QWidget(parent), arguments_(std::move(arguments)),
+      dsLog_(std::make_unique<rs::DataLink>(dmLog ? &dmLog->cdsPesq : nullptr)) {
     setObjectName(QStringLiteral("frmPrincipal_Log"));
     setWindowTitle(QStringLiteral("Visualizador de Log - Quintara S/C Ltda Software"));
     setFont(interfaceFont(11));
@@ -58,7 +61,7 @@ void TfrmPrincipal_Log::FormCreate() {
     }
     if (!startup::isFirstRun(installationDir()))
         return;
-    if (runConnectionConfiguration(this) == 0)
+    if (askForConnectionConfiguration(this) == 0)
         refuse(startup::kConfigurationMissingMessage);
 }
 

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -14,16 +16,19 @@ class QSplitter;
 class QTableView;
 class QPlainTextEdit;
 
+namespace qir::rs {
+class DataLink;
+}
+
 // The viewer's working window: the filter fields, the buttons that search,
 // clear, print, export and quit, the result area and the status strip.
 namespace qir::ui {
 
 class CaptionBar;
-class DetailPane;
 class FocusChain;
 class MaskedEdit;
 class PictureButton;
-class ResultPanel;
+class ResultArea;
 
 class TfrmPrincipal_Log : public QWidget {
     Q_OBJECT
@@ -71,13 +76,13 @@ public:
     PictureButton* BitBtn4; // &Exportar XML
     PictureButton* BtnSair;
 
-    // Result area: list on the left, detail on the right.
-    QWidget* pnDetail;
+    // Result area: list on the left, detail on the right, both following
+    // the data module's result set through dsLog.
+    ResultArea* pnDetail;
     QSplitter* Splitter1;
-    ResultPanel* resultPanel;
-    DetailPane* detailPane;
     QTableView* DBGrid1;
     QPlainTextEdit* DBMemo1;
+    rs::DataLink& dsLog() const { return *dsLog_; }
 
     // Status strip.
     QFrame* pnButtons;
@@ -103,6 +108,7 @@ private:
     void FormShow();
 
     QStringList arguments_;
+    std::unique_ptr<rs::DataLink> dsLog_;
     FocusChain* focusChain_ = nullptr;
     bool startRefused_ = false;
     bool shownOnce_ = false;

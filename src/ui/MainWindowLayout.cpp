@@ -4,13 +4,13 @@
 
 #include "ui/CaptionBar.h"
 #include "ui/Cp1252Validator.h"
-#include "ui/DetailPane.h"
 #include "ui/FocusChain.h"
 #include "ui/Fonts.h"
 #include "ui/MaskedEdit.h"
 #include "ui/PictureButton.h"
-#include "ui/ResultPanel.h"
+#include "ui/ResultArea.h"
 #include "ui/Skin.h"
+#include "ui/grid/LogGrid.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -143,29 +143,10 @@ void TfrmPrincipal_Log::buildCaptionAndFilters() {
 }
 
 void TfrmPrincipal_Log::buildResultArea() {
-    pnDetail = new QWidget(this);
-    pnDetail->setObjectName(QStringLiteral("pnDetail"));
-
-    Splitter1 = new QSplitter(Qt::Horizontal, pnDetail);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setHandleWidth(8);
-    Splitter1->setChildrenCollapsible(false);
-
-    resultPanel = new ResultPanel(Splitter1);
-    detailPane = new DetailPane(Splitter1);
-    Splitter1->addWidget(resultPanel);
-    Splitter1->addWidget(detailPane);
-    // The list keeps its width when the window grows; the detail takes the rest.
-    Splitter1->setStretchFactor(0, 0);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({320, 853 - 320 - 8});
-
-    DBGrid1 = resultPanel->DBGrid1;
-    DBMemo1 = detailPane->DBMemo1;
-
-    auto* layout = new QHBoxLayout(pnDetail);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Splitter1);
+    pnDetail = new ResultArea(*dsLog_, this);
+    Splitter1 = pnDetail->Splitter1();
+    DBGrid1 = pnDetail->DBGrid1();
+    DBMemo1 = pnDetail->DBMemo1();
 }
 
 void TfrmPrincipal_Log::buildStatusStrip() {
@@ -197,8 +178,8 @@ void TfrmPrincipal_Log::buildStatusStrip() {
 void TfrmPrincipal_Log::buildFocusChain() {
     focusChain_ = new FocusChain(
         {edData1, edData2, edHora1, edHora2, cbUsers, cbAcao, cbTabelas, edConteudo, BitBtn1,
-         BitBtn2, BitBtn3, BitBtn4, BtnSair, DBGrid1, resultPanel->BtnUltimo, resultPanel->BtnProximo,
-         resultPanel->BtnAnterior, resultPanel->BtnPrimeiro, DBMemo1},
+         BitBtn2, BitBtn3, BitBtn4, BtnSair, DBGrid1, pnDetail->BtnUltimo(), pnDetail->BtnProximo(),
+         pnDetail->BtnAnterior(), pnDetail->BtnPrimeiro(), DBMemo1},
         this);
     focusChain_->applyTabOrder();
     for (QWidget* field : std::initializer_list<QWidget*>{edData1, edData2, edHora1, edHora2, cbUsers,

@@ -2,11 +2,11 @@
 // "&Nova Pesquisa" and "&Sair".
 #include "MainWindowFixture.h"
 #include "ui/CaptionBar.h"
-#include "ui/DetailPane.h"
 #include "ui/FocusChain.h"
 #include "ui/MaskedEdit.h"
 #include "ui/PictureButton.h"
-#include "ui/ResultPanel.h"
+#include "resultset/DataLink.h"
+#include "ui/ResultArea.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -24,11 +24,11 @@ using qir::ui::TfrmPrincipal_Log;
 class MainWindowTest : public MainWindowFixture {
 protected:
     QList<QWidget*> focusOrder(TfrmPrincipal_Log& w) {
-        auto* r = w.resultPanel;
+        auto* r = w.pnDetail;
         return {w.edData1, w.edData2, w.edHora1,  w.edHora2,      w.cbUsers,      w.cbAcao,
                 w.cbTabelas, w.edConteudo, w.BitBtn1, w.BitBtn2, w.BitBtn3, w.BitBtn4,
-                w.BtnSair, w.DBGrid1, r->BtnUltimo, r->BtnProximo, r->BtnAnterior, r->BtnPrimeiro,
-                w.DBMemo1};
+                w.BtnSair, w.DBGrid1, r->BtnUltimo(), r->BtnProximo(), r->BtnAnterior(),
+                r->BtnPrimeiro(), w.DBMemo1};
     }
 
     // Sends the key to whatever has the focus, as the keyboard does.
@@ -100,8 +100,8 @@ TEST_F(MainWindowTest, LayoutOfTheDesignedWindow) {
     EXPECT_EQ(w.Panel8->palette().color(QPalette::WindowText), QColor(0, 0, 128));
     EXPECT_EQ(w.pnButtons->height(), 22);
     EXPECT_EQ(w.Splitter1->handleWidth(), 8);
-    EXPECT_EQ(w.resultPanel->caption->text(), QStringLiteral("Resultado da Pesquisa"));
-    EXPECT_EQ(w.detailPane->caption->text(), QStringLiteral("Detalhe do LOG"));
+    // The result area follows the data module's result set.
+    EXPECT_EQ(w.dsLog().resultSet(), &qir::dmLog->cdsPesq);
 }
 
 TEST_F(MainWindowTest, SairKeepsTwoPixelsFromTheRightEdge) {
@@ -112,7 +112,7 @@ TEST_F(MainWindowTest, SairKeepsTwoPixelsFromTheRightEdge) {
     w.resize(1280, 700);
     QApplication::processEvents();
     EXPECT_EQ(w.BtnSair->geometry(), QRect(w.pnOptions->width() - 102, 83, 100, 31));
-    EXPECT_EQ(w.resultPanel->width(), 320); // the list keeps its width
+    EXPECT_EQ(w.pnDetail->leftPanel()->width(), 320); // the list keeps its width
 }
 
 TEST_F(MainWindowTest, TabFollowsTheFocusOrderAndWraps) {

@@ -131,6 +131,7 @@ TEST_F(SearchTest, FindsRowsWithTheWaitWindowUpAndFocusesTheGrid) {
     EXPECT_EQ(qir::dmLog->cdsPesq.recordCount(), 2);
     EXPECT_EQ(w.pnRecordCount->text(), QStringLiteral("-> 2 registro(s) encontrado(s)"));
     EXPECT_EQ(QApplication::focusWidget(), w.DBGrid1);
+    EXPECT_EQ(w.DBGrid1->model()->rowCount(), 2); // the grid shows what was found
 
     // Today's date range, the content in any letter case, the table with its
     // apostrophe: each narrows the result as the statement says.
