@@ -15,7 +15,19 @@ say() { echo "screenshot.sh: $*" >&2; }
 
 "$viewer" "$token" &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
+# The database client library catches SIGTERM without ending the program,
+# so the viewer is ended through its own "&Sair" and killed only if that
+# does not work.
+stop_viewer() {
+    [[ -n ${window:-} ]] && xdotool windowfocus "$window" key alt+s 2>/dev/null || true
+    for _ in $(seq 50); do
+        kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null || true; return; }
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+trap stop_viewer EXIT
 
 window=""
 for _ in $(seq 100); do
