@@ -2,6 +2,7 @@
 
 #include "app/Error.h"
 
+#include <QFileInfo>
 
 namespace qir::exports {
 namespace {
@@ -16,8 +17,6 @@ ExportFilter::ExportFilter() {
     settings_.declare(QStringLiteral("ShowProgress"), true);
     settings_.declare(QStringLiteral("OverwritePrompt"), false);
     settings_.declare(QStringLiteral("DataOnly"), false);
-    // Read by the options dialog, which opens the file when asked to.
-    settings_.declare(QStringLiteral("OpenAfterExport"), false);
 }
 
 QString ExportFilter::defaultFileName() const {

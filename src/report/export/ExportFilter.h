@@ -14,9 +14,9 @@ namespace qir::exports {
 using ProgressCallback = std::function<bool(int done, int total)>;
 
 // One document format. Every filter has the common settings `UseFileCache`,
-// `ShowProgress`, `OverwritePrompt` and `DataOnly` (and `OpenAfterExport`
-// for the options dialog) and the settings of its format, a description for
-// the export menu, a default file name, a page range and a progress callback.
+// `ShowProgress`, `OverwritePrompt` and `DataOnly` and the settings of its
+// format, a description for the export menu, a default file name, a page
+// range and a progress callback.
 class ExportFilter {
 public:
     virtual ~ExportFilter() = default;
