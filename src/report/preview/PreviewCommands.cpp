@@ -188,7 +188,7 @@ void PreviewWindow::saveReport() {
     if (preparing_ || pageCount() == 0)
         return;
     QString name = previewDialogs().saveFileName(this, QStringLiteral("Save prepared report"),
-                                                 QStringLiteral("report.qrp"), kFileFilter);
+                                                 QStringLiteral("report.qrp"), kFileFilter, true);
     if (name.isEmpty())
         return;
     startup::runReported([&] { savePreparedReport(report_.previewPages(), name); }, this);

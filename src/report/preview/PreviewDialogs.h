@@ -36,9 +36,10 @@ class PreviewDialogs {
 public:
     virtual ~PreviewDialogs() = default;
 
-    // Empty when cancelled. `proposed` may be a bare file name.
+    // Empty when cancelled. `proposed` may be a bare file name. With
+    // `confirmOverwrite` choosing an existing file asks first.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
-                                 const QString& nameFilter) = 0;
+                                 const QString& nameFilter, bool confirmOverwrite) = 0;
     virtual QString openFileName(QWidget* parent, const QString& caption,
                                  const QString& nameFilter) = 0;
     // Edits `filter`'s settings and `choices`; false when cancelled.

@@ -19,13 +19,15 @@ namespace {
 class QtPreviewDialogs final : public PreviewDialogs {
 public:
     QString saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
-                         const QString& nameFilter) override {
+                         const QString& nameFilter, bool confirmOverwrite) override {
         QString start = proposed;
         if (QFileInfo(proposed).isRelative()) {
             start = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                         .filePath(proposed);
         }
-        return QFileDialog::getSaveFileName(parent, caption, start, nameFilter);
+        return QFileDialog::getSaveFileName(parent, caption, start, nameFilter, nullptr,
+                                            confirmOverwrite ? QFileDialog::Options()
+                                                             : QFileDialog::DontConfirmOverwrite);
     }
 
     QString openFileName(QWidget* parent, const QString& caption, const QString& nameFilter) override {

@@ -27,9 +27,13 @@ bool exportReport(QWidget* parent, report::TbndReport& report, exports::ExportFi
     if (!dialogs.exportOptions(parent, filter, choices, currentPage))
         return false;
     const QString ext = filter.defaultExtension();
+    const QString overwritePrompt = QStringLiteral("OverwritePrompt");
+    const bool confirmOverwrite =
+        filter.settings().contains(overwritePrompt) && filter.settings().boolValue(overwritePrompt);
     const QString fileName =
         dialogs.saveFileName(parent, QStringLiteral("Save as"), filter.defaultFileName(),
-                             QStringLiteral("%1 (*%2);;All files (*)").arg(filter.description(), ext));
+                             QStringLiteral("%1 (*%2);;All files (*)").arg(filter.description(), ext),
+                             confirmOverwrite);
     if (fileName.isEmpty())
         return false;
 

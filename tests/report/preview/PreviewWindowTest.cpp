@@ -438,6 +438,7 @@ TEST_F(PreviewTest, ExportAsksForOptionsAndAFileAndWritesTheSelectedPages) {
     previewBoxes.saveAnswer = pdf;
     w.exportQuickPdf();
     EXPECT_EQ(previewBoxes.proposedNames, QStringList{QStringLiteral("xxx.pdf")});
+    EXPECT_EQ(previewBoxes.overwriteConfirmations, QList<bool>{false}); // OverwritePrompt is off
     EXPECT_TRUE(previewBoxes.nameFilters.last().contains(QStringLiteral("*.pdf")));
     EXPECT_EQ(previewBoxes.opened, QStringList{pdf});
     EXPECT_TRUE(boxes.messages.empty());
@@ -473,6 +474,42 @@ TEST_F(PreviewTest, PrintWithoutPrintersSaysSoAndPrintsNothing) {
     EXPECT_EQ(boxes.messages[0].title, QStringLiteral("Error"));
     EXPECT_EQ(boxes.messages[0].text, QStringLiteral("No printers installed on your system"));
     EXPECT_EQ(previewBoxes.printDialogPages, -1); // no print dialog
+}
+
+TEST_F(PreviewTest, PageSettingsChangeThePaperThePagesArePrintedOn) {
+    LogReportRun r(oneLineEntries(40));
+    ASSERT_TRUE(r.run());
+    PreviewWindow w(r.report, &filters);
+    // The report's own layout to start with: A4, left 22 mm, top 10 mm.
+    EXPECT_EQ(w.printPageSettings(), (preview::PrintPageSettings{210, 297, 22, 10, 10, 10}));
+    previewBoxes.newPageSettings = {297, 420, 30, 15, 10, 10}; // A3
+    w.editPageSettings();
+    EXPECT_EQ(previewBoxes.settingsSeen, (preview::PrintPageSettings{210, 297, 22, 10, 10, 10}));
+    EXPECT_EQ(w.printPageSettings(), previewBoxes.newPageSettings);
+
+    // Drawn on a printer (a PDF one here) at its resolution, on that paper.
+    const QString file = dir.filePath(QStringLiteral("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    preview::drawPagesOnPrinter(printer, r.report, {0, 2}, w.printPageSettings());
+    const QString info = run(QStringLiteral("pdfinfo"), {file});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 1191")))) << info.toStdString();
+    const QString text = run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Página: 1 de 3")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Página: 3 de 3")));
+}
+
+TEST(PreparedReportFile, TheFuzzersSeedFileIsAValidReport) {
+    const QString seed = qEnvironmentVariable("QIRLOG_SOURCE_DIR") +
+                         QStringLiteral("/fuzz/corpus/prepared_report/one-page.qrp");
+    report::TbndPreviewPages pages;
+    preview::loadPreparedReport(pages, seed);
+    ASSERT_EQ(pages.count(), 1);
+    const auto& memo = pages.page(0)->bands.at(0).objects.at(1);
+    EXPECT_EQ(memo.text, QStringLiteral("Página: 1 de [TotalPages#]\r\n\\"));
+    EXPECT_EQ(pages.style(memo.style).hAlign, report::HAlign::Right);
 }
 
 TEST(PrinterChoice, ByNameInAnyLetterCaseElseTheDefaultElseTheFirst) {

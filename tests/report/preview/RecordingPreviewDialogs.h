@@ -19,8 +19,10 @@ public:
     RecordingPreviewDialogs(const RecordingPreviewDialogs&) = delete;
     RecordingPreviewDialogs& operator=(const RecordingPreviewDialogs&) = delete;
 
-    QString saveFileName(QWidget*, const QString&, const QString& proposed, const QString& filter) override {
+    QString saveFileName(QWidget*, const QString&, const QString& proposed, const QString& filter,
+                         bool confirmOverwrite) override {
         proposedNames.append(proposed);
+        overwriteConfirmations.append(confirmOverwrite);
         nameFilters.append(filter);
         return saveAnswer;
     }
@@ -65,6 +67,7 @@ public:
     QStringList nameFilters;
     QStringList optionsAsked;
     QStringList opened;
+    QList<bool> overwriteConfirmations;
     int currentPageSeen = -1;
     int printDialogPages = -1;
     QString printerInDialog;
