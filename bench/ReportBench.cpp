@@ -8,7 +8,7 @@
 // /var/lib/qirlog/bench-report-MAX.fdb is made and seeded on the first run
 // and reused afterwards.
 //
-// Usage: qirlog_report_bench [--memory-only] [ROWS...]   (default 10000 100000)
+// Usage: qirlog_report_bench [--memory-only | --server-only] [ROWS...]   (default 10000 100000)
 #include "data/LogDatabase.h"
 #include "data/LogSeeder.h"
 #include "data/PesqProvider.h"
@@ -30,6 +30,9 @@
 #include <QFile>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -40,6 +43,9 @@ using namespace qir;
 
 // Peak resident memory of this process (Linux); resettable between runs.
 void resetPeakMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0); // give back what earlier runs freed, so it does not count as this run's peak
+#endif
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
@@ -179,8 +185,8 @@ void benchFreshSearch(const std::vector<int>& sizes) {
     const int most = *std::max_element(sizes.begin(), sizes.end());
     std::unique_ptr<fb::Attachment> db = seededLog(most);
     std::printf("\n== from a fresh search on the test server (texts fetched as the report reads them) ==\n");
-    std::printf("%-8s %-6s %7s %8s %9s %9s %10s\n", "rows", "cache", "pages", "seconds", "pages/s", "search s",
-                "peak MiB");
+    std::printf("%-8s %-6s %7s %8s %9s %9s %9s %8s %10s\n", "rows", "cache", "pages", "seconds", "pages/s",
+                "search s", "fetch s", "floor s", "peak MiB");
     for (int n : sizes) {
         const QString sql = QStringLiteral("SELECT * FROM LOG WHERE ID <= %1 ORDER BY ID").arg(n);
         PesqProvider dspPesq({[&]() -> fb::Attachment& { return *db; }, [&] { return sql; },
@@ -189,6 +195,23 @@ void benchFreshSearch(const std::vector<int>& sizes) {
         cdsPesq.setProvider(&dspPesq);
         rs::DataLink dsLog(&cdsPesq);
         report::DataLinkSource source(dsLog);
+
+        // Baselines in the same run: the texts fetched alone (a fresh search,
+        // every row's LOG read), and the floor — measuring and wrapping them.
+        cdsPesq.open();
+        std::vector<test::LogRow> texts;
+        QElapsedTimer fetchTimer;
+        fetchTimer.start();
+        for (source.first(); !source.eof(); source.next()) {
+            test::LogRow row;
+            row.log = source.value(QStringLiteral("LOG"));
+            texts.push_back(std::move(row));
+        }
+        const double fetchSeconds = fetchTimer.nsecsElapsed() / 1e9;
+        cdsPesq.close();
+        const double floor = floorSeconds(texts);
+        texts.clear();
+
         for (bool cache : {true, false}) {
             double searchSeconds = 0;
             const RunResult r = prepare(source, cache, [&] {
@@ -197,8 +220,8 @@ void benchFreshSearch(const std::vector<int>& sizes) {
                 cdsPesq.open();
                 searchSeconds = t.nsecsElapsed() / 1e9;
             });
-            std::printf("%-8d %-6s %7d %8.2f %9.0f %9.2f %10.1f\n", n, cache ? "on" : "off", r.pages, r.seconds,
-                        r.pages / r.seconds, searchSeconds, r.peakMiB);
+            std::printf("%-8d %-6s %7d %8.2f %9.0f %9.2f %9.2f %8.2f %10.1f\n", n, cache ? "on" : "off", r.pages,
+                        r.seconds, r.pages / r.seconds, searchSeconds, fetchSeconds, floor, r.peakMiB);
         }
     }
 }
@@ -207,17 +230,22 @@ void benchFreshSearch(const std::vector<int>& sizes) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::vector<int> sizes;
     bool server = true;
+    bool memory = true;
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--memory-only") == 0)
             server = false;
+        else if (qstrcmp(argv[i], "--server-only") == 0)
+            memory = false;
         else
             sizes.push_back(std::atoi(argv[i]));
     }
     if (sizes.empty())
         sizes = {10000, 100000};
 
+    if (memory) {
     std::printf("== rows in memory, texts loaded (the engine alone) ==\n");
     std::printf("%-8s %-6s %7s %8s %9s %8s %9s %10s %9s\n", "rows", "cache", "pages", "seconds", "pages/s",
                 "floor s", "x floor", "peak MiB", "on disk");
@@ -232,6 +260,7 @@ int main(int argc, char** argv) {
                         r.seconds, r.pages / r.seconds, floor, r.seconds / floor, r.peakMiB, r.pagesOnDisk);
         }
         std::printf("         (the rows and their data source before the runs: %.1f MiB resident)\n", baseMiB);
+    }
     }
     if (server)
         benchFreshSearch(sizes);

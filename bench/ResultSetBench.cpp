@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <random>
 
@@ -43,6 +44,14 @@
 namespace {
 
 using namespace qir;
+
+// Processor time of this process: on a machine shared with other work the
+// wall clock says more about the neighbours than about the code.
+double cpuSeconds(const std::function<void()>& work) {
+    const std::clock_t start = std::clock();
+    work();
+    return double(std::clock() - start) / CLOCKS_PER_SEC;
+}
 
 double seconds(const std::function<void()>& work) {
     QElapsedTimer timer;
@@ -93,6 +102,7 @@ std::unique_ptr<fb::Attachment> seededLog(qint64 rows) {
             seedLog(*db, options);
         });
         std::printf("seeded in %.1f s\n", t);
+        std::fflush(stdout);
     }
     auto count = db->openCursor(QStringLiteral("SELECT COUNT(*) FROM LOG"));
     count->fetch();
@@ -166,7 +176,9 @@ void benchOpenAndSort(fb::Attachment& db, qint64 rows) {
     const rs::TextCollation collation;
     for (const char* field : {"USUARIO", "TABELA", "DATA"}) {
         cdsPesq.setIndexFieldNames(QString());
-        const double sort = seconds([&] { cdsPesq.setIndexFieldNames(QString::fromLatin1(field)); });
+        double sort = 0;
+        const double sortCpu = cpuSeconds(
+            [&] { sort = seconds([&] { cdsPesq.setIndexFieldNames(QString::fromLatin1(field)); }); });
         const int column = cdsPesq.fieldIndex(QString::fromLatin1(field));
         std::vector<std::uint64_t> keys;
         const double keyTime = seconds([&] { keys = rs::sortKeys(store, column, collation); });
@@ -177,9 +189,10 @@ void benchOpenAndSort(fb::Attachment& db, qint64 rows) {
         auto forStdSort = items;
         const double procedure = seconds([&] { rs::sortByProcedure(forProcedure, rs::keyLess); });
         const double stdSort = seconds([&] { std::sort(forStdSort.begin(), forStdSort.end(), rs::keyLess); });
-        std::printf("%-8s setIndexFieldNames %.3f s (goal <= 1.5 s): keys %.3f s, ordering "
-                    "procedure %.3f s, std::sort %.3f s, ratio procedure / std::sort %.2f\n",
-                    field, sort, keyTime, procedure, stdSort, procedure / stdSort);
+        std::printf("%-8s setIndexFieldNames %.3f s, %.3f s of processor (goal <= 1.5 s): keys "
+                    "%.3f s, ordering procedure %.3f s, std::sort %.3f s, ratio procedure / "
+                    "std::sort %.2f\n",
+                    field, sort, sortCpu, keyTime, procedure, stdSort, procedure / stdSort);
     }
 }
 
@@ -217,7 +230,9 @@ void benchDistinctTextSort(qint64 rows) {
     rs::ResultSet set(QStringLiteral("cdsPesq"));
     set.setProvider(&provider);
     set.open();
-    const double sort = seconds([&] { set.setIndexFieldNames(QStringLiteral("NOME")); });
+    double sort = 0;
+    const double sortCpu =
+        cpuSeconds([&] { sort = seconds([&] { set.setIndexFieldNames(QStringLiteral("NOME")); }); });
     const rs::TextCollation collation;
     std::vector<std::uint64_t> keys;
     const double keyTime = seconds([&] { keys = rs::sortKeys(set.rows(), 1, collation); });
@@ -227,9 +242,11 @@ void benchDistinctTextSort(qint64 rows) {
     auto forStdSort = items;
     const double procedure = seconds([&] { rs::sortByProcedure(items, rs::keyLess); });
     const double stdSort = seconds([&] { std::sort(forStdSort.begin(), forStdSort.end(), rs::keyLess); });
-    std::printf("%lld distinct 10-character texts: setIndexFieldNames %.3f s (goal <= 1.5 s): "
-                "keys %.3f s, ordering procedure %.3f s, std::sort %.3f s, ratio %.2f\n",
-                static_cast<long long>(rows), sort, keyTime, procedure, stdSort, procedure / stdSort);
+    std::printf("%lld distinct 10-character texts: setIndexFieldNames %.3f s, %.3f s of processor "
+                "(goal <= 1.5 s): keys %.3f s, ordering procedure %.3f s, std::sort %.3f s, ratio "
+                "%.2f\n",
+                static_cast<long long>(rows), sort, sortCpu, keyTime, procedure, stdSort,
+                procedure / stdSort);
 }
 
 void benchTextsAndExport(fb::Attachment& db, qint64 rows) {
@@ -290,6 +307,7 @@ void benchTextsAndExport(fb::Attachment& db, qint64 rows) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures show as they come, also in a file
     const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
     try {
         std::unique_ptr<fb::Attachment> db = seededLog(rows);

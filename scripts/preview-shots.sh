@@ -10,7 +10,7 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 mkdir -p "$OUT"
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
-    "$BUILD/tests/report/preview/preview_shots" "$WORK"
+    "$BUILD/bin/preview_shots" "$WORK"
 cp "$WORK/preview-whole-page.png" "$WORK/preview-zoomed.png" "$OUT/"
 pdftoppm -r 60 -png -f 1 -l 2 "$WORK/log-report.pdf" "$WORK/pdf-page"
 cp "$WORK/pdf-page-1.png" "$OUT/pdf-export-page-1.png"

@@ -50,10 +50,10 @@ QByteArray longLogText() {
         "contribuinte no balc\xe3o de atendimento, com apresenta\xe7\xe3o de comprovante de "
         "resid\xeancia e documento de identidade. O protocolo 2016/000873 foi anexado ao "
         "processo administrativo e encaminhado ao setor de tributa\xe7\xe3o para confer\xeancia "
-        "dos lan\xe7amentos do exerc\xedcio corrente, que ser\xe3o recalculados na pr\xf3xima "
+        "dos lan\xe7" "amentos do exerc\xed" "cio corrente, que ser\xe3o recalculados na pr\xf3xima "
         "emiss\xe3o de carn\xeas.\r\n\r\n"
         "Registros relacionados: IPTU 2016 parcelas 3 a 10; taxa de coleta de lixo; "
-        "contribui\xe7\xe3o de ilumina\xe7\xe3o p\xfablica.");
+        "contribui\xe7\xe3o de ilumina\xe7\xe3o p\xfa" "blica.");
 }
 
 void seed(const test::TestLogDatabase& db) {
@@ -61,7 +61,7 @@ void seed(const test::TestLogDatabase& db) {
     const char* actions[] = {"ENTROU", "INCLUIU", "ALTEROU", "EXCLUIU", "EXECUTOU", "SAIU"};
     const char* tables[] = {"CONTRIBUINTES", "IMOVEIS", "LANCAMENTOS", "PARCELAS", "RECEITAS"};
     for (int i = 0; i < 40; ++i) {
-        const QByteArray text = i == 3 ? longLogText() : QByteArray("Registro ") + QByteArray::number(1000 + i);
+        const QByteArray text = i == 10 ? longLogText() : QByteArray("Registro ") + QByteArray::number(1000 + i);
         db.insertEntry(QByteArray(users[i % 5]), QByteArray(actions[i % 6]),
                        i % 6 == 0 ? std::optional<QByteArray>() : QByteArray(tables[i % 5]), text,
                        QByteArray("TRIBUTOS"));

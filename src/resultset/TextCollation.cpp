@@ -37,21 +37,19 @@ int TextCollation::compare(QByteArrayView a, QByteArrayView b) const {
 
 void TextCollation::appendSortKey(QByteArrayView text, std::vector<std::uint8_t>& out) const {
     const QString u = cp1252::toUnicode(text);
-    const std::size_t start = out.size();
-    // Keys run to a few bytes per character; grow once when that is not enough.
-    std::size_t room = 16 + 4 * static_cast<std::size_t>(u.size());
-    for (;;) {
-        out.resize(start + room);
-        const int32_t needed =
-            ucol_getSortKey(collator_.get(), utf16(u), static_cast<int32_t>(u.size()),
-                            out.data() + start, static_cast<int32_t>(room));
-        if (needed <= static_cast<int32_t>(room)) {
-            // The length returned counts the key's terminating zero.
-            out.resize(start + static_cast<std::size_t>(needed > 0 ? needed - 1 : 0));
-            return;
-        }
-        room = static_cast<std::size_t>(needed);
+    // Keys of the short texts of a log fit here; longer ones get a heap buffer.
+    std::uint8_t local[512];
+    int32_t needed = ucol_getSortKey(collator_.get(), utf16(u), static_cast<int32_t>(u.size()),
+                                     local, static_cast<int32_t>(sizeof local));
+    // The length returned counts the key's terminating zero, which is left out.
+    if (needed <= static_cast<int32_t>(sizeof local)) {
+        out.insert(out.end(), local, local + (needed > 0 ? needed - 1 : 0));
+        return;
     }
+    std::vector<std::uint8_t> large(static_cast<std::size_t>(needed));
+    needed = ucol_getSortKey(collator_.get(), utf16(u), static_cast<int32_t>(u.size()),
+                             large.data(), needed);
+    out.insert(out.end(), large.begin(), large.begin() + (needed > 0 ? needed - 1 : 0));
 }
 
 } // namespace qir::rs

@@ -1,5 +1,7 @@
 #include "ui/FirstRunConfiguration.h"
 
+#include "ui/config/FrmConfig_Conexao.h"
+
 namespace qir::ui {
 namespace {
 
@@ -8,9 +10,7 @@ std::function<int(QWidget*)>& replacement() {
     return runner;
 }
 
-// This build carries no configuration dialog, so nothing can be saved: the
-// answer is "not saved", and start-up ends with its message.
-int runBuiltInDialog(QWidget*) { return 0; }
+int runBuiltInDialog(QWidget* owner) { return execConnectionConfigurationDialog(owner); }
 
 } // namespace
 

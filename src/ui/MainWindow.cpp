@@ -4,6 +4,7 @@
 #include "app/InstallationDir.h"
 #include "app/startup/ErrorReport.h"
 #include "app/startup/StartupRules.h"
+#include "report/preview/LogReportPrinting.h"
 #include "ui/FirstRunConfiguration.h"
 #include "ui/Fonts.h"
 #include "ui/MaskedEdit.h"
@@ -43,6 +44,7 @@ void TfrmPrincipal_Log::connectHandlers() {
     };
     connect(BitBtn1, &PictureButton::clicked, this, reported(&TfrmPrincipal_Log::BitBtn1Click));
     connect(BitBtn2, &PictureButton::clicked, this, reported(&TfrmPrincipal_Log::BitBtn2Click));
+    connect(BitBtn3, &PictureButton::clicked, this, reported(&TfrmPrincipal_Log::BitBtn3Click));
     connect(BtnSair, &PictureButton::clicked, this, reported(&TfrmPrincipal_Log::BtnSairClick));
 }
 

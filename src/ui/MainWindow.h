@@ -1,9 +1,12 @@
 #pragma once
 
 #include "app/search/FilterTexts.h"
+#include "resultset/DataLink.h"
 
 #include <QStringList>
 #include <QWidget>
+
+#include <memory>
 
 class QComboBox;
 class QFrame;
@@ -13,6 +16,10 @@ class QLineEdit;
 class QSplitter;
 class QTableView;
 class QPlainTextEdit;
+
+namespace qir::preview {
+class LogReportPrinting;
+}
 
 // The viewer's working window: the filter fields, the buttons that search,
 // clear, print, export and quit, the result area and the status strip.
@@ -71,6 +78,10 @@ public:
     PictureButton* BitBtn4; // &Exportar XML
     PictureButton* BtnSair;
 
+    // The link between the data module's cdsPesq and the grid, the detail
+    // pane and the report's dataset.
+    rs::DataLink dsLog;
+
     // Result area: list on the left, detail on the right.
     QWidget* pnDetail;
     QSplitter* Splitter1;
@@ -87,6 +98,7 @@ public:
     // Handlers, run through the default error report.
     void BitBtn1Click(); // &Pesquisar
     void BitBtn2Click(); // &Nova Pesquisa
+    void BitBtn3Click(); // &Imprimir
     void BtnSairClick();
 
 protected:
@@ -106,6 +118,12 @@ private:
     FocusChain* focusChain_ = nullptr;
     bool startRefused_ = false;
     bool shownOnce_ = false;
+    // The log report `Relatorio` with its export filters (made on first use,
+    // when the data module's result set exists).
+    std::unique_ptr<preview::LogReportPrinting> printing_;
+
+public:
+    preview::LogReportPrinting& printing();
 };
 
 // The main window while it exists.

@@ -2,6 +2,8 @@
 // window (pixels, relative to the parent).
 #include "ui/MainWindow.h"
 
+#include "data/Dados_Log.h"
+
 #include "ui/CaptionBar.h"
 #include "ui/Cp1252Validator.h"
 #include "ui/DetailPane.h"
@@ -9,6 +11,8 @@
 #include "ui/Fonts.h"
 #include "ui/MaskedEdit.h"
 #include "ui/PictureButton.h"
+#include "ui/ResultArea.h"
+#include "ui/grid/LogGrid.h"
 #include "ui/ResultPanel.h"
 #include "ui/Skin.h"
 
@@ -143,29 +147,15 @@ void TfrmPrincipal_Log::buildCaptionAndFilters() {
 }
 
 void TfrmPrincipal_Log::buildResultArea() {
-    pnDetail = new QWidget(this);
-    pnDetail->setObjectName(QStringLiteral("pnDetail"));
-
-    Splitter1 = new QSplitter(Qt::Horizontal, pnDetail);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setHandleWidth(8);
-    Splitter1->setChildrenCollapsible(false);
-
-    resultPanel = new ResultPanel(Splitter1);
-    detailPane = new DetailPane(Splitter1);
-    Splitter1->addWidget(resultPanel);
-    Splitter1->addWidget(detailPane);
-    // The list keeps its width when the window grows; the detail takes the rest.
-    Splitter1->setStretchFactor(0, 0);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({320, 853 - 320 - 8});
-
-    DBGrid1 = resultPanel->DBGrid1;
-    DBMemo1 = detailPane->DBMemo1;
-
-    auto* layout = new QHBoxLayout(pnDetail);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Splitter1);
+    if (dmLog)
+        dsLog.setResultSet(&dmLog->cdsPesq);
+    auto* area = new ResultArea(dsLog, this);
+    pnDetail = area;
+    Splitter1 = area->Splitter1();
+    resultPanel = area->resultPanel();
+    detailPane = area->detailPane();
+    DBGrid1 = area->DBGrid1();
+    DBMemo1 = area->DBMemo1();
 }
 
 void TfrmPrincipal_Log::buildStatusStrip() {

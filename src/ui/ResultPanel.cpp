@@ -2,25 +2,21 @@
 
 #include "ui/CaptionBar.h"
 #include "ui/PictureButton.h"
+#include "ui/grid/LogGrid.h"
 
 #include <QHeaderView>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace qir::ui {
 
-ResultPanel::ResultPanel(QWidget* parent) : QFrame(parent) {
+ResultPanel::ResultPanel(rs::DataLink& dsLog, QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
 
     caption = new CaptionBar(QStringLiteral("Resultado da Pesquisa"), 13, 20, this);
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setFrameShape(QFrame::NoFrame);
-    DBGrid1->setTabKeyNavigation(true);
+    DBGrid1 = new LogGrid(dsLog, this);
     DBGrid1->horizontalHeader()->setSectionsMovable(false);
-    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
 
     navigationStrip = new QFrame(this);
     navigationStrip->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -140,6 +140,26 @@ TEST(MemoText, AMissingFieldIsReportedAndPrinted) {
     EXPECT_EQ(c.errors, QStringList{QStringLiteral("Memo9: Field not found: DBLog.\"NOPE\"")});
 }
 
+TEST(MemoText, FieldsAreKnownByTheirAliases) {
+    auto source = test::makeLogSource(test::oneLineEntries(1));
+    TbndDBDataset ds;
+    ds.name = ds.userName = QStringLiteral("DBLog");
+    ds.fieldAliases = QStringList{QStringLiteral("ID=CODIGO"), QStringLiteral("-USUARIO=USUARIO"),
+                                  QStringLiteral("LOG=LOG")};
+    ds.initialize(source.get());
+    EXPECT_TRUE(ds.hasField(QStringLiteral("CODIGO")));
+    EXPECT_TRUE(ds.hasField(QStringLiteral("codigo")));
+    EXPECT_FALSE(ds.hasField(QStringLiteral("ID")));
+    EXPECT_FALSE(ds.hasField(QStringLiteral("USUARIO"))); // hidden
+    EXPECT_TRUE(ds.isBlobField(QStringLiteral("LOG")));
+    ds.first();
+    EXPECT_EQ(ds.value(QStringLiteral("CODIGO")).toDouble(), 1.0);
+    EXPECT_EQ(source->opens, 1); // the first use opened it
+    ds.finalize();
+    EXPECT_EQ(source->closes, 0); // CloseDataSource off
+    EXPECT_THROW(ds.initialize(nullptr), ReportError);
+}
+
 TEST(MemoText, DisplayFormatsApplyToValues) {
     const RegionalSettings& br = RegionalSettings::brazilian();
     const QDateTime moment(QDate(2016, 12, 9), QTime(8, 7, 6, 5));

@@ -161,6 +161,44 @@ TEST(PageRenderer, DrawsTextWhereTheLayoutPutsIt) {
     EXPECT_GT(inkIn(image, scale, QRectF(dataArea + QPointF(0, 52.4), QSizeF(672, 1.2))), 1000);
 }
 
+TEST(PageRenderer, JustifiedLinesReachTheRightEdgeExceptTheLast) {
+    TbndPreviewPages pages;
+    MemoTextStyle style;
+    style.font.height = 11;
+    style.hAlign = HAlign::Block;
+    pages.addPage(pageSettings());
+    PreparedBand band;
+    band.name = QStringLiteral("B");
+    band.height = 60;
+    PreparedObject o;
+    o.name = QStringLiteral("M");
+    o.className = QStringLiteral("TbndMemoView");
+    o.width = 200;
+    o.height = 60;
+    o.style = pages.internStyle(style);
+    o.text = QStringLiteral("um dois três quatro cinco seis sete oito nove dez onze doze");
+    band.objects.push_back(o);
+    pages.addBand(std::move(band));
+
+    const double scale = 4;
+    QImage image(qRound(210 * kPixelsPerMm * scale), qRound(100 * kPixelsPerMm * scale), QImage::Format_RGB32);
+    TextMeasurer measurer;
+    {
+        QPainter painter(&image);
+        PageRenderer(measurer).drawPage(painter, pages, 0, QPointF(0, 0), scale);
+    }
+    TextLayout layout(measurer, style);
+    const auto lines = layout.wrap({o.text}, o.width);
+    ASSERT_GE(lines.size(), 2u);
+    const QPointF memo(10 * kPixelsPerMm, 10 * kPixelsPerMm);
+    const double rightEdge = o.width - style.gapX;
+    // The last 4 px before the right edge of the text area: ink on the first
+    // (justified) line, none on the last line.
+    EXPECT_GT(inkIn(image, scale, QRectF(memo + QPointF(rightEdge - 4, 1), QSizeF(4, 10))), 0);
+    const double lastTop = 1 + (lines.size() - 1) * layout.lineHeight();
+    EXPECT_EQ(inkIn(image, scale, QRectF(memo + QPointF(rightEdge - 4, lastTop), QSizeF(4, 10))), 0);
+}
+
 TEST(PageRenderer, PdfPagesCarryTheFinalTexts) {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty())

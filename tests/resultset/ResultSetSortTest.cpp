@@ -5,6 +5,7 @@
 #include "resultset/DataLink.h"
 #include "resultset/ResultSet.h"
 #include "resultset/ResultSetError.h"
+#include "resultset/SortKeys.h"
 #include "resultset/SortProcedure.h"
 #include "resultset/TextCollation.h"
 
@@ -165,6 +166,39 @@ TEST(TextCollation, OrdersLikeADictionaryWithAccentsThenCaseAsFinerDifferences) 
         EXPECT_TRUE(std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end()));
     }
     EXPECT_EQ(collation.compare(cp("Zé"), cp("Zé")), 0);
+}
+
+// Keys must order texts as the collation does, both when a column repeats a
+// few texts and when nearly every text is different (the keys are then made
+// per row rather than per distinct text).
+TEST(SortKeys, RankTextsExactlyAsTheCollationOrdersThem) {
+    const rs::TextCollation collation;
+    std::mt19937 random(3);
+    const QByteArray letters = cp("aAáÁbBcCçÇeEéÉ oO-");
+    for (const int alphabet : {3, 18}) {
+        rs::RowStore rows(logFields());
+        std::vector<QByteArray> texts;
+        for (int r = 0; r < 20000; ++r) {
+            QByteArray t;
+            for (int i = 0; i < 4; ++i)
+                t += letters[random() % alphabet];
+            texts.push_back(t);
+            rows.appendDouble(kId, r);
+            for (int c = kData; c < kLog; ++c)
+                (c == kUsuario && r % 97 != 0) ? rows.appendText(c, t) : rows.appendNull(c);
+            rows.endRow();
+        }
+        const std::vector<std::uint64_t> keys = rs::sortKeys(rows, kUsuario, collation);
+        for (int i = 0; i < 20000; ++i) {
+            const int a = random() % 20000, b = random() % 20000;
+            const bool nullA = a % 97 == 0, nullB = b % 97 == 0;
+            const int expected = nullA || nullB ? int(nullB) - int(nullA)
+                                                : collation.compare(texts[a], texts[b]);
+            const int got = keys[a] < keys[b] ? -1 : keys[a] > keys[b] ? 1 : 0;
+            ASSERT_EQ(got, expected < 0 ? -1 : expected > 0 ? 1 : 0)
+                << texts[a].toHex().constData() << " vs " << texts[b].toHex().constData();
+        }
+    }
 }
 
 LogRow entry(double id, const char* user, const char* tabela = "T") {

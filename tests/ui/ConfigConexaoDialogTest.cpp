@@ -247,18 +247,22 @@ TEST_F(ConfigDialogTest, AFolderThatCannotHoldTheFileIsReportedAndTagStays) {
     EXPECT_TRUE(dialog.BitBtn2()->isEnabled());
 }
 
-TEST(ConfigDialogStartupTest, CloseEndsTheModalDialogAndTagIsRead) {
+TEST(ConfigDialogStartupTest, FecharEndsTheModalDialogAndEscapeDoesNot) {
     RecordingDialogs dialogs;
     QWidget owner;
     ui::TFrmConfig_Conexao* seen = nullptr;
+    bool escapeLeftItOpen = false;
     QTimer::singleShot(0, [&] {
         seen = ui::FrmConfig_Conexao;
         ASSERT_NE(seen, nullptr);
         EXPECT_TRUE(seen->isModal());
         EXPECT_EQ(seen->parentWidget(), &owner);
+        QTest::keyClick(seen, Qt::Key_Escape);
+        escapeLeftItOpen = seen->isVisible();
         QTest::mouseClick(seen->BitBtn3(), Qt::LeftButton);
     });
-    EXPECT_EQ(ui::runConnectionConfiguration(&owner), 0);
+    EXPECT_EQ(ui::execConnectionConfigurationDialog(&owner), 0);
+    EXPECT_EQ(escapeLeftItOpen, true);
     // Released when the event loop next runs, not at once.
     EXPECT_EQ(ui::FrmConfig_Conexao, seen);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -10,7 +10,8 @@
 #include "ui/PictureButton.h"
 #include "ui/ResultArea.h"
 #include "ui/Skin.h"
-#include "ui/detail/LogDetailPane.h"
+#include "ui/DetailPane.h"
+#include "ui/ResultPanel.h"
 #include "ui/grid/LogGrid.h"
 
 #include <QApplication>
@@ -30,7 +31,7 @@ class ResultAreaServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ui::applySkin(*qApp);
-        longText = QByteArray("In\xedcio do texto. ");
+        longText = QByteArray("In\xed" "cio do texto. ");
         for (int i = 0; i < 3000; ++i)
             longText += "linha " + QByteArray::number(i) + " do log; ";
         db.insertEntry(QByteArray("ANA"), QByteArray("INCLUIU"), QByteArray("CLIENTES"), longText, QByteArray("CAD"));
@@ -47,7 +48,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
     }
 
-    QString pane(int n) { return area.detailPane()->dataField(n)->text(); }
+    QString pane(int n) {
+        ui::DetailPane& d = *area.detailPane();
+        QLineEdit* fields[] = {d.DBEdit1, d.DBEdit2, d.DBEdit3, d.DBEdit4, d.DBEdit5};
+        return fields[n - 1]->text();
+    }
 
     RecordingDialogs dialogs;
     TestLogDatabase db;

@@ -10,7 +10,8 @@
 #include "ui/PictureButton.h"
 #include "ui/ResultArea.h"
 #include "ui/Skin.h"
-#include "ui/detail/LogDetailPane.h"
+#include "ui/DetailPane.h"
+#include "ui/ResultPanel.h"
 #include "ui/grid/LogGrid.h"
 #include "ui/grid/LogGridModel.h"
 #include "ui/grid/RowIndicatorHeader.h"
@@ -67,7 +68,11 @@ protected:
         const QRect r = grid().visualRect(grid().model()->index(row, column));
         return grid().viewport()->grab().toImage().pixelColor(r.left() + r.width() - 4, r.center().y());
     }
-    QString pane(int number) { return area.detailPane()->dataField(number)->text(); }
+    QString pane(int number) {
+        ui::DetailPane& d = *area.detailPane();
+        QLineEdit* fields[] = {d.DBEdit1, d.DBEdit2, d.DBEdit3, d.DBEdit4, d.DBEdit5};
+        return fields[number - 1]->text();
+    }
 
     RecordingDialogs dialogs;
     rs::ResultSet cdsPesq{QStringLiteral("cdsPesq")};
@@ -109,7 +114,7 @@ TEST_F(ResultAreaTest, GridShowsTheRowsWithTheirDisplayTexts) {
     EXPECT_EQ(grid().horizontalHeader()->sectionSize(0), 65);
     EXPECT_EQ(grid().horizontalHeader()->sectionSize(1), 50);
     EXPECT_EQ(grid().horizontalHeader()->sectionSize(2), 60);
-    EXPECT_GT(grid().horizontalHeader()->sectionSize(3), area.leftPanel()->width());
+    EXPECT_GT(grid().horizontalHeader()->sectionSize(3), area.resultPanel()->width());
     EXPECT_GT(grid().horizontalScrollBar()->maximum(), 0);
 }
 
@@ -275,7 +280,7 @@ TEST_F(ResultAreaTest, TheMemoIsWrappedReadOnlySelectableAndFocusable) {
     EXPECT_EQ(memo->toPlainText().size(), QString::fromLatin1(longText).remove(u'\r').size());
     EXPECT_GT(memo->verticalScrollBar()->value(), 0);
     // The fields are disabled and never take the focus.
-    EXPECT_FALSE(area.detailPane()->dataField(1)->isEnabled());
+    EXPECT_FALSE(area.detailPane()->DBEdit1->isEnabled());
 }
 
 TEST_F(ResultAreaTest, FocusOrderRunsFromTheGridThroughTheButtonsRightToLeftToTheMemo) {
@@ -293,13 +298,37 @@ TEST_F(ResultAreaTest, FocusOrderRunsFromTheGridThroughTheButtonsRightToLeftToTh
 
 TEST_F(ResultAreaTest, TheSplitterWidensTheListAndTheFieldsStayPut) {
     showArea();
-    EXPECT_EQ(area.leftPanel()->width(), ResultArea::kInitialListWidth);
+    EXPECT_EQ(area.resultPanel()->width(), ResultArea::kInitialListWidth);
     EXPECT_EQ(area.Splitter1()->handleWidth(), 8);
-    const QPoint fieldBefore = area.detailPane()->dataField(5)->pos();
+    const QPoint fieldBefore = area.detailPane()->DBEdit5->pos();
     area.Splitter1()->setSizes({420, area.Splitter1()->width() - 420 - 8});
-    EXPECT_EQ(area.leftPanel()->width(), 420);
-    EXPECT_EQ(area.detailPane()->dataField(5)->pos(), fieldBefore);
+    EXPECT_EQ(area.resultPanel()->width(), 420);
+    EXPECT_EQ(area.detailPane()->DBEdit5->pos(), fieldBefore);
     EXPECT_EQ(fieldBefore, QPoint(166, 25));
+}
+
+} // namespace
+} // namespace qir::test
+
+namespace qir::test {
+namespace {
+
+// A window destroys its members (the link) before its child widgets.
+TEST(ResultAreaLifetimeTest, ALinkDestroyedBeforeTheAreaIsNoLongerRead) {
+    rs::MemoryProvider provider = logProvider({{1, {}, {}, "A", "X", "T", "M", "a"}});
+    rs::ResultSet cdsPesq(QStringLiteral("cdsPesq"));
+    cdsPesq.setProvider(&provider);
+    cdsPesq.open();
+    auto link = std::make_unique<rs::DataLink>(&cdsPesq);
+    ui::ResultArea area(*link);
+    EXPECT_EQ(area.DBGrid1()->model()->rowCount(), 1);
+    link.reset();
+    // Nothing is read through the gone link any more.
+    EXPECT_FALSE(area.DBGrid1()->model()->index(0, 3).data().isValid());
+    area.BtnUltimoClick(); // no link: nothing to move
+    area.DBGrid1()->DBGrid1TitleClick(4);
+    EXPECT_TRUE(cdsPesq.indexFieldNames().isEmpty());
+    cdsPesq.close();
 }
 
 } // namespace

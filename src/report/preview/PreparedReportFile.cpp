@@ -133,10 +133,12 @@ public:
         }
         if (xml_.hasError())
             fail(xml_.errorString());
-        xml_.readNext();
-        while (!xml_.atEnd() && (xml_.isWhitespace() || xml_.isComment() || xml_.isEndDocument()))
+        while (!xml_.atEnd()) {
             xml_.readNext();
-        if (xml_.hasError() && xml_.error() != QXmlStreamReader::PrematureEndOfDocument)
+            if (xml_.isStartElement())
+                fail(QStringLiteral("content after the report"));
+        }
+        if (xml_.hasError() && xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError)
             fail(xml_.errorString());
         if (pages_ == 0)
             fail(QStringLiteral("the report has no pages"));

@@ -332,7 +332,10 @@ void PreviewWindow::applyZoomMode() {
 void PreviewWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The viewport has its real size only now.
-    QTimer::singleShot(0, this, [this] { applyZoomMode(); });
+    QTimer::singleShot(0, this, [this] {
+        applyZoomMode();
+        renderVisibleThumbnails();
+    });
 }
 
 void PreviewWindow::resizeEvent(QResizeEvent* event) {

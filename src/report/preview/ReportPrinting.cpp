@@ -110,7 +110,10 @@ int printReport(QWidget* parent, report::TbndReport& report, const PrintPageSett
         return 0;
     // The dialog may also have sent the pages to a PDF file instead.
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
-    if (!printer.isValid() || (!toFile && !printers.contains(printer.printerName()))) {
+    // A queue that is stopped (or in error) would only hold the job.
+    const bool usable = toFile || (printers.contains(printer.printerName()) &&
+                                   QPrinterInfo::printerInfo(printer.printerName()).state() != QPrinter::Error);
+    if (!printer.isValid() || !usable) {
         dialogs().showMessage(parent, kErrorTitle, QStringLiteral("Printer selected is not valid"),
                               MessageIcon::Error);
         return 0;

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -155,7 +156,15 @@ void TFrmConfig_Conexao::BitBtn2Click() {
 
 void TFrmConfig_Conexao::BitBtn3Click() { close(); }
 
-int runConnectionConfiguration(QWidget* owner) {
+void TFrmConfig_Conexao::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+int execConnectionConfigurationDialog(QWidget* owner) {
     auto* dialog = new TFrmConfig_Conexao(owner);
     FrmConfig_Conexao = dialog;
     dialog->exec();

@@ -50,6 +50,11 @@ public:
     void BitBtn2Click();
     void BitBtn3Click();
 
+protected:
+    // Escape does not close the dialog: only "&Fechar" and the title bar's
+    // close button do, so a stray key cannot end a first run.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void setStatus(const QString& text);
 
@@ -71,6 +76,6 @@ extern TFrmConfig_Conexao* FrmConfig_Conexao;
 // The first-run step of start-up: creates the dialog owned by `owner`,
 // holds it in FrmConfig_Conexao, shows it modally and returns its Tag. The
 // dialog is released once the event loop next runs.
-int runConnectionConfiguration(QWidget* owner);
+int execConnectionConfigurationDialog(QWidget* owner);
 
 } // namespace qir::ui

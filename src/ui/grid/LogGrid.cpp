@@ -63,7 +63,7 @@ private:
 } // namespace
 
 LogGrid::LogGrid(rs::DataLink& dsLog, QWidget* parent)
-    : QTableView(parent), dsLog_(dsLog), model_(new LogGridModel(this)),
+    : QTableView(parent), model_(new LogGridModel(this)),
       indicator_(new RowIndicatorHeader(this)) {
     setObjectName(QStringLiteral("DBGrid1"));
     const QFont gridFont = interfaceFont(11);
@@ -105,17 +105,19 @@ LogGrid::LogGrid(rs::DataLink& dsLog, QWidget* parent)
         startup::runReported([&] { DBGrid1TitleClick(column); }, window());
     });
     connect(model_, &LogGridModel::currentRecordChanged, this, &LogGrid::followCurrentRecord);
-    model_->follow(dsLog_);
+    model_->follow(dsLog);
 }
 
-LogGrid::~LogGrid() { dsLog_.removeObserver(model_); }
+// The model leaves the link by itself; the link may already be gone when a
+// window destroys its members before its child widgets.
+LogGrid::~LogGrid() = default;
 
 int LogGrid::rowHeight() const { return indicator_->defaultSectionSize(); }
 
 void LogGrid::DBGrid1TitleClick(int column) {
     // Let the click's own painting finish before a long sort blocks the thread.
     QCoreApplication::processEvents();
-    rs::ResultSet* cdsPesq = dsLog_.resultSet();
+    rs::ResultSet* cdsPesq = model_->resultSet();
     if (!cdsPesq)
         return;
     cdsPesq->setIndexFieldNames(LogGridModel::fieldName(column));
@@ -143,7 +145,7 @@ void LogGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
     viewport()->update();
     if (followingSet_ || !current.isValid())
         return;
-    rs::ResultSet* cdsPesq = dsLog_.resultSet();
+    rs::ResultSet* cdsPesq = model_->resultSet();
     if (!cdsPesq || !cdsPesq->isActive() || cdsPesq->recNo() == current.row() + 1)
         return;
     startup::runReported([&] { cdsPesq->setRecNo(current.row() + 1); }, window());

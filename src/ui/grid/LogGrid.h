@@ -23,7 +23,8 @@ class RowIndicatorHeader;
 class LogGrid final : public QTableView {
     Q_OBJECT
 public:
-    // Follows `dsLog` (not owned; must outlive the grid).
+    // Follows `dsLog` (not owned). The grid leaves the link when destroyed,
+    // and a link destroyed first leaves the grid empty.
     explicit LogGrid(rs::DataLink& dsLog, QWidget* parent = nullptr);
     ~LogGrid() override;
 
@@ -45,7 +46,6 @@ protected:
 private:
     void followCurrentRecord(int recNo);
 
-    rs::DataLink& dsLog_;
     LogGridModel* model_;
     RowIndicatorHeader* indicator_;
     bool followingSet_ = false;

@@ -146,28 +146,42 @@ protected:
     }
 };
 
-TEST_F(ImprimirLong, CancelHalfWayStopsTheRunAndClosesThePreview) {
+TEST_F(ImprimirLong, CancelHalfWayStopsTheRunAndTheWindowClosesAfterwards) {
     cdsPesq.open();
     ASSERT_EQ(cdsPesq.recordCount(), 3000);
     QString closeText;
     int pagesWhenCancelled = 0;
     QString counterWhileRunning;
+    bool cancelled = false;
+    QString closeTextAfter;
+    int pagesAfter = 0;
     const bool seen = click([&](PreviewWindow& w) {
-        if (!w.preparing() || w.pageCount() < 5)
+        if (!cancelled) {
+            if (!w.preparing() || w.pageCount() < 5)
+                return false;
+            pagesWhenCancelled = w.pageCount();
+            closeText = w.action(QStringLiteral("btnClose"))->text();
+            counterWhileRunning = text(0, QStringLiteral("SysMemo1"));
+            w.action(QStringLiteral("btnClose"))->trigger();
+            cancelled = true;
             return false;
-        pagesWhenCancelled = w.pageCount();
-        closeText = w.action(QStringLiteral("btnClose"))->text();
-        counterWhileRunning = text(0, QStringLiteral("SysMemo1"));
+        }
+        if (w.preparing())
+            return false;
+        closeTextAfter = w.action(QStringLiteral("btnClose"))->text();
+        pagesAfter = w.pageCount();
         w.action(QStringLiteral("btnClose"))->trigger();
         return true;
     });
     ASSERT_TRUE(seen);
     EXPECT_EQ(closeText, QStringLiteral("Cancel"));
     EXPECT_EQ(counterWhileRunning, QStringLiteral("Página: 1 de %1").arg(pagesWhenCancelled));
+    EXPECT_EQ(closeTextAfter, QStringLiteral("Close"));
     // 3000 entries make hundreds of pages; the run stopped right after Cancel.
-    const int pages = printing.Relatorio().previewPages().count();
-    EXPECT_GE(pages, pagesWhenCancelled);
-    EXPECT_LE(pages, pagesWhenCancelled + 2);
+    EXPECT_GE(pagesAfter, pagesWhenCancelled);
+    EXPECT_LE(pagesAfter, pagesWhenCancelled + 2);
+    EXPECT_EQ(text(pagesAfter - 1, QStringLiteral("SysMemo1")),
+              QStringLiteral("Página: %1 de %1").arg(pagesAfter));
     EXPECT_EQ(shownPreview(), nullptr);
     EXPECT_FALSE(cdsPesq.isActive()); // closed at the end of the run, cancelled or not
 }

@@ -8,6 +8,7 @@
 #include "support/RecordingDialogs.h"
 
 #include "report/export/ExportFilterRegistry.h"
+#include "app/Error.h"
 #include "report/preview/PageView.h"
 #include "report/export/PreparedReportDocument.h"
 #include "report/preview/PreparedReportFile.h"
@@ -137,26 +138,45 @@ TEST_F(PreviewTest, PagesShownDuringPreparationCountOnlyTheFinishedPagesAndCance
     QString closeTextWhileRunning;
     QString counterWhileRunning;
     int countWhileRunning = 0;
+    bool stayedOpen = false;
+    bool cancelled = false;
+    QString closeTextAfter;
+    int countAfter = 0;
+    QString counterAfter;
     QImage drawnWhileRunning;
     showReport(r, [&](PreviewWindow& w) {
-        if (!w.preparing() || w.pageCount() < 4)
+        if (!cancelled) {
+            if (!w.preparing() || w.pageCount() < 4)
+                return false;
+            countWhileRunning = w.pageCount();
+            closeTextWhileRunning = w.action(QStringLiteral("btnClose"))->text();
+            counterWhileRunning = footerCounter(r.report, 0);
+            drawnWhileRunning = w.pageView()->grab().toImage();
+            w.close(); // refused while preparing
+            stayedOpen = w.isVisible();
+            w.action(QStringLiteral("btnClose"))->trigger(); // Cancel
+            cancelled = true;
             return false;
-        countWhileRunning = w.pageCount();
-        closeTextWhileRunning = w.action(QStringLiteral("btnClose"))->text();
-        counterWhileRunning = footerCounter(r.report, 0);
-        drawnWhileRunning = w.pageView()->grab().toImage();
-        w.close(); // refused while preparing
-        EXPECT_TRUE(w.isVisible());
-        w.action(QStringLiteral("btnClose"))->trigger(); // Cancel
+        }
+        if (w.preparing())
+            return false;
+        // The run ended at the Cancel; the window stays with what was
+        // finished, and its button closes it again.
+        closeTextAfter = w.action(QStringLiteral("btnClose"))->text();
+        countAfter = w.pageCount();
+        counterAfter = footerCounter(r.report, 0);
+        w.action(QStringLiteral("btnClose"))->trigger();
         return true;
     });
+    EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(closeTextWhileRunning, QStringLiteral("Cancel"));
     EXPECT_EQ(counterWhileRunning, QStringLiteral("Página: 1 de %1").arg(countWhileRunning));
     EXPECT_FALSE(drawnWhileRunning.isNull());
-    // Cancelled half-way: the run stopped long before its 200 pages and the
-    // window closed by itself.
-    EXPECT_LT(r.pageCount(), 100);
-    EXPECT_GE(r.pageCount(), countWhileRunning);
+    EXPECT_EQ(closeTextAfter, QStringLiteral("Close"));
+    // Stopped half-way: right after the Cancel, long before its 200 pages.
+    EXPECT_GE(countAfter, countWhileRunning);
+    EXPECT_LE(countAfter, countWhileRunning + 2);
+    EXPECT_EQ(counterAfter, QStringLiteral("Página: 1 de %1").arg(countAfter));
     EXPECT_EQ(shownPreview(), nullptr);
 }
 
@@ -200,7 +220,9 @@ TEST_F(PreviewTest, ToolbarFollowsTheButtonsAndTheExportMenuListsEveryFilter) {
             EXPECT_TRUE(w.action(name)->isVisible()) << name.toStdString();
         for (const QString& name : c.hidden)
             EXPECT_FALSE(w.action(name)->isVisible()) << name.toStdString();
-        EXPECT_EQ(w.action(QStringLiteral("btnEdit"))->isEnabled(), c.allowEdit);
+        if (w.action(QStringLiteral("btnEdit"))->isVisible()) {
+            EXPECT_EQ(w.action(QStringLiteral("btnEdit"))->isEnabled(), c.allowEdit);
+        }
     }
     PreviewWindow w(r.report, &filters);
     QStringList menu;

@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(PrintQueue, TheQueuesAreTheInstalledPrinters) {
-    EXPECT_EQ(preview::installedPrinters().size(), 2);
+    EXPECT_EQ(preview::installedPrinters().size(), 3);
     EXPECT_EQ(preview::defaultPrinter(), QStringLiteral("QirOffice"));
 }
 
@@ -107,7 +107,7 @@ TEST_F(PrintQueue, CancellingTheDialogOrAnUnusablePrinterPrintsNothing) {
     EXPECT_TRUE(boxes.messages.empty());
 
     previewBoxes.acceptPrint = true;
-    previewBoxes.editPrinter = [](QPrinter& printer) { printer.setPrinterName(QStringLiteral("Gone")); };
+    previewBoxes.editPrinter = [](QPrinter& printer) { printer.setPrinterName(QStringLiteral("Stopped")); };
     EXPECT_EQ(preview::printReport(nullptr, r.report, page), 0);
     ASSERT_EQ(boxes.messages.size(), 1u);
     EXPECT_EQ(boxes.messages[0].title, QStringLiteral("Error"));

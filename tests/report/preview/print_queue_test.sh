@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the printing tests against a real print queue of their own: a CUPS
 # scheduler in the foreground with its configuration, spool and socket in a
-# temporary folder, and two raw printers that write what they receive into
+# temporary folder, and three raw printers (one of them stopped) that write what they receive into
 # files there. The scheduler is stopped (and the folder removed) on exit.
 set -euo pipefail
 TEST_BIN=$1
@@ -28,6 +28,27 @@ mkdir -p "$WORK"/{spool/tmp,cache,state,log,run,out,ppd}
 chmod 1777 "$WORK/out" "$WORK/spool/tmp"
 SOCKET=$WORK/run/cups.sock
 
+# A raw queue with a file: device runs no process at all in this version of
+# the scheduler and writes nothing; a small backend of our own (mode 0700, so
+# it runs as root) copies each job into the file its device URI names,
+# through a rename so the test never reads half a job.
+mkdir -p "$WORK/serverbin"
+for d in /usr/lib/cups/*; do ln -s "$d" "$WORK/serverbin/"; done
+rm "$WORK/serverbin/backend"
+mkdir "$WORK/serverbin/backend"
+for b in /usr/lib/cups/backend/*; do ln -s "$b" "$WORK/serverbin/backend/"; done
+cat >"$WORK/serverbin/backend/qirfile" <<'BACKEND'
+#!/bin/sh
+if [ $# -eq 0 ]; then
+    echo 'file qirfile "Unknown" "Job to a file"'
+    exit 0
+fi
+out=${DEVICE_URI#qirfile:}
+if [ -n "$6" ]; then cat "$6" >"$out.part"; else cat >"$out.part"; fi
+mv "$out.part" "$out"
+BACKEND
+chmod 700 "$WORK/serverbin/backend/qirfile"
+
 cat >"$WORK/cupsd.conf" <<CONF
 Listen $SOCKET
 LogLevel warn
@@ -49,8 +70,8 @@ DefaultAuthType None
 </Policy>
 CONF
 cat >"$WORK/cups-files.conf" <<CONF
-FileDevice Yes
 ServerRoot $WORK
+ServerBin $WORK/serverbin
 RequestRoot $WORK/spool
 TempDir $WORK/spool/tmp
 CacheDir $WORK/cache
@@ -73,8 +94,11 @@ if ! lpstat -h "$SOCKET" -r >/dev/null 2>&1; then
 fi
 
 # Raw queues (deprecated by CUPS, still working) keep the document as sent.
-lpadmin -h "$SOCKET" -p QirOffice -E -v "file://$WORK/out/office.prn" -m raw 2>/dev/null
-lpadmin -h "$SOCKET" -p Labels -E -v "file://$WORK/out/labels.prn" -m raw 2>/dev/null
+lpadmin -h "$SOCKET" -p QirOffice -E -v "qirfile:$WORK/out/office.prn" -m raw 2>/dev/null
+lpadmin -h "$SOCKET" -p Labels -E -v "qirfile:$WORK/out/labels.prn" -m raw 2>/dev/null
+# A queue that is stopped cannot be used.
+lpadmin -h "$SOCKET" -p Stopped -E -v "qirfile:$WORK/out/stopped.prn" -m raw 2>/dev/null
+cupsdisable -h "$SOCKET" Stopped
 lpadmin -h "$SOCKET" -d QirOffice
 
 export CUPS_SERVER=$SOCKET

@@ -1,0 +1,108 @@
+// "&Imprimir" in the main window after a real search: the preview with the
+// log report of the search, its footer texts, and the result set closed
+// afterwards (grid empty, count kept, print and XML export do nothing).
+#include "MainWindowFixture.h"
+
+#include "report/export/PreparedReportDocument.h"
+#include "report/preview/LogReportPrinting.h"
+#include "report/preview/PreviewWindow.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QTableView>
+#include <QTimer>
+
+namespace qir::test {
+namespace {
+
+using preview::PreviewWindow;
+
+PreviewWindow* shownPreview() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* p = dynamic_cast<PreviewWindow*>(w); p && p->isVisible())
+            return p;
+    }
+    return nullptr;
+}
+
+class PrintButtonTest : public MainWindowFixture {
+protected:
+    static void SetUpTestSuite() {
+        MainWindowFixture::SetUpTestSuite();
+        // 20 one-line entries of one user: 15 fit on a page, so two pages.
+        for (int i = 1; i <= 20; ++i)
+            database().insertEntry(QByteArray("LUCIA"), QByteArray("ALTEROU"), QByteArray("IMOVEIS"),
+                                   QByteArray("imovel ") + QByteArray::number(i), QByteArray("TRIBUTOS"));
+    }
+
+    // Clicks the button; `probe` runs every few milliseconds while a preview
+    // is up until it returns true, then the preview is closed. Returns
+    // whether a preview appeared.
+    bool clickPrint(ui::TfrmPrincipal_Log& w, const std::function<bool(PreviewWindow&)>& probe) {
+        QTimer timer;
+        timer.setInterval(2);
+        bool seen = false;
+        bool done = false;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            PreviewWindow* p = shownPreview();
+            if (!p || done)
+                return;
+            seen = true;
+            if (probe(*p)) {
+                done = true;
+                if (!p->preparing())
+                    p->close();
+            }
+        });
+        timer.start();
+        QTest::mouseClick(w.BitBtn3, Qt::LeftButton);
+        return seen;
+    }
+};
+
+TEST_F(PrintButtonTest, ShowsTheSearchInThePreviewAndEmptiesTheGridAfterwards) {
+    auto& w = createShown();
+    // Nothing before a search.
+    EXPECT_FALSE(clickPrint(w, [](PreviewWindow&) { return true; }));
+
+    w.cbUsers->setEditText(QStringLiteral("LUCIA"));
+    w.BitBtn1->click();
+    ASSERT_TRUE(dialogs.messages.empty());
+    ASSERT_EQ(dmLog->cdsPesq.recordCount(), 20);
+    const QString count = w.pnRecordCount->text();
+
+    QStringList footers;
+    QString userMemo;
+    const bool seen = clickPrint(w, [&](PreviewWindow& p) {
+        if (p.preparing() || p.pageCount() == 0)
+            return false;
+        exports::PreparedReportDocument document(w.printing().Relatorio());
+        for (int i = 0; i < p.pageCount(); ++i) {
+            for (const auto& o : document.page(i).objects) {
+                if (o.name == QLatin1String("SysMemo1"))
+                    footers.append(o.text);
+                if (i == 0 && o.name == QLatin1String("MUsuario"))
+                    userMemo = o.text;
+            }
+        }
+        return true;
+    });
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(footers, (QStringList{QStringLiteral("Página: 1 de 2"), QStringLiteral("Página: 2 de 2")}));
+    EXPECT_EQ(userMemo, QStringLiteral("Usuário: LUCIA"));
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    // The run closed the result set: the grid is empty, the count stays.
+    EXPECT_FALSE(dmLog->cdsPesq.isActive());
+    EXPECT_EQ(w.DBGrid1->model() ? w.DBGrid1->model()->rowCount() : 0, 0);
+    EXPECT_EQ(w.pnRecordCount->text(), count);
+    EXPECT_FALSE(clickPrint(w, [](PreviewWindow&) { return true; }));
+
+    // The next search makes it work again.
+    w.BitBtn1->click();
+    EXPECT_TRUE(clickPrint(w, [](PreviewWindow& p) { return !p.preparing() && p.pageCount() == 2; }));
+}
+
+} // namespace
+} // namespace qir::test
