@@ -68,6 +68,13 @@ expect "header shows the filters as typed" "$(python3 -c 'import json,sys; d=jso
 expect "page counter filled" "$(python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print([o["text"] for b in d["pages"][-1]["bands"] for o in b["objects"] if o["name"] == "SysMemo1"][0])' "$tmp/layout.json")" "Página: $pages de $pages"
 expect "pdf opens with the same pages" "$(pdfinfo "$tmp/log.pdf" | awk '/^Pages:/ {print $2}')" "$pages"
 
+# On a terminal (forced here) the progress goes to stderr only and is
+# cleared at the end; stdout is the same.
+out2=$(QIRLOG_PROGRESS=1 "$cli" --dir "$tmp" report --data1 05/01/2016 --data2 12012016 2>"$tmp/err")
+expect "stdout unchanged by the progress line" "$out2" "$out"
+grep -q 'preparing the report: page' "$tmp/err" && echo "ok progress shown" || { echo "FAIL no progress"; fail=1; }
+expect "progress ends cleared" "$(tail -c 1 "$tmp/err" | od -An -c | tr -d ' ')" '\r'
+
 # Failures: one line on stderr, no file written.
 err=$("$cli" --dir "$tmp" report --data1 05012016 --layout "$tmp/never.json" --export pdf "$tmp/no/such/dir.pdf" 2>&1 >/dev/null); code=$?
 expect "export into a missing folder exit" "$code" 1
