@@ -19,8 +19,13 @@ for name in "${fuzzers[@]}"; do
     # Findings go to a scratch copy: the committed corpus stays small.
     work=$(mktemp -d)
     cp -r "$ROOT/fuzz/corpus/$name/." "$work/"
+    # Room to grow past the largest seed (a whole report template).
+    largest=$(find "$work" -type f -printf '%s\n' | sort -n | tail -1)
+    max_len=$(( ${largest:-0} + 1024 > 4096 ? ${largest:-0} + 1024 : 4096 ))
+    # Crash inputs outlive the scratch folder.
+    mkdir -p "$BUILD/artifacts"
     echo "== fuzz_$name: $RUNS runs"
     (cd "$work" && QT_QPA_PLATFORM=offscreen "$BUILD/bin/fuzz_$name" -runs="$RUNS" \
-        -max_len=4096 -print_final_stats=1 "$work" 2>&1 | grep -E 'stat::number_of_executed_units|Done|ERROR|crash' || true)
+        -max_len="$max_len" -artifact_prefix="$BUILD/artifacts/$name-" -print_final_stats=1 "$work" 2>&1 | grep -E 'stat::number_of_executed_units|Done|ERROR|crash' || true)
     rm -rf "$work"
 done

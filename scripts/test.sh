@@ -12,6 +12,9 @@ for a in "$@"; do
     --sanitize)
         cmake_args+=(-DQIRLOG_SANITIZE=ON)
         export QIRLOG_BUILD_DIR=${QIRLOG_BUILD_DIR:-$ROOT/build-asan}
+        export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+        export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0}
+        export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
         ;;
     *) ctest_args+=("$a") ;;
     esac

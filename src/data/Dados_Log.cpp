@@ -62,6 +62,10 @@ PesqProvider::Source TdmLog::pesqSource() {
         },
         [this] { return sqlPesq.CommandText(); },
         [this] { return sqlPesq.SQLConnection->Params.value(QStringLiteral("LocaleCode")); },
+        // A dead log connection would otherwise fail every search until the
+        // program restarts: closed here, the next search connects again
+        // through the before-connect step (probe included).
+        [this] { sqlPesq.SQLConnection->Close(); },
     };
 }
 

@@ -3,6 +3,7 @@
 #include "data/SelectStatementText.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/Cursor.h"
+#include "data/fb/DatabaseError.h"
 #include "data/fb/Statement.h"
 
 #include "app/Error.h"
@@ -171,6 +172,16 @@ std::vector<rs::TableProperty> PesqProvider::tableProperties(
 
 void PesqProvider::provide(rs::ResultPacket& packet) {
     release();
+    try {
+        provideRows(packet);
+    } catch (const fb::DatabaseError& e) {
+        if (e.isConnectionLost())
+            dropLostConnection();
+        throw;
+    }
+}
+
+void PesqProvider::provideRows(rs::ResultPacket& packet) {
     fb::Attachment& connection = source_.connection();
     const QString sql = source_.commandText();
 
@@ -243,6 +254,27 @@ std::vector<std::optional<QByteArray>>
 PesqProvider::fetchBlobs(const std::vector<rs::FieldValue>& row) {
     if (!open_)
         throw Error(QStringLiteral("Record not found or changed by another user"));
+    try {
+        return fetchRowBlobs(row);
+    } catch (const fb::DatabaseError& e) {
+        if (e.isConnectionLost())
+            dropLostConnection();
+        throw;
+    }
+}
+
+void PesqProvider::dropLostConnection() {
+    // The rows already copied stay valid; only the statements die with the
+    // attachment. They are prepared again on the next connection, where the
+    // row's values still find its text.
+    if (open_)
+        open_->blobStatements.clear();
+    if (source_.connectionLost)
+        source_.connectionLost();
+}
+
+std::vector<std::optional<QByteArray>>
+PesqProvider::fetchRowBlobs(const std::vector<rs::FieldValue>& row) {
     fb::PreparedStatement& statement = blobStatement(row);
     int parameter = 0;
     for (std::size_t c = 0; c < open_->columns.size(); ++c) {

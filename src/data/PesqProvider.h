@@ -43,6 +43,9 @@ public:
         std::function<QString()> commandText;
         // The connection's LocaleCode parameter, e.g. "0000".
         std::function<QString()> localeCode;
+        // Told when a call failed because the connection is gone, after the
+        // provider let go of everything it held on it (may be empty).
+        std::function<void()> connectionLost;
     };
 
     explicit PesqProvider(Source source);
@@ -60,6 +63,11 @@ private:
                                                    const QString& sql,
                                                    const std::vector<fb::Column>& columns) const;
     fb::PreparedStatement& blobStatement(const std::vector<rs::FieldValue>& row);
+    void provideRows(rs::ResultPacket& packet);
+    std::vector<std::optional<QByteArray>> fetchRowBlobs(const std::vector<rs::FieldValue>& row);
+    // Forgets the statements prepared on a connection that is gone and tells
+    // the source, so that the next call connects afresh.
+    void dropLostConnection();
 
     Source source_;
     std::unique_ptr<OpenSet> open_;

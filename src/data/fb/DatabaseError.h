@@ -18,6 +18,25 @@ public:
     long sqlCode() const noexcept { return sqlCode_; }
     // The first error code of the status vector (isc_... numbers).
     long gdsCode() const noexcept { return gdsCode_; }
+    // True when the attachment the call went through is gone (server
+    // stopped or killed, network down, attachment ended by an
+    // administrator): nothing more can be done through it, and a new
+    // connect is the only way on.
+    bool isConnectionLost() const noexcept {
+        switch (gdsCode_) {
+        case isc_network_error:
+        case isc_net_read_err:
+        case isc_net_write_err:
+        case isc_lost_db_connection:
+        case isc_conn_lost:
+        case isc_att_shutdown:
+        case isc_shutdown:
+        case isc_bad_db_handle:
+            return true;
+        default:
+            return false;
+        }
+    }
 
 private:
     long sqlCode_;
