@@ -503,7 +503,7 @@ TEST_F(PreviewTest, PageSettingsChangeThePaperThePagesArePrintedOn) {
 
 TEST(PreparedReportFile, TheFuzzersSeedFileIsAValidReport) {
     const QString seed = qEnvironmentVariable("QIRLOG_SOURCE_DIR") +
-                         QStringLiteral("/fuzz/corpus/prepared_report/one-page.qrp");
+                         QStringLiteral("/fuzz/corpus/prepared/pr-one-page.qrp");
     report::TbndPreviewPages pages;
     preview::loadPreparedReport(pages, seed);
     ASSERT_EQ(pages.count(), 1);
