@@ -186,7 +186,7 @@ void IniFile::writeValue(const QByteArray& section, const QByteArray& key,
         throw FileWriteError(QStringLiteral("Cannot create file \"%1\". %2")
                                  .arg(QFileInfo(path_).absoluteFilePath(), file.errorString()));
     };
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail();
     if (file.write(result) != result.size())
         fail();

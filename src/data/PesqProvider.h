@@ -37,6 +37,11 @@ public:
     // Where the provider finds its statement and connection when asked; the
     // data module hands in its own `sqlPesq` and `BDLog`.
     struct Source {
+        Source(std::function<fb::Attachment&()> connection_, std::function<QString()> commandText_,
+               std::function<QString()> localeCode_, std::function<void()> connectionLost_ = {})
+            : connection(std::move(connection_)), commandText(std::move(commandText_)),
+              localeCode(std::move(localeCode_)), connectionLost(std::move(connectionLost_)) {}
+
         // The open log connection (the caller's error when it is closed).
         std::function<fb::Attachment&()> connection;
         // The search statement's text.

@@ -297,7 +297,7 @@ QByteArray saveTemplate(const TbndReport& report) {
 void saveTemplateFile(const TbndReport& report, const QString& path) {
     QSaveFile file(path);
     const QByteArray xml = saveTemplate(report);
-    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(xml) != xml.size() || !file.commit()) {
         throw FileWriteError(QStringLiteral("Cannot write %1: %2")
                                  .arg(QDir::toNativeSeparators(path), file.errorString()));
     }

@@ -190,7 +190,7 @@ void saveDataPacketXml(const ResultSet& set, const QString& fileName) {
         throw FileWriteError(QStringLiteral("Cannot create file \"%1\". %2")
                                  .arg(QDir::toNativeSeparators(fileName), file.errorString()));
     };
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail();
     if (file.write(packet) != packet.size())
         fail();

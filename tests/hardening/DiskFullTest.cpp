@@ -3,6 +3,7 @@
 // refuse with a clear message, keep the previous file whole and leave no
 // temporary file behind.
 #include "app/Error.h"
+#include "app/IniFile.h"
 #include "report/export/AtomicOutput.h"
 
 #include <QDir>
@@ -79,6 +80,15 @@ TEST_F(FullDisk, AnExportKeepsThePreviousFile) {
         exports::AtomicFile file(path(QStringLiteral("log.txt")));
         file.write(QByteArray(64 * 1024, 'x'));
         file.commit();
+    });
+}
+
+// system.ini is small enough to sit in a write buffer until commit: the
+// failure must still surface and the old file stay.
+TEST_F(FullDisk, AnIniWriteKeepsThePreviousFile) {
+    writePreviousAndFill(QStringLiteral("system.ini"));
+    expectRefusedAndWhole(QStringLiteral("system.ini"), [&] {
+        IniFile(path(QStringLiteral("system.ini"))).writeValue("SYSTEM", "Servidor", "srv01");
     });
 }
 
