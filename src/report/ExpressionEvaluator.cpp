@@ -1,5 +1,7 @@
 #include "report/ExpressionEvaluator.h"
 
+#include "report/VariantKinds.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -8,20 +10,6 @@
 
 namespace qir::report {
 namespace {
-
-bool isNumeric(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool isText(const QVariant& v) {
     return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
@@ -46,7 +34,7 @@ double asNumber(const QVariant& v) {
     }
     if (!v.isValid() || v.isNull())
         return 0;
-    if (isNumeric(v))
+    if (isNumericVariant(v))
         return v.toDouble();
     bool ok = false;
     const double d = v.toString().trimmed().toDouble(&ok);

@@ -4,6 +4,7 @@
 #include "report/ReportUnits.h"
 #include "report/TbndReport.h"
 #include "report/TextMeasurer.h"
+#include "report/VariantKinds.h"
 
 #include <QCoreApplication>
 
@@ -13,18 +14,7 @@ namespace qir::report {
 namespace {
 
 bool isNumberLike(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
+    return isNumericVariant(v) || v.typeId() == QMetaType::Bool;
 }
 
 // Group conditions compare as values: numbers as numbers, dates and times as
