@@ -84,6 +84,34 @@ COMMIT;
 SQL
 }
 
+# Firebird writes its own messages here; shown when a start fails.
+readonly SERVER_LOG=/var/log/firebird/firebird3.0.log
+
+launch() {
+    # A pid file left by a server that was killed must not be mistaken for
+    # the new one while start-stop-daemon is still writing it.
+    rm -f "$PIDFILE"
+    start-stop-daemon --start --quiet --background --make-pidfile --pidfile "$PIDFILE" \
+        --chuid firebird:firebird --exec /usr/sbin/firebird
+    local i pid
+    for ((i = 0; i < 150; i++)); do
+        if accepts_connections; then return 0; fi
+        if [[ -f $PIDFILE ]]; then
+            pid=$(<"$PIDFILE")
+            # Only existence counts here: until the exec the process still
+            # carries start-stop-daemon's name.
+            if [[ ! -d /proc/$pid || $(awk '/^State:/ {print $2}' "/proc/$pid/status" 2>/dev/null) == Z ]]; then
+                log "server exited during start"
+                return 1
+            fi
+        fi
+        sleep 0.1
+    done
+    log "server does not accept connections"
+    stop >/dev/null 2>&1 || true
+    return 1
+}
+
 start() {
     if is_running; then
         log "already running (pid $(<"$PIDFILE"))"
@@ -93,18 +121,17 @@ start() {
     if [[ ! -f $ACCOUNTS_MARK ]]; then
         set_sysdba_password_offline
     fi
-    start-stop-daemon --start --quiet --background --make-pidfile --pidfile "$PIDFILE" \
-        --chuid firebird:firebird --exec /usr/sbin/firebird
-    local i
-    for ((i = 0; i < 100; i++)); do
-        if accepts_connections; then break; fi
-        if ! is_running; then log "server exited during start"; return 1; fi
-        sleep 0.1
+    local attempt
+    for attempt in 1 2 3; do
+        if launch; then break; fi
+        if ((attempt == 3)); then
+            log "giving up; the server's log ends with:"
+            tail -n 20 "$SERVER_LOG" >&2 2>/dev/null || true
+            return 1
+        fi
+        log "starting again (attempt $((attempt + 1)))"
+        sleep 1
     done
-    if ! accepts_connections; then
-        log "server does not accept connections"
-        return 1
-    fi
     ensure_admin_db
     if [[ ! -f $ACCOUNTS_MARK ]]; then
         create_accounts
