@@ -101,7 +101,9 @@ void TbndPreviewPages::addPage(const PreparedPage& pageSettings) {
 
 // Every finished page but the most recent goes to the end of the cache file,
 // from the second-to-last backwards until one that is already there. The
-// first two pages stay in memory: the preview shows them first.
+// first two pages stay in memory: the preview shows them first. A page leaves
+// memory only once its bytes are on disk: on a full disk the file is cut back
+// and the pages stay where they were.
 void TbndPreviewPages::writeOutFinishedPages() {
     if (!cacheFile_) {
         const QString dir = tempDir_.isEmpty() ? QDir::tempPath() : tempDir_;
@@ -113,20 +115,31 @@ void TbndPreviewPages::writeOutFinishedPages() {
             throw ReportError(message);
         }
     }
-    QDataStream out(cacheFile_.get());
-    out.setVersion(QDataStream::Qt_6_4);
-    for (int i = count() - 2; i >= 2; --i) {
-        Slot& slot = pages_[static_cast<std::size_t>(i)];
-        if (!slot.page)
-            break; // already written out, and so is everything before it
-        cacheFile_->seek(cacheFile_->size());
-        slot.offset = cacheFile_->pos();
-        writePage(out, *slot.page);
-        if (out.status() != QDataStream::Ok)
-            throw ReportError(QStringLiteral("Cannot write the page cache: %1").arg(cacheFile_->errorString()));
-        slot.page.reset();
+    const qint64 end = cacheFile_->size();
+    QByteArray bytes;
+    std::vector<std::pair<Slot*, qint64>> written;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_4);
+        for (int i = count() - 2; i >= 2; --i) {
+            Slot& slot = pages_[static_cast<std::size_t>(i)];
+            if (!slot.page)
+                break; // already written out, and so is everything before it
+            written.emplace_back(&slot, end + bytes.size());
+            writePage(out, *slot.page);
+        }
     }
-    cacheFile_->flush();
+    if (written.empty())
+        return;
+    if (!cacheFile_->seek(end) || cacheFile_->write(bytes) != bytes.size() || !cacheFile_->flush()) {
+        const QString reason = cacheFile_->errorString();
+        cacheFile_->resize(end);
+        throw ReportError(QStringLiteral("Cannot write the page cache: %1").arg(reason));
+    }
+    for (auto& [slot, offset] : written) {
+        slot->offset = offset;
+        slot->page.reset();
+    }
 }
 
 void TbndPreviewPages::addBand(PreparedBand band) {

@@ -1,14 +1,25 @@
-// Files written on a full disk: a small tmpfs is mounted for each test (root
-// only; skipped otherwise) and filled to the last block. Every writer must
-// refuse with a clear message, keep the previous file whole and leave no
-// temporary file behind.
+// Files written where they cannot be: a small tmpfs is mounted for each test
+// (root only; skipped otherwise) and either filled to the last block or
+// remounted read-only. Every writer must refuse with a clear message naming
+// its file, keep the previous file whole and leave no temporary file behind.
+#include "LogReportSample.h"
+#include "resultset/LogRows.h"
+
 #include "app/Error.h"
 #include "app/IniFile.h"
+#include "app/InstallationDir.h"
+#include "report/ReportError.h"
+#include "report/TbndPreviewPages.h"
 #include "report/export/AtomicOutput.h"
+#include "report/export/ExportFilterRegistry.h"
+#include "report/preview/PreparedReportFile.h"
+#include "resultset/LogXmlExport.h"
+#include "resultset/ResultSet.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -19,15 +30,28 @@ namespace {
 
 const QByteArray kPrevious = "previous contents, whole\r\n";
 
-class FullDisk : public ::testing::Test {
+enum class Trouble { TargetDiskFull, TemporaryFolderFull, TargetReadOnly };
+
+const char* describe(Trouble t) {
+    switch (t) {
+    case Trouble::TargetDiskFull: return "TargetDiskFull";
+    case Trouble::TemporaryFolderFull: return "TemporaryFolderFull";
+    case Trouble::TargetReadOnly: return "TargetReadOnly";
+    }
+    return "?";
+}
+
+// A small tmpfs (256 KB unless a test asks for more), mounted for one test.
+class SmallTmpfs : public ::testing::Test {
 protected:
     QTemporaryDir mountPoint;
     bool mounted = false;
+    QString size = QStringLiteral("256k");
 
     void SetUp() override {
         if (QProcess::execute(QStringLiteral("mount"),
                               {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                               QStringLiteral("size=256k"), QStringLiteral("tmpfs"),
+                               QStringLiteral("size=") + size, QStringLiteral("tmpfs"),
                                mountPoint.path()}) != 0)
             GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
         mounted = true;
@@ -39,57 +63,268 @@ protected:
 
     QString path(const QString& name) const { return mountPoint.path() + QLatin1Char('/') + name; }
 
-    // The previous file, then a filler up to the last free block.
-    void writePreviousAndFill(const QString& name) {
-        QFile previous(path(name));
-        ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
-        previous.write(kPrevious);
-        previous.close();
+    static void writeFile(const QString& name, const QByteArray& bytes) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    // A filler up to the last free block.
+    void fill() {
         QFile filler(path(QStringLiteral("filler")));
         ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         const QByteArray block(4096, 'f');
         while (filler.write(block) == block.size()) {
         }
-        filler.close();
     }
 
-    // The writer fails with a message naming the file; the previous file
-    // and the filler are all that is left.
-    void expectRefusedAndWhole(const QString& name, const std::function<void()>& write) {
-        try {
-            write();
-            ADD_FAILURE() << "writing on a full disk reported success";
-        } catch (const Error& e) {
-            EXPECT_TRUE(e.message().contains(name)) << e.message().toStdString();
-            EXPECT_FALSE(e.message().trimmed().isEmpty());
-        }
-        QFile previous(path(name));
-        ASSERT_TRUE(previous.open(QIODevice::ReadOnly));
-        EXPECT_EQ(previous.readAll(), kPrevious);
-        QStringList left = QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    // Root writes through file permissions; a read-only mount stops it.
+    void makeReadOnly() {
+        ASSERT_EQ(QProcess::execute(QStringLiteral("mount"),
+                                    {QStringLiteral("-o"), QStringLiteral("remount,ro"),
+                                     mountPoint.path()}),
+                  0);
+    }
+
+    QStringList filesIn(const QString& dir) const {
+        QStringList left = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
         left.sort();
-        QStringList expected{name, QStringLiteral("filler")};
-        expected.sort();
-        EXPECT_EQ(left, expected);
+        return left;
     }
 };
 
-TEST_F(FullDisk, AnExportKeepsThePreviousFile) {
-    writePreviousAndFill(QStringLiteral("log.txt"));
-    expectRefusedAndWhole(QStringLiteral("log.txt"), [&] {
-        exports::AtomicFile file(path(QStringLiteral("log.txt")));
-        file.write(QByteArray(64 * 1024, 'x'));
-        file.commit();
-    });
+// One writer of the program: the file it writes into `dir` and whether it
+// goes through the temporary folder on the way.
+struct Writer {
+    std::string name;
+    QString fileName;
+    bool usesTemporaryFolder;
+    std::function<void(const QString& target)> write;
+};
+
+void PrintTo(const Writer& w, std::ostream* os) { *os << w.name; }
+
+std::shared_ptr<exports::ExportFilterRegistry> standardFilters() {
+    static auto registry = [] {
+        auto r = std::make_shared<exports::ExportFilterRegistry>();
+        exports::registerStandardFilters(*r);
+        return r;
+    }();
+    return registry;
 }
 
-// system.ini is small enough to sit in a write buffer until commit: the
-// failure must still surface and the old file stay.
-TEST_F(FullDisk, AnIniWriteKeepsThePreviousFile) {
-    writePreviousAndFill(QStringLiteral("system.ini"));
-    expectRefusedAndWhole(QStringLiteral("system.ini"), [&] {
-        IniFile(path(QStringLiteral("system.ini"))).writeValue("SYSTEM", "Servidor", "srv01");
+// A log report document of three pages, as the exports receive it.
+const exports::MemoryExportDocument& sampleDocument() {
+    static const exports::MemoryExportDocument doc =
+        exports::testing::logReportDocument(exports::testing::sampleEntries(40));
+    return doc;
+}
+
+// Thirty log entries in a result set over memory.
+struct LogSet {
+    rs::MemoryProvider provider;
+    rs::ResultSet set{QStringLiteral("cdsPesq")};
+    LogSet() : provider(logProvider(rows())) {
+        set.setProvider(&provider);
+        set.open();
+        for (int row = 1; row <= set.recordCount(); ++row)
+            (void)set.value(row, kLog);
+    }
+    static std::vector<LogRow> rows() {
+        std::vector<LogRow> r;
+        for (int i = 1; i <= 30; ++i)
+            r.emplace_back(i, QDate(2016, 12, 9), QTime(10, 0, i), cp("usuário"), QByteArray("ENTROU"),
+                           QByteArray("T"), QByteArray("M"), QByteArray(2000, 'a' + i % 26));
+        return r;
+    }
+};
+
+std::vector<Writer> writers() {
+    std::vector<Writer> all{
+        {"SystemIni", QStringLiteral("system.ini"), false,
+         [](const QString& target) {
+             IniFile(target).writeValue("SYSTEM", "Servidor", QByteArray("srv01").repeated(2000));
+         }},
+        {"LogXml", QStringLiteral("Log.xml"), false,
+         [](const QString& target) {
+             LogSet log;
+             setInstallationDir(QFileInfo(target).absolutePath());
+             const auto restore = qScopeGuard([] { setInstallationDir(QString()); });
+             (void)rs::exportLogXml(log.set);
+         }},
+        {"PreparedReport", QStringLiteral("log.qrp"), false,
+         [](const QString& target) {
+             report::TbndPreviewPages pages;
+             const int style = pages.internStyle(report::MemoTextStyle{});
+             for (int i = 0; i < 3; ++i) {
+                 pages.addPage(report::PreparedPage{});
+                 report::PreparedBand band;
+                 band.name = QStringLiteral("MasterData1");
+                 report::PreparedObject memo;
+                 memo.name = QStringLiteral("DBLogLOG");
+                 memo.style = style;
+                 memo.text = QString(20000, QLatin1Char('x'));
+                 band.objects.push_back(memo);
+                 pages.addBand(std::move(band));
+             }
+             preview::savePreparedReport(pages, target);
+         }},
+    };
+    for (const auto& filter : standardFilters()->filters()) {
+        const bool temporary = filter->settings().boolValue(QStringLiteral("UseFileCache")) &&
+                               QStringList({"xml", "rtf", "xlsx", "bmp", "jpeg", "tiff", "gif"})
+                                   .contains(filter->shortName());
+        exports::ExportFilter* f = filter.get();
+        all.push_back({"Export_" + f->shortName().toStdString(), QStringLiteral("report") + f->defaultExtension(),
+                       temporary, [f](const QString& target) {
+                           f->setProgressCallback({});
+                           (void)f->exportDocument(sampleDocument(), target);
+                       }});
+    }
+    return all;
+}
+
+class UnwritableTarget : public SmallTmpfs,
+                         public ::testing::WithParamInterface<std::tuple<Trouble, Writer>> {
+protected:
+    QTemporaryDir elsewhere;
+    QByteArray savedTmpDir = qgetenv("TMPDIR");
+
+    void TearDown() override {
+        if (savedTmpDir.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTmpDir);
+        SmallTmpfs::TearDown();
+    }
+};
+
+TEST_P(UnwritableTarget, RefusesWithTheFileNamedAndKeepsThePreviousFile) {
+    const auto& [trouble, writer] = GetParam();
+    if (trouble == Trouble::TemporaryFolderFull && !writer.usesTemporaryFolder)
+        GTEST_SKIP() << "writes without the temporary folder";
+
+    const QString targetDir = trouble == Trouble::TemporaryFolderFull ? elsewhere.path() : mountPoint.path();
+    const QString target = targetDir + QLatin1Char('/') + writer.fileName;
+    writeFile(target, kPrevious);
+    switch (trouble) {
+    case Trouble::TargetDiskFull:
+        fill();
+        break;
+    case Trouble::TemporaryFolderFull:
+        fill();
+        qputenv("TMPDIR", QFile::encodeName(mountPoint.path()));
+        break;
+    case Trouble::TargetReadOnly:
+        makeReadOnly();
+        break;
+    }
+    const QStringList targetDirBefore = filesIn(targetDir);
+    const QStringList tmpfsBefore = filesIn(mountPoint.path());
+
+    try {
+        writer.write(target);
+        ADD_FAILURE() << "the write reported success";
+    } catch (const Error& e) {
+        // Picture exports of several pages name the page's own file
+        // ("report1.bmp"): the folder and the name's stem are always there.
+        const QString stem = QDir::toNativeSeparators(targetDir + QLatin1Char('/') +
+                                                      QFileInfo(target).completeBaseName());
+        EXPECT_TRUE(e.message().contains(stem)) << e.message().toStdString();
+    }
+    QFile previous(target);
+    ASSERT_TRUE(previous.open(QIODevice::ReadOnly));
+    EXPECT_EQ(previous.readAll(), kPrevious);
+    EXPECT_EQ(filesIn(targetDir), targetDirBefore);
+    EXPECT_EQ(filesIn(mountPoint.path()), tmpfsBefore) << "a temporary file was left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, UnwritableTarget,
+    ::testing::Combine(::testing::Values(Trouble::TargetDiskFull, Trouble::TemporaryFolderFull,
+                                         Trouble::TargetReadOnly),
+                       ::testing::ValuesIn(writers())),
+    [](const auto& info) {
+        return std::string(describe(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
     });
+
+// The page cache is a temporary file of its own: when it cannot be written
+// the run stops with the reason, and every page made so far is still whole
+// in memory.
+class PageCache : public SmallTmpfs {
+protected:
+    report::TbndPreviewPages pages;
+
+    void addPages(int count) {
+        const int style = pages.internStyle(report::MemoTextStyle{});
+        for (int i = pages.count(); i < count; ++i) {
+            pages.addPage(report::PreparedPage{});
+            report::PreparedBand band;
+            band.name = QStringLiteral("MasterData1");
+            report::PreparedObject memo;
+            memo.name = QStringLiteral("DBLogLOG");
+            memo.style = style;
+            memo.text = QStringLiteral("page %1 ").arg(i + 1) + QString(100000, QLatin1Char('x'));
+            band.objects.push_back(memo);
+            pages.addBand(std::move(band));
+        }
+    }
+    void expectPagesWhole() {
+        for (int i = 0; i < pages.count(); ++i) {
+            const auto page = pages.page(i);
+            EXPECT_TRUE(page->bands.at(0).objects.at(0).text.startsWith(QStringLiteral("page %1 ").arg(i + 1)));
+            EXPECT_EQ(page->bands.at(0).objects.at(0).text.size(),
+                      100000 + QStringLiteral("page %1 ").arg(i + 1).size());
+        }
+    }
+};
+
+TEST_F(PageCache, AFullDiskStopsTheRunAndKeepsThePagesInMemory) {
+    fill();
+    pages.setFileCache(true, 1, mountPoint.path());
+    try {
+        addPages(20);
+        FAIL() << "the page cache was written on a full disk";
+    } catch (const report::ReportError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot write the page cache: "))) << e.message().toStdString();
+    }
+    EXPECT_GE(pages.count(), 5);
+    EXPECT_EQ(pages.pagesWrittenOut(), 0);
+    expectPagesWhole();
+    pages.clear();
+    EXPECT_EQ(filesIn(mountPoint.path()), QStringList{QStringLiteral("filler")});
+}
+
+TEST_F(PageCache, AReadOnlyFolderStopsTheRunWithTheFolderNamed) {
+    makeReadOnly();
+    pages.setFileCache(true, 1, mountPoint.path());
+    try {
+        addPages(20);
+        FAIL() << "the page cache was created in a read-only folder";
+    } catch (const report::ReportError& e) {
+        EXPECT_TRUE(e.message().startsWith(
+            QStringLiteral("Cannot create the page cache in %1: ").arg(QDir::toNativeSeparators(mountPoint.path()))))
+            << e.message().toStdString();
+    }
+    expectPagesWhole();
+}
+
+// Room for the first write-out (three pages of 200 KB) but not the second.
+class RoomForOneWriteOut : public PageCache {
+protected:
+    RoomForOneWriteOut() { size = QStringLiteral("1600k"); }
+};
+
+// Pages that did reach the disk before it filled up come back from it.
+TEST_F(RoomForOneWriteOut, PagesWrittenBeforeTheDiskFilledUpReadBack) {
+    pages.setFileCache(true, 1, mountPoint.path());
+    try {
+        addPages(40);
+        FAIL() << "more was written than the disk holds";
+    } catch (const report::ReportError&) {
+    }
+    EXPECT_GT(pages.pagesWrittenOut(), 0);
+    expectPagesWhole();
 }
 
 } // namespace

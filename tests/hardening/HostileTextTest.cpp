@@ -1,10 +1,23 @@
 // Log texts and names no one would type: every one must come back from a
-// search byte for byte, through the text fetch and the data packet.
+// search byte for byte, through the text fetch and the data packet, and go
+// through the printed report into its documents.
+#include "ReaderTools.h"
+
 #include "app/InstallationDir.h"
 #include "data/Dados_Log.h"
+#include "report/DataLinkSource.h"
+#include "report/LogReport.h"
+#include "report/TbndReport.h"
+#include "report/export/PdfExportFilter.h"
+#include "report/export/PreparedReportDocument.h"
+#include "report/export/TextExportFilter.h"
+#include "resultset/DataLink.h"
 #include "resultset/DataPacketXml.h"
 #include "support/TestLogDatabase.h"
 
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace qir::test {
@@ -14,9 +27,9 @@ constexpr int kUsuarioColumn = 3;
 constexpr int kTabelaColumn = 5;
 constexpr int kLogColumn = 7;
 
-QByteArray everyByte() {
+QByteArray everyByte(int from = 0) {
     QByteArray bytes;
-    for (int b = 0; b < 256; ++b)
+    for (int b = from; b < 256; ++b)
         bytes.append(static_cast<char>(b));
     return bytes;
 }
@@ -39,6 +52,7 @@ std::vector<HostileText> hostileTexts() {
         {"only line breaks", QByteArray(5000, '\n') + QByteArray("\r\n\r\n\r")},
         {"zero byte inside", zeroInside},
         {"every byte", everyByte()},
+        {"every byte but zero", everyByte(1)},
     };
 }
 
@@ -123,6 +137,65 @@ TEST(HostileTexts, NamesAtTheirLongestWithAccentsAreKept) {
         EXPECT_TRUE(packet.contains("TABELA=\"" + table + "\""));
     }
     setInstallationDir(QString());
+}
+
+// The report over a search of every hostile text (a 1 MB text stands in for
+// the 10 MB one: both are one paragraph of one letter) prints every entry,
+// and its PDF and text documents carry what the memos show: a zero byte ends
+// a printed text (the report's rule), but no control character or very long
+// line loses what follows it.
+TEST(HostileTexts, EveryTextPrintsAndExports) {
+    TestLogDatabase db;
+    for (HostileText& t : hostileTexts()) {
+        if (t.text.size() > 2 * 1024 * 1024)
+            t.text = QByteArray(1024 * 1024, 'z');
+        db.insertEntry(QByteArray("ANA"), QByteArray("ENTROU"), QByteArray("T"), t.text,
+                       QByteArray("M"));
+    }
+    db.insertEntry(QByteArray("ANA"), QByteArray("SAIU"), QByteArray("T"),
+                   QByteArray("ultima entrada do relatorio"), QByteArray("M"));
+    setInstallationDir(db.installationDir());
+    const auto restore = qScopeGuard([] { setInstallationDir(QString()); });
+
+    TdmLog dm;
+    dm.sqlPesq.setCommandText(QStringLiteral("SELECT * FROM LOG ORDER BY ID"));
+    dm.cdsPesq.open();
+    rs::DataLink dsLog(&dm.cdsPesq);
+    report::DataLinkSource source(dsLog);
+    report::TbndReport report;
+    report::loadLogReportTemplate(report);
+    report.bindDataSource(QStringLiteral("dsLog"), &source);
+    report.engineOptions.silentMode = report::SilentMode::Silent;
+    ASSERT_TRUE(report.prepareReport()) << report.errors().join('\n').toStdString();
+    const int pages = report.previewPages().count();
+    EXPECT_GT(pages, 100) << "1 MB of text fills pages";
+
+    QTemporaryDir dir;
+    const exports::PreparedReportDocument doc(report);
+    exports::TextExportFilter txt;
+    ASSERT_TRUE(txt.exportDocument(doc, dir.filePath(QStringLiteral("log.txt"))));
+    QFile txtFile(dir.filePath(QStringLiteral("log.txt")));
+    ASSERT_TRUE(txtFile.open(QIODevice::ReadOnly));
+    const QByteArray text = txtFile.readAll(); // Windows-1252
+    EXPECT_TRUE(text.contains("ultima entrada do relatorio"));
+    EXPECT_TRUE(text.contains("antes"));
+    EXPECT_FALSE(text.contains("depois")) << "a zero byte ends the printed text";
+    for (int b = 0xc0; b <= 0xff; ++b)
+        EXPECT_TRUE(text.contains(static_cast<char>(b))) << "byte " << b;
+    EXPECT_EQ(text.count("Página: 1 de"), 0) << "in Windows-1252, not UTF-8";
+    EXPECT_EQ(text.count(QStringLiteral("Página: %1 de %1").arg(pages).toLatin1()), 1);
+
+    exports::PdfExportFilter pdf;
+    ASSERT_TRUE(pdf.exportDocument(doc, dir.filePath(QStringLiteral("log.pdf"))));
+    using exports::testing::pdfInfoValue;
+    using exports::testing::pdfText;
+    const QString pdfPath = dir.filePath(QStringLiteral("log.pdf"));
+    EXPECT_EQ(pdfInfoValue(pdfPath, QStringLiteral("Pages")), QString::number(pages));
+    const QString all = pdfText(pdfPath);
+    EXPECT_TRUE(all.contains(QStringLiteral("antes")));
+    for (const char16_t letter : {u'\u00c0', u'\u00d1', u'\u00e7', u'\u00ff'})
+        EXPECT_TRUE(all.contains(QChar(letter))) << int(letter);
+    EXPECT_TRUE(pdfText(pdfPath, pages, pages).contains(QStringLiteral("ultima entrada do relatorio")));
 }
 
 } // namespace

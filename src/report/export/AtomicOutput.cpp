@@ -32,6 +32,11 @@ void AtomicFile::write(QByteArrayView bytes) {
 }
 
 void AtomicFile::commit() {
+    // QSaveFile's commit does not look at the flush of its write buffer: a
+    // small file whose bytes never reached a full disk would be put in place
+    // empty.
+    if (!file_.flush())
+        throwCannotCreate(fileName_, file_.errorString());
     if (!file_.commit())
         throwCannotCreate(fileName_, file_.errorString());
 }

@@ -22,11 +22,23 @@ SpoolBuffer::SpoolBuffer(bool useFileCache, const QString& targetFileName)
 }
 
 void SpoolBuffer::copyTo(AtomicFile& out) {
+    // Writes into the spool file are buffered and unchecked by the writers
+    // that fill it: a full temporary folder shows here, before a cut-off
+    // spool could be copied into the target as if it were whole.
+    if (auto* file = qobject_cast<QFileDevice*>(device_.get());
+        file && (!file->flush() || file->error() != QFileDevice::NoError))
+        throwCannotCreate(target_, file->errorString());
+    const qint64 expected = device_->size();
     if (!device_->seek(0))
         throwCannotCreate(target_, device_->errorString());
+    qint64 copied = 0;
     QByteArray chunk;
-    while (!(chunk = device_->read(1 << 20)).isEmpty())
+    while (!(chunk = device_->read(1 << 20)).isEmpty()) {
         out.write(chunk);
+        copied += chunk.size();
+    }
+    if (copied != expected)
+        throwCannotCreate(target_, device_->errorString());
 }
 
 } // namespace qir::exports
