@@ -27,5 +27,12 @@ for name in "${fuzzers[@]}"; do
     echo "== fuzz_$name: $RUNS runs"
     (cd "$work" && QT_QPA_PLATFORM=offscreen "$BUILD/bin/fuzz_$name" -runs="$RUNS" \
         -max_len="$max_len" -artifact_prefix="$BUILD/artifacts/$name-" -print_final_stats=1 "$work" 2>&1 | grep -E 'stat::number_of_executed_units|Done|ERROR|crash' || true)
+    # The grown search corpus is what the server check runs over:
+    # QIRLOG_SEARCH_SAMPLE=build-fuzz/samples/search build/bin/hardening_generated_search_tests
+    if [[ $name == search ]]; then
+        rm -rf "$BUILD/samples/search"
+        mkdir -p "$BUILD/samples/search"
+        find "$work" -type f | head -n 5000 | xargs -r cp -t "$BUILD/samples/search"
+    fi
     rm -rf "$work"
 done
