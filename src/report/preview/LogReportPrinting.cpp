@@ -8,7 +8,7 @@ namespace qir::preview {
 
 LogReportPrinting::LogReportPrinting(rs::ResultSet& cdsPesq,
                                      std::function<report::LogReportFilterTexts()> filterTexts)
-    : cdsPesq_(cdsPesq), source_(cdsPesq) {
+    : cdsPesq_(cdsPesq), dsLog_(&cdsPesq), source_(dsLog_) {
     report::loadLogReportTemplate(relatorio_);
     relatorio_.bindDataSource(QStringLiteral("dsLog"), &source_);
     report::installRelatorioBeforePrint(relatorio_, std::move(filterTexts));

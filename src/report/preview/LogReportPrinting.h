@@ -1,9 +1,10 @@
 #pragma once
 
+#include "report/DataLinkSource.h"
 #include "report/LogReport.h"
 #include "report/TbndReport.h"
 #include "report/export/ExportFilterRegistry.h"
-#include "report/preview/ResultSetReportSource.h"
+#include "resultset/DataLink.h"
 
 #include <functional>
 
@@ -36,7 +37,10 @@ public:
 
 private:
     rs::ResultSet& cdsPesq_;
-    ResultSetReportSource source_;
+    // The report's dataset reads the set through a link of its own, as the
+    // grid and the detail pane do through theirs.
+    rs::DataLink dsLog_;
+    report::DataLinkSource source_;
     report::TbndReport relatorio_;
     exports::ExportFilterRegistry filters_;
 };
