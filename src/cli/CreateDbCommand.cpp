@@ -39,7 +39,7 @@ int run(const QStringList& args) {
     if (where.isThisMachine()) {
         if (QFileInfo::exists(where.path))
             throw Error(
-                QStringLiteral("The log database already exists: %1\nIt was left untouched.")
+                QStringLiteral("The log database already exists and was left untouched: %1")
                     .arg(database));
         ensureServerWritableFolder(QFileInfo(where.path).absolutePath());
     }

@@ -92,7 +92,8 @@ int main(int argc, char* argv[]) {
                               help + QStringLiteral(")"));
         return qir::cli::kExitUsage;
     } catch (const qir::Error& e) {
-        printLine(stderr, e.message());
+        // The client's messages come in several lines; scripts read one.
+        printLine(stderr, qir::cli::oneLine(e.message()));
         return qir::cli::kExitFailure;
     } catch (const std::exception& e) {
         printLine(stderr, qir::cli::oneLine(QString::fromLocal8Bit(e.what())));

@@ -30,8 +30,7 @@ expect "dialect" "$(echo 'SELECT MON$SQL_DIALECT FROM MON$DATABASE;' | value)" 3
 before=$(stat -c '%s %Y' "$file")
 err=$("$cli" --dir "$tmp" createdb 2>&1 >/dev/null); code=$?
 expect "second createdb refused" "$code" 1
-expect "refusal text" "$err" "The log database already exists: localhost/3050:$file
-It was left untouched."
+expect "refusal text" "$err" "The log database already exists and was left untouched: localhost/3050:$file"
 expect "existing file untouched" "$(stat -c '%s %Y' "$file")" "$before"
 
 out=$("$cli" --dir "$tmp" seed 3000 --from 2020-01-01 --to 2020-12-31 2>/dev/null); code=$?
@@ -60,6 +59,5 @@ expect "--today stamped by the trigger" "$(echo 'SELECT COUNT(*) || '"'"' '"'"' 
 printf '[QIR]\r\nServidor=localhost\r\nSO_Servidor=LINUX\r\nPORTACON=3999\r\nCaminho_Base_Dados=%s/other/\r\n' "$base" >"$tmp/qir.ini"
 err=$("$cli" --dir "$tmp" createdb 2>&1 >/dev/null); code=$?
 expect "no server exit" "$code" 1
-expect "no server text" "$err" 'Unable to complete network request to host "localhost".
-Failed to establish a connection.'
+expect "no server text" "$err" 'Unable to complete network request to host "localhost". Failed to establish a connection.'
 exit $fail
