@@ -104,6 +104,19 @@ struct Writer {
 
 void PrintTo(const Writer& w, std::ostream* os) { *os << w.name; }
 
+// Appends a page holding one memo with `text`.
+void addMemoPage(report::TbndPreviewPages& pages, const QString& text) {
+    pages.addPage(report::PreparedPage{});
+    report::PreparedBand band;
+    band.name = QStringLiteral("MasterData1");
+    report::PreparedObject memo;
+    memo.name = QStringLiteral("DBLogLOG");
+    memo.style = pages.internStyle(report::MemoTextStyle{});
+    memo.text = text;
+    band.objects.push_back(memo);
+    pages.addBand(std::move(band));
+}
+
 std::shared_ptr<exports::ExportFilterRegistry> standardFilters() {
     static auto registry = [] {
         auto r = std::make_shared<exports::ExportFilterRegistry>();
@@ -155,18 +168,8 @@ std::vector<Writer> writers() {
         {"PreparedReport", QStringLiteral("log.qrp"), false,
          [](const QString& target) {
              report::TbndPreviewPages pages;
-             const int style = pages.internStyle(report::MemoTextStyle{});
-             for (int i = 0; i < 3; ++i) {
-                 pages.addPage(report::PreparedPage{});
-                 report::PreparedBand band;
-                 band.name = QStringLiteral("MasterData1");
-                 report::PreparedObject memo;
-                 memo.name = QStringLiteral("DBLogLOG");
-                 memo.style = style;
-                 memo.text = QString(20000, QLatin1Char('x'));
-                 band.objects.push_back(memo);
-                 pages.addBand(std::move(band));
-             }
+             for (int i = 0; i < 3; ++i)
+                 addMemoPage(pages, QString(20000, QLatin1Char('x')));
              preview::savePreparedReport(pages, target);
          }},
     };
@@ -256,18 +259,19 @@ protected:
     report::TbndPreviewPages pages;
 
     void addPages(int count) {
-        const int style = pages.internStyle(report::MemoTextStyle{});
-        for (int i = pages.count(); i < count; ++i) {
-            pages.addPage(report::PreparedPage{});
-            report::PreparedBand band;
-            band.name = QStringLiteral("MasterData1");
-            report::PreparedObject memo;
-            memo.name = QStringLiteral("DBLogLOG");
-            memo.style = style;
-            memo.text = QStringLiteral("page %1 ").arg(i + 1) + QString(100000, QLatin1Char('x'));
-            band.objects.push_back(memo);
-            pages.addBand(std::move(band));
+        for (int i = pages.count(); i < count; ++i)
+            addMemoPage(pages, QStringLiteral("page %1 ").arg(i + 1) + QString(100000, QLatin1Char('x')));
+    }
+    // Adds pages until the cache refuses; returns its message.
+    QString addPagesUntilRefused(int count) {
+        pages.setFileCache(true, 1, mountPoint.path());
+        try {
+            addPages(count);
+        } catch (const report::ReportError& e) {
+            return e.message();
         }
+        ADD_FAILURE() << "the cache took every page";
+        return QString();
     }
     void expectPagesWhole() {
         for (int i = 0; i < pages.count(); ++i) {
@@ -281,13 +285,8 @@ protected:
 
 TEST_F(PageCache, AFullDiskStopsTheRunAndKeepsThePagesInMemory) {
     fill();
-    pages.setFileCache(true, 1, mountPoint.path());
-    try {
-        addPages(20);
-        FAIL() << "the page cache was written on a full disk";
-    } catch (const report::ReportError& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot write the page cache: "))) << e.message().toStdString();
-    }
+    const QString message = addPagesUntilRefused(20);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot write the page cache: "))) << message.toStdString();
     EXPECT_GE(pages.count(), 5);
     EXPECT_EQ(pages.pagesWrittenOut(), 0);
     expectPagesWhole();
@@ -297,15 +296,10 @@ TEST_F(PageCache, AFullDiskStopsTheRunAndKeepsThePagesInMemory) {
 
 TEST_F(PageCache, AReadOnlyFolderStopsTheRunWithTheFolderNamed) {
     makeReadOnly();
-    pages.setFileCache(true, 1, mountPoint.path());
-    try {
-        addPages(20);
-        FAIL() << "the page cache was created in a read-only folder";
-    } catch (const report::ReportError& e) {
-        EXPECT_TRUE(e.message().startsWith(
-            QStringLiteral("Cannot create the page cache in %1: ").arg(QDir::toNativeSeparators(mountPoint.path()))))
-            << e.message().toStdString();
-    }
+    const QString message = addPagesUntilRefused(20);
+    EXPECT_TRUE(message.startsWith(
+        QStringLiteral("Cannot create the page cache in %1: ").arg(QDir::toNativeSeparators(mountPoint.path()))))
+        << message.toStdString();
     expectPagesWhole();
 }
 
@@ -317,12 +311,7 @@ protected:
 
 // Pages that did reach the disk before it filled up come back from it.
 TEST_F(RoomForOneWriteOut, PagesWrittenBeforeTheDiskFilledUpReadBack) {
-    pages.setFileCache(true, 1, mountPoint.path());
-    try {
-        addPages(40);
-        FAIL() << "more was written than the disk holds";
-    } catch (const report::ReportError&) {
-    }
+    EXPECT_FALSE(addPagesUntilRefused(40).isEmpty());
     EXPECT_GT(pages.pagesWrittenOut(), 0);
     expectPagesWhole();
 }

@@ -100,6 +100,15 @@ protected:
         EXPECT_EQ(dialogs.quitRequests, 0);
     }
 
+    // The server back: the next search finds everything, with no box.
+    void expectWorksAfterRestart() {
+        firebird(QStringLiteral("start"));
+        dialogs.messages.clear();
+        EXPECT_EQ(searchAll(), kAllFound);
+        EXPECT_EQ(dmLog->cdsPesq.recordCount(), kEntries);
+        EXPECT_TRUE(dialogs.messages.empty());
+    }
+
     RecordingDialogs dialogs;
     std::unique_ptr<TdmLog> dataModule;
     std::unique_ptr<ui::TfrmPrincipal_Log> window;
@@ -109,10 +118,7 @@ TEST_F(ServerDrill, StoppedBeforeStartUp) {
     firebird(QStringLiteral("stop"));
     startViewer();
     expectOneErrorAndAClosedSet("start-up on a stopped server");
-    firebird(QStringLiteral("start"));
-    dialogs.messages.clear();
-    EXPECT_EQ(searchAll(), kAllFound);
-    EXPECT_TRUE(dialogs.messages.empty());
+    expectWorksAfterRestart();
 }
 
 TEST_F(ServerDrill, StoppedBetweenTwoSearches) {
@@ -121,10 +127,7 @@ TEST_F(ServerDrill, StoppedBetweenTwoSearches) {
     firebird(QStringLiteral("stop"));
     searchAll();
     expectOneErrorAndAClosedSet("search on a stopped server");
-    firebird(QStringLiteral("start"));
-    EXPECT_EQ(searchAll(), kAllFound);
-    EXPECT_EQ(dmLog->cdsPesq.recordCount(), kEntries);
-    EXPECT_EQ(dialogs.messages.size(), 1u);
+    expectWorksAfterRestart();
 }
 
 TEST_F(ServerDrill, KilledInTheMiddleOfASearch) {
@@ -145,10 +148,7 @@ TEST_F(ServerDrill, KilledInTheMiddleOfASearch) {
             std::cout << "  search returned after "
                       << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms\n";
         }
-        firebird(QStringLiteral("start"));
-        dialogs.messages.clear();
-        EXPECT_EQ(searchAll(), kAllFound);
-        EXPECT_TRUE(dialogs.messages.empty());
+        expectWorksAfterRestart();
     }
 }
 
@@ -180,11 +180,7 @@ TEST_F(ServerDrill, KilledInTheMiddleOfAReport) {
     closer.stop();
     EXPECT_TRUE(previewSeen);
     expectOneErrorAndAClosedSet("report killed midway");
-
-    firebird(QStringLiteral("start"));
-    dialogs.messages.clear();
-    EXPECT_EQ(searchAll(), kAllFound);
-    EXPECT_TRUE(dialogs.messages.empty());
+    expectWorksAfterRestart();
 }
 
 } // namespace
