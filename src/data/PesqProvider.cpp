@@ -94,6 +94,12 @@ struct PesqProvider::OpenSet {
     std::vector<fb::Column> columns;
     QString table;
     std::map<std::vector<bool>, std::unique_ptr<fb::PreparedStatement>> blobStatements;
+    // The texts are read in one read-only read-committed transaction kept
+    // while the set is open: each read sees the latest committed row, and a
+    // report that reads every text does not start and end a transaction
+    // per row. Read-only read-committed transactions hold back no garbage
+    // collection on the server.
+    std::unique_ptr<fb::Transaction> textTransaction;
 };
 
 PesqProvider::PesqProvider(Source source) : source_(std::move(source)) {}
@@ -267,14 +273,24 @@ void PesqProvider::dropLostConnection() {
     // The rows already copied stay valid; only the statements die with the
     // attachment. They are prepared again on the next connection, where the
     // row's values still find its text.
-    if (open_)
+    if (open_) {
+        open_->textTransaction.reset();
         open_->blobStatements.clear();
+    }
     if (source_.connectionLost)
         source_.connectionLost();
 }
 
 std::vector<std::optional<QByteArray>>
 PesqProvider::fetchRowBlobs(const std::vector<rs::FieldValue>& row) {
+    const fb::ConnectionPtr& connection = source_.connection().connection();
+    if (open_->textTransaction && (open_->textTransaction->connection() != connection ||
+                                   !open_->textTransaction->active())) {
+        // Connected again since the last read (or the transaction went with
+        // a closed attachment): what was prepared belongs to the old one.
+        open_->textTransaction.reset();
+        open_->blobStatements.clear();
+    }
     fb::PreparedStatement& statement = blobStatement(row);
     int parameter = 0;
     for (std::size_t c = 0; c < open_->columns.size(); ++c) {
@@ -291,7 +307,10 @@ PesqProvider::fetchRowBlobs(const std::vector<rs::FieldValue>& row) {
             statement.setText(parameter, std::get<QByteArray>(v));
         ++parameter;
     }
-    std::unique_ptr<fb::Cursor> cursor = statement.open();
+    if (!open_->textTransaction)
+        open_->textTransaction =
+            std::make_unique<fb::Transaction>(connection, fb::Transaction::Access::ReadOnly);
+    std::unique_ptr<fb::Cursor> cursor = statement.open(*open_->textTransaction);
     if (!cursor->fetch())
         throw Error(QStringLiteral("Record not found or changed by another user"));
     std::vector<std::optional<QByteArray>> texts;

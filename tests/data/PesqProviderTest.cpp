@@ -4,6 +4,7 @@
 #include "data/PesqProvider.h"
 #include "data/SelectStatementText.h"
 #include "data/fb/Attachment.h"
+#include "data/fb/Cursor.h"
 #include "data/fb/DatabaseError.h"
 #include "data/fb/Statement.h"
 #include "resultset/DataPacketXml.h"
@@ -180,6 +181,28 @@ TEST_F(PesqProviderOnServer, ARowChangedOrDeletedSinceTheSearchIsNotFound) {
     // A log text changed (not a searched column) is still found.
     bdLog->execute(QStringLiteral("UPDATE LOG SET USUARIO = 'ANA', LOG = 'novo' WHERE ID = 1"));
     EXPECT_EQ(textOf(cdsPesq.value(1, 7)), "novo");
+}
+
+// The texts share one read-only transaction while the set is open: a text
+// committed after an earlier read is seen, and closing the set ends it.
+TEST_F(PesqProviderOnServer, TextReadsSeeLaterCommitsAndEndWithTheSet) {
+    insert({"ANA", "ENTROU", "T", "M", "um"});
+    insert({"BIA", "ENTROU", "T", "M", "dois"});
+    const auto transactions = [&] {
+        auto cursor = bdLog->openCursor(QStringLiteral(
+            "SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+        cursor->fetch();
+        return cursor->toInt64(0) - 1; // the counting statement's own
+    };
+    cdsPesq.open();
+    EXPECT_EQ(transactions(), 0);
+    EXPECT_EQ(textOf(cdsPesq.value(1, 7)), "um");
+    EXPECT_EQ(transactions(), 1);
+    bdLog->execute(QStringLiteral("UPDATE LOG SET LOG = 'dois, mudado' WHERE ID = 2"));
+    EXPECT_EQ(textOf(cdsPesq.value(2, 7)), "dois, mudado");
+    EXPECT_EQ(transactions(), 1);
+    cdsPesq.close();
+    EXPECT_EQ(transactions(), 0);
 }
 
 TEST_F(PesqProviderOnServer, AFailingStatementLeavesTheSetClosedWithTheServersText) {

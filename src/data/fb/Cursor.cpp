@@ -10,8 +10,10 @@
 namespace qir::fb {
 
 Cursor::Cursor(PreparedStatement& statement, std::unique_ptr<PreparedStatement> owned,
-               std::unique_ptr<Transaction> transaction)
-    : transaction_(std::move(transaction)), owned_(std::move(owned)), statement_(&statement) {
+               std::unique_ptr<Transaction> ownedTransaction, Transaction* borrowedTransaction)
+    : ownedTransaction_(std::move(ownedTransaction)),
+      transaction_(ownedTransaction_ ? ownedTransaction_.get() : borrowedTransaction),
+      owned_(std::move(owned)), statement_(&statement) {
     open_ = statement_->cursorOpen_;
     atEnd_ = !open_;
 }
@@ -33,8 +35,8 @@ void Cursor::close() {
     atEnd_ = true;
     // Read-only: committing only ends the transaction. It is gone already
     // when the attachment was closed underneath the cursor.
-    if (transaction_->active())
-        transaction_->commit();
+    if (ownedTransaction_ && ownedTransaction_->active())
+        ownedTransaction_->commit();
 }
 
 const std::vector<Column>& Cursor::columns() const {

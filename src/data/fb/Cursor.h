@@ -59,12 +59,15 @@ public:
 
 private:
     friend class PreparedStatement;
+    // The cursor commits (ends) a transaction it owns when closed; a
+    // borrowed one is the caller's to end.
     Cursor(PreparedStatement& statement, std::unique_ptr<PreparedStatement> owned,
-           std::unique_ptr<Transaction> transaction);
+           std::unique_ptr<Transaction> ownedTransaction, Transaction* borrowedTransaction = nullptr);
     const OutputRow& row() const;
     void requireRow() const;
 
-    std::unique_ptr<Transaction> transaction_;
+    std::unique_ptr<Transaction> ownedTransaction_;
+    Transaction* transaction_;
     std::unique_ptr<PreparedStatement> owned_;
     PreparedStatement* statement_;
     bool open_ = true;

@@ -239,6 +239,12 @@ std::unique_ptr<Cursor> PreparedStatement::open() {
     return std::unique_ptr<Cursor>(new Cursor(*this, nullptr, std::move(transaction)));
 }
 
+std::unique_ptr<Cursor> PreparedStatement::open(Transaction& transaction) {
+    run(transaction);
+    cursorOpen_ = returnsRows_;
+    return std::unique_ptr<Cursor>(new Cursor(*this, nullptr, nullptr, &transaction));
+}
+
 std::unique_ptr<Cursor> PreparedStatement::open(std::unique_ptr<PreparedStatement> statement) {
     PreparedStatement& s = *statement;
     auto transaction = std::make_unique<Transaction>(s.connection_, Transaction::Access::ReadOnly);

@@ -53,6 +53,9 @@ public:
     std::unique_ptr<Cursor> open();
     // The same, the cursor owning the statement.
     static std::unique_ptr<Cursor> open(std::unique_ptr<PreparedStatement> statement);
+    // Opens it in `transaction`, which outlives the cursor and which the
+    // caller ends: many short reads without a transaction each.
+    std::unique_ptr<Cursor> open(Transaction& transaction);
 
 private:
     friend class Cursor;
