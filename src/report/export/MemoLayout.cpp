@@ -1,8 +1,10 @@
 #include "report/export/MemoLayout.h"
 
-#include <QFontMetricsF>
+#include "report/TextMeasurer.h"
 
 #include <cmath>
+#include <limits>
+#include <mutex>
 
 namespace qir::exports {
 
@@ -17,6 +19,18 @@ QFont layoutFont(const ObjectFont& font) {
     return f;
 }
 
+const report::MeasuredFont& measuredFont(const ObjectFont& font) {
+    static report::TextMeasurer measurer;
+    report::TbndFont engineFont;
+    engineFont.name = font.family;
+    // The template's 96-dpi pixel height for the point size (8 pt: 11).
+    engineFont.height = static_cast<int>(std::lround(font.pointSize * 96.0 / 72.0));
+    engineFont.bold = font.bold;
+    engineFont.italic = font.italic;
+    const std::lock_guard lock(report::measuringLock());
+    return measurer.font(engineFont);
+}
+
 QRectF memoTextArea(const ExportObject& memo) {
     const FrameLines& fr = memo.frame;
     const double half = fr.width / 2.0;
@@ -27,15 +41,17 @@ QRectF memoTextArea(const ExportObject& memo) {
     return memo.rect.adjusted(left, top, -right, -bottom);
 }
 
-QStringList wrapParagraph(const QString& paragraph, const QFont& font, double availableWidth,
-                          std::vector<double>* lineWidths) {
-    const QFontMetricsF metrics(font);
+QStringList wrapParagraph(const QString& paragraph, const report::MeasuredFont& font,
+                          double availableWidth, std::vector<double>* lineWidths) {
     const qsizetype n = paragraph.size();
     std::vector<double> advances(static_cast<std::size_t>(n));
     double total = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        advances[static_cast<std::size_t>(i)] = metrics.horizontalAdvance(paragraph.at(i));
-        total += advances[static_cast<std::size_t>(i)];
+    {
+        const std::lock_guard lock(report::measuringLock());
+        for (qsizetype i = 0; i < n; ++i) {
+            advances[static_cast<std::size_t>(i)] = font.advance(paragraph.at(i).unicode());
+            total += advances[static_cast<std::size_t>(i)];
+        }
     }
     QStringList lines;
     auto addLine = [&](qsizetype from, qsizetype to) {
@@ -83,12 +99,11 @@ QStringList wrapParagraph(const QString& paragraph, const QFont& font, double av
 MemoLayout layoutMemo(const ExportObject& memo) {
     MemoLayout layout;
     layout.textArea = memoTextArea(memo);
-    const QFont font = layoutFont(memo.font);
-    layout.lineHeight = font.pixelSize() / kLayoutScale + memo.lineSpacing;
+    layout.lineHeight = layoutFont(memo.font).pixelSize() / kLayoutScale + memo.lineSpacing;
     if (memo.text.isEmpty())
         return layout;
     const double available = layout.textArea.width() * kLayoutScale;
-    const QFontMetricsF metrics(font);
+    const report::MeasuredFont& font = measuredFont(memo.font);
     const QStringList paragraphs = memo.text.split(QLatin1Char('\n'));
     for (QString paragraph : paragraphs) {
         if (paragraph.endsWith(QLatin1Char('\r')))
@@ -100,7 +115,9 @@ MemoLayout layoutMemo(const ExportObject& memo) {
             lines = wrapParagraph(paragraph, font, available, &layout.lineWidths);
         } else {
             lines << paragraph;
-            layout.lineWidths.push_back(metrics.horizontalAdvance(paragraph));
+            std::vector<double> width;
+            wrapParagraph(paragraph, font, std::numeric_limits<double>::infinity(), &width);
+            layout.lineWidths.push_back(width.front());
         }
         for (qsizetype i = 0; i < lines.size(); ++i)
             layout.paragraphEnds.push_back(i == lines.size() - 1);

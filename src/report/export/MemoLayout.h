@@ -8,17 +8,27 @@
 #include <vector>
 
 // Lays a memo's text out the way the report engine does: characters measured
-// at 600 dpi, lines broken at the last space that fits, and the result scaled
-// to 96 dpi, so every target (preview, printer, PDF, pictures) breaks lines at
-// the same places.
+// at 600 dpi with the engine's own advances (the font file's, unrounded),
+// lines broken at the last space that fits, and the result scaled to 96 dpi,
+// so every target (preview, printer, PDF, pictures, text) breaks lines at the
+// same places.
+namespace qir::report {
+class MeasuredFont;
+}
+
 namespace qir::exports {
 
 inline constexpr double kLayoutDpi = 600.0;
 inline constexpr double kLayoutScale = kLayoutDpi / kDesignDpi; // 6.25
 
-// The memo's font at 600 dpi: pixel size = round(points * 600 / 72)
-// (8 pt: 67, 9 pt: 75, 12 pt: 100), unhinted so advances scale linearly.
+// The memo's font at 600 dpi for drawing: pixel size = round(points * 600 /
+// 72) (8 pt: 67, 9 pt: 75, 12 pt: 100), unhinted so advances scale linearly.
 QFont layoutFont(const ObjectFont& font);
+
+// The engine's measurements of the memo's font, from one measurer shared by
+// every export. Throws report::FontError when the font is not installed.
+// Advances are read under report::measuringLock().
+const report::MeasuredFont& measuredFont(const ObjectFont& font);
 
 struct MemoLayout {
     QRectF textArea;                 // 96-dpi pixels, page coordinates
@@ -35,8 +45,8 @@ QRectF memoTextArea(const ExportObject& memo);
 // A paragraph that does not fit is cut at its last space (the space is
 // dropped); a line without a space is cut before the character that
 // overflows, and a single character wider than the line stands alone.
-QStringList wrapParagraph(const QString& paragraph, const QFont& font, double availableWidth,
-                          std::vector<double>* lineWidths = nullptr);
+QStringList wrapParagraph(const QString& paragraph, const report::MeasuredFont& font,
+                          double availableWidth, std::vector<double>* lineWidths = nullptr);
 
 MemoLayout layoutMemo(const ExportObject& memo);
 

@@ -2,6 +2,8 @@
 // (pictures, PDF, plain text) and objects placed on a grid (tables).
 #include "report/export/CellMatrix.h"
 #include "report/export/MemoLayout.h"
+#include "report/TextLayout.h"
+#include "report/TextMeasurer.h"
 
 #include <QFontMetricsF>
 
@@ -33,12 +35,11 @@ TEST(MemoLayoutTest, LineHeightAndTextAreaFollowTheDesignResolution) {
 }
 
 TEST(MemoLayoutTest, ParagraphsBreakAtTheLastSpaceThatFits) {
-    const QFont font = layoutFont(ObjectFont{});
-    const QFontMetricsF m(font);
+    const qir::report::MeasuredFont& font = measuredFont(ObjectFont{});
     auto width = [&](const QString& s) {
         double w = 0;
         for (const QChar ch : s)
-            w += m.horizontalAdvance(ch);
+            w += font.advance(ch.unicode());
         return w;
     };
     const double room = width("alpha beta") + 1; // "alpha beta" fits, one more letter does not
@@ -132,6 +133,40 @@ TEST(CellMatrixTest, OverlappingMemosKeepTheirTextAndSpansContinueDown) {
     EXPECT_TRUE(positions[0].continued) << "the tall memo reaches into the right memo's row";
     EXPECT_EQ(positions[0].cell, &m.cells()[0]);
     EXPECT_FALSE(positions[1].continued);
+}
+
+} // namespace
+
+namespace {
+
+// The exports break a memo's lines where the engine breaks them: the same
+// text in the log text memo gives the same lines through both layouts, in
+// each of the report's fonts.
+TEST(MemoLayoutTest, BreaksLinesWhereTheEngineDoes) {
+    QString paragraph;
+    for (int i = 0; paragraph.size() < 5000; ++i)
+        paragraph += QStringLiteral("Nota %1 inclu\u00edda; a\u00e7\u00e3o %2, Jos\u00e9 (WWW) iiii ").arg(i).arg(i * 7919 % 1000);
+    constexpr double kMemoWidth = 665.19728;
+    qir::report::TextMeasurer measurer;
+    for (const int points : {8, 9, 12}) {
+        for (const bool bold : {false, true}) {
+            SCOPED_TRACE(std::to_string(points) + (bold ? " pt bold" : " pt"));
+            qir::report::MemoTextStyle style;
+            style.font.height = points == 8 ? 11 : points == 9 ? 12 : 16;
+            style.font.bold = bold;
+            qir::report::TextLayout engine(measurer, style);
+            QStringList engineLines;
+            for (const auto& span : engine.wrap({paragraph}, kMemoWidth))
+                engineLines << paragraph.mid(span.start, span.length);
+
+            ExportObject o = memo(QRectF(0, 0, kMemoWidth, 15), paragraph, points);
+            o.font.bold = bold;
+            o.gapX = style.gapX;
+            const QStringList exported = layoutMemo(o).lines;
+            ASSERT_GT(engineLines.size(), 20);
+            EXPECT_EQ(exported, engineLines);
+        }
+    }
 }
 
 } // namespace
