@@ -151,9 +151,12 @@ QString IniFile::readString(const QString& section, const QString& key,
                                        cp1252::fromUnicode(defaultValue)));
 }
 
-void IniFile::writeValue(const QByteArray& section, const QByteArray& key,
-                         const QByteArray& value) {
-    const QByteArray content = readAll(path_).value_or(QByteArray());
+namespace {
+
+// `content` with the key's line replaced in its section, or added at the end
+// of the section (the section added at the end when missing).
+QByteArray withValue(const QByteArray& content, const QByteArray& section, const QByteArray& key,
+                     const QByteArray& value) {
     const std::vector<Line> lines = splitLines(content);
     // Keep the file's own line ends; a new file gets the platform's CR LF.
     const QByteArray eol =
@@ -180,6 +183,21 @@ void IniFile::writeValue(const QByteArray& section, const QByteArray& key,
         result += kUtf8Bom;
     for (const QByteArray& line : out)
         result += line + eol;
+    return result;
+}
+
+} // namespace
+
+void IniFile::writeValue(const QByteArray& section, const QByteArray& key,
+                         const QByteArray& value) {
+    writeValues(section, {{key, value}});
+}
+
+void IniFile::writeValues(const QByteArray& section,
+                          const std::vector<std::pair<QByteArray, QByteArray>>& keyValues) {
+    QByteArray result = readAll(path_).value_or(QByteArray());
+    for (const auto& [key, value] : keyValues)
+        result = withValue(result, section, key, value);
 
     QSaveFile file(path_);
     const auto fail = [&] {

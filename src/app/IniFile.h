@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 namespace qir {
 
 // An INI file read and written with the Windows rules the suite's files
@@ -38,6 +41,10 @@ public:
     // the previous file whole. Throws FileWriteError.
     void writeValue(const QByteArray& section, const QByteArray& key, const QByteArray& value);
     void writeString(const QString& section, const QString& key, const QString& value);
+    // Several keys of one section in one write: the file gets all of them or
+    // stays as it was.
+    void writeValues(const QByteArray& section,
+                     const std::vector<std::pair<QByteArray, QByteArray>>& keyValues);
 
 private:
     QString path_;

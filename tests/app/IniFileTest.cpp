@@ -131,6 +131,18 @@ TEST_P(IniWriteTest, Writes) {
 INSTANTIATE_TEST_SUITE_P(Rules, IniWriteTest, ::testing::ValuesIn(kWriteCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The configuration dialog's save: both keys in one write, the second one
+// added after the first, other keys and sections kept.
+TEST(IniWrite, SeveralKeysOfASectionInOneWrite) {
+    TestInstallation inst;
+    writeFile(inst.path("t.ini"), "[B]\r\ny=2\r\n[system]\r\nCAMINHO=old\r\nOther=1\r\n");
+    IniFile(inst.path("t.ini")).writeValues("SYSTEM", {{"Servidor", "srv"}, {"Caminho", "c:\\d\\"}});
+    EXPECT_EQ(readFile(inst.path("t.ini")),
+              "[B]\r\ny=2\r\n[system]\r\nCaminho=c:\\d\\\r\nOther=1\r\nServidor=srv\r\n");
+    IniFile(inst.path("new.ini")).writeValues("SYSTEM", {{"Servidor", "a"}, {"Caminho", "b"}});
+    EXPECT_EQ(readFile(inst.path("new.ini")), "[SYSTEM]\r\nServidor=a\r\nCaminho=b\r\n");
+}
+
 TEST(IniWrite, UnwritableFolderKeepsTheOldFileAndLeavesNoTemporary) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";

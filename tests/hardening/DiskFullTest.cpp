@@ -156,7 +156,9 @@ std::vector<Writer> writers() {
     std::vector<Writer> all{
         {"SystemIni", QStringLiteral("system.ini"), false,
          [](const QString& target) {
-             IniFile(target).writeValue("SYSTEM", "Servidor", QByteArray("srv01").repeated(2000));
+             // As the configuration dialog saves: both keys in one write.
+             IniFile(target).writeValues("SYSTEM", {{"Servidor", QByteArray("srv01").repeated(2000)},
+                                                    {"Caminho", QByteArray("/dados/")}});
          }},
         {"LogXml", QStringLiteral("Log.xml"), false,
          [](const QString& target) {

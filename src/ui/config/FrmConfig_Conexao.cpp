@@ -2,6 +2,7 @@
 
 #include "app/IniFile.h"
 #include "app/InstallationDir.h"
+#include "app/Windows1252.h"
 #include "app/startup/ErrorReport.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/Client.h"
@@ -148,8 +149,9 @@ void TFrmConfig_Conexao::BitBtn1Click() {
 
 void TFrmConfig_Conexao::BitBtn2Click() {
     IniFile systemIni(installationDir() + QStringLiteral("system.ini"));
-    systemIni.writeString(QStringLiteral("SYSTEM"), QStringLiteral("Servidor"), edServidor_->text());
-    systemIni.writeString(QStringLiteral("SYSTEM"), QStringLiteral("Caminho"), edCaminho_->text());
+    // Both keys in one write: a failure leaves the file as it was.
+    systemIni.writeValues("SYSTEM", {{"Servidor", cp1252::fromUnicode(edServidor_->text())},
+                                     {"Caminho", cp1252::fromUnicode(edCaminho_->text())}});
     Tag = 1;
     setStatus(QStringLiteral("Configuração salva com sucesso..."));
 }
