@@ -208,6 +208,16 @@ TEST_F(ResultAreaTest, ClickingAndKeysInTheGridMoveTheSetAndThePane) {
     QTest::keyClick(&grid(), Qt::Key_Delete);
     EXPECT_EQ(cdsPesq.recNo(), 5);
     EXPECT_EQ(cell(4, 2), "INCLUIU");
+
+    // A click on the row indicator moves to that row, in the current column.
+    QHeaderView* indicator = grid().verticalHeader();
+    QTest::mouseClick(indicator->viewport(), Qt::LeftButton, {},
+                      QPoint(indicator->width() / 2,
+                             indicator->sectionViewportPosition(1) + indicator->sectionSize(1) / 2));
+    EXPECT_EQ(cdsPesq.recNo(), 2);
+    EXPECT_EQ(grid().currentIndex().row(), 1);
+    EXPECT_EQ(grid().currentIndex().column(), 1);
+    EXPECT_EQ(area.DBMemo1()->toPlainText(), "log of entry 2");
 }
 
 TEST_F(ResultAreaTest, ThePaneFetchesTheLogTextOnlyOfTheRowsItShows) {

@@ -104,6 +104,12 @@ LogGrid::LogGrid(rs::DataLink& dsLog, QWidget* parent)
     connect(titles, &QHeaderView::sectionClicked, this, [this](int column) {
         startup::runReported([&] { DBGrid1TitleClick(column); }, window());
     });
+    // The table view selects a whole row on an indicator click, which single
+    // cell selection refuses; moving the current cell to the row is what a
+    // click there means.
+    connect(indicator_, &QHeaderView::sectionPressed, this, [this](int row) {
+        setCurrentIndex(model_->index(row, std::max(currentIndex().column(), 0)));
+    });
     connect(model_, &LogGridModel::currentRecordChanged, this, &LogGrid::followCurrentRecord);
     model_->follow(dsLog);
 }

@@ -9,7 +9,9 @@ RowIndicatorHeader::RowIndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertic
     // Every row has the same height; the header then keeps no per-row
     // sizes worth measuring, whatever the number of rows.
     setSectionResizeMode(QHeaderView::Fixed);
-    setSectionsClickable(false);
+    // Clickable so that a click moves to the row (the grid listens to
+    // sectionPressed); sections are never highlighted.
+    setSectionsClickable(true);
     setHighlightSections(false);
 }
 
