@@ -38,9 +38,8 @@ int run(const QStringList& args) {
     const ConnectionString where = ConnectionString::parse(database);
     if (where.isThisMachine()) {
         if (QFileInfo::exists(where.path))
-            throw Error(
-                QStringLiteral("The log database already exists and was left untouched: %1")
-                    .arg(database));
+            throw Error(QStringLiteral("The log database already exists and was left untouched: %1")
+                            .arg(database));
         ensureServerWritableFolder(QFileInfo(where.path).absolutePath());
     }
     const fb::ClientPtr client = fb::Client::load(RetornaCaminho(QStringLiteral("DLLFB")));

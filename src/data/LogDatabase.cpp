@@ -50,10 +50,10 @@ std::unique_ptr<fb::Attachment> createLogDatabase(fb::ClientPtr client, const QS
         // The server opens the new file exclusively: an existing one is left
         // as it was and the create fails with "File exists".
         if (e.message().contains(QLatin1String("File exists")))
-            throw fb::DatabaseError(QStringLiteral(
-                                                   "The log database already exists and was left untouched: %1")
-                                        .arg(database),
-                                    e.sqlCode(), e.gdsCode());
+            throw fb::DatabaseError(
+                QStringLiteral("The log database already exists and was left untouched: %1")
+                    .arg(database),
+                e.sqlCode(), e.gdsCode());
         throw;
     }
     try {

@@ -284,8 +284,8 @@ void PesqProvider::dropLostConnection() {
 std::vector<std::optional<QByteArray>>
 PesqProvider::fetchRowBlobs(const std::vector<rs::FieldValue>& row) {
     const fb::ConnectionPtr& connection = source_.connection().connection();
-    if (open_->textTransaction && (open_->textTransaction->connection() != connection ||
-                                   !open_->textTransaction->active())) {
+    if (open_->textTransaction &&
+        (open_->textTransaction->connection() != connection || !open_->textTransaction->active())) {
         // Connected again since the last read (or the transaction went with
         // a closed attachment): what was prepared belongs to the old one.
         open_->textTransaction.reset();

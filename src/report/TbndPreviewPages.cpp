@@ -131,7 +131,8 @@ void TbndPreviewPages::writeOutFinishedPages() {
     }
     if (written.empty())
         return;
-    if (!cacheFile_->seek(end) || cacheFile_->write(bytes) != bytes.size() || !cacheFile_->flush()) {
+    if (!cacheFile_->seek(end) || cacheFile_->write(bytes) != bytes.size() ||
+        !cacheFile_->flush()) {
         const QString reason = cacheFile_->errorString();
         cacheFile_->resize(end);
         throw ReportError(QStringLiteral("Cannot write the page cache: %1").arg(reason));

@@ -136,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, IniWriteTest, ::testing::ValuesIn(kWriteCases),
 TEST(IniWrite, SeveralKeysOfASectionInOneWrite) {
     TestInstallation inst;
     writeFile(inst.path("t.ini"), "[B]\r\ny=2\r\n[system]\r\nCAMINHO=old\r\nOther=1\r\n");
-    IniFile(inst.path("t.ini")).writeValues("SYSTEM", {{"Servidor", "srv"}, {"Caminho", "c:\\d\\"}});
+    IniFile(inst.path("t.ini"))
+        .writeValues("SYSTEM", {{"Servidor", "srv"}, {"Caminho", "c:\\d\\"}});
     EXPECT_EQ(readFile(inst.path("t.ini")),
               "[B]\r\ny=2\r\n[system]\r\nCaminho=c:\\d\\\r\nOther=1\r\nServidor=srv\r\n");
     IniFile(inst.path("new.ini")).writeValues("SYSTEM", {{"Servidor", "a"}, {"Caminho", "b"}});

@@ -21,9 +21,8 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace qir::test {
 namespace {
@@ -34,9 +33,12 @@ enum class Trouble { TargetDiskFull, TemporaryFolderFull, TargetReadOnly };
 
 const char* describe(Trouble t) {
     switch (t) {
-    case Trouble::TargetDiskFull: return "TargetDiskFull";
-    case Trouble::TemporaryFolderFull: return "TemporaryFolderFull";
-    case Trouble::TargetReadOnly: return "TargetReadOnly";
+    case Trouble::TargetDiskFull:
+        return "TargetDiskFull";
+    case Trouble::TemporaryFolderFull:
+        return "TemporaryFolderFull";
+    case Trouble::TargetReadOnly:
+        return "TargetReadOnly";
     }
     return "?";
 }
@@ -80,9 +82,9 @@ protected:
 
     // Root writes through file permissions; a read-only mount stops it.
     void makeReadOnly() {
-        ASSERT_EQ(QProcess::execute(QStringLiteral("mount"),
-                                    {QStringLiteral("-o"), QStringLiteral("remount,ro"),
-                                     mountPoint.path()}),
+        ASSERT_EQ(QProcess::execute(
+                      QStringLiteral("mount"),
+                      {QStringLiteral("-o"), QStringLiteral("remount,ro"), mountPoint.path()}),
                   0);
     }
 
@@ -102,7 +104,9 @@ struct Writer {
     std::function<void(const QString& target)> write;
 };
 
-void PrintTo(const Writer& w, std::ostream* os) { *os << w.name; }
+void PrintTo(const Writer& w, std::ostream* os) {
+    *os << w.name;
+}
 
 // Appends a page holding one memo with `text`.
 void addMemoPage(report::TbndPreviewPages& pages, const QString& text) {
@@ -146,8 +150,9 @@ struct LogSet {
     static std::vector<LogRow> rows() {
         std::vector<LogRow> r;
         for (int i = 1; i <= 30; ++i)
-            r.emplace_back(i, QDate(2016, 12, 9), QTime(10, 0, i), cp("usuário"), QByteArray("ENTROU"),
-                           QByteArray("T"), QByteArray("M"), QByteArray(2000, 'a' + i % 26));
+            r.emplace_back(i, QDate(2016, 12, 9), QTime(10, 0, i), cp("usuário"),
+                           QByteArray("ENTROU"), QByteArray("T"), QByteArray("M"),
+                           QByteArray(2000, 'a' + i % 26));
         return r;
     }
 };
@@ -157,8 +162,9 @@ std::vector<Writer> writers() {
         {"SystemIni", QStringLiteral("system.ini"), false,
          [](const QString& target) {
              // As the configuration dialog saves: both keys in one write.
-             IniFile(target).writeValues("SYSTEM", {{"Servidor", QByteArray("srv01").repeated(2000)},
-                                                    {"Caminho", QByteArray("/dados/")}});
+             IniFile(target).writeValues("SYSTEM",
+                                         {{"Servidor", QByteArray("srv01").repeated(2000)},
+                                          {"Caminho", QByteArray("/dados/")}});
          }},
         {"LogXml", QStringLiteral("Log.xml"), false,
          [](const QString& target) {
@@ -180,8 +186,9 @@ std::vector<Writer> writers() {
                                QStringList({"xml", "rtf", "xlsx", "bmp", "jpeg", "tiff", "gif"})
                                    .contains(filter->shortName());
         exports::ExportFilter* f = filter.get();
-        all.push_back({"Export_" + f->shortName().toStdString(), QStringLiteral("report") + f->defaultExtension(),
-                       temporary, [f](const QString& target) {
+        all.push_back({"Export_" + f->shortName().toStdString(),
+                       QStringLiteral("report") + f->defaultExtension(), temporary,
+                       [f](const QString& target) {
                            f->setProgressCallback({});
                            (void)f->exportDocument(sampleDocument(), target);
                        }});
@@ -209,7 +216,8 @@ TEST_P(UnwritableTarget, RefusesWithTheFileNamedAndKeepsThePreviousFile) {
     if (trouble == Trouble::TemporaryFolderFull && !writer.usesTemporaryFolder)
         GTEST_SKIP() << "writes without the temporary folder";
 
-    const QString targetDir = trouble == Trouble::TemporaryFolderFull ? elsewhere.path() : mountPoint.path();
+    const QString targetDir =
+        trouble == Trouble::TemporaryFolderFull ? elsewhere.path() : mountPoint.path();
     const QString target = targetDir + QLatin1Char('/') + writer.fileName;
     writeFile(target, kPrevious);
     switch (trouble) {
@@ -244,14 +252,15 @@ TEST_P(UnwritableTarget, RefusesWithTheFileNamedAndKeepsThePreviousFile) {
     EXPECT_EQ(filesIn(mountPoint.path()), tmpfsBefore) << "a temporary file was left";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Writers, UnwritableTarget,
-    ::testing::Combine(::testing::Values(Trouble::TargetDiskFull, Trouble::TemporaryFolderFull,
-                                         Trouble::TargetReadOnly),
-                       ::testing::ValuesIn(writers())),
-    [](const auto& info) {
-        return std::string(describe(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Writers, UnwritableTarget,
+                         ::testing::Combine(::testing::Values(Trouble::TargetDiskFull,
+                                                              Trouble::TemporaryFolderFull,
+                                                              Trouble::TargetReadOnly),
+                                            ::testing::ValuesIn(writers())),
+                         [](const auto& info) {
+                             return std::string(describe(std::get<0>(info.param))) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
 
 // The page cache is a temporary file of its own: when it cannot be written
 // the run stops with the reason, and every page made so far is still whole
@@ -262,7 +271,8 @@ protected:
 
     void addPages(int count) {
         for (int i = pages.count(); i < count; ++i)
-            addMemoPage(pages, QStringLiteral("page %1 ").arg(i + 1) + QString(100000, QLatin1Char('x')));
+            addMemoPage(pages,
+                        QStringLiteral("page %1 ").arg(i + 1) + QString(100000, QLatin1Char('x')));
     }
     // Adds pages until the cache refuses; returns its message.
     QString addPagesUntilRefused(int count) {
@@ -278,7 +288,8 @@ protected:
     void expectPagesWhole() {
         for (int i = 0; i < pages.count(); ++i) {
             const auto page = pages.page(i);
-            EXPECT_TRUE(page->bands.at(0).objects.at(0).text.startsWith(QStringLiteral("page %1 ").arg(i + 1)));
+            EXPECT_TRUE(page->bands.at(0).objects.at(0).text.startsWith(
+                QStringLiteral("page %1 ").arg(i + 1)));
             EXPECT_EQ(page->bands.at(0).objects.at(0).text.size(),
                       100000 + QStringLiteral("page %1 ").arg(i + 1).size());
         }
@@ -288,7 +299,8 @@ protected:
 TEST_F(PageCache, AFullDiskStopsTheRunAndKeepsThePagesInMemory) {
     fill();
     const QString message = addPagesUntilRefused(20);
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot write the page cache: "))) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot write the page cache: ")))
+        << message.toStdString();
     EXPECT_GE(pages.count(), 5);
     EXPECT_EQ(pages.pagesWrittenOut(), 0);
     expectPagesWhole();
@@ -299,8 +311,8 @@ TEST_F(PageCache, AFullDiskStopsTheRunAndKeepsThePagesInMemory) {
 TEST_F(PageCache, AReadOnlyFolderStopsTheRunWithTheFolderNamed) {
     makeReadOnly();
     const QString message = addPagesUntilRefused(20);
-    EXPECT_TRUE(message.startsWith(
-        QStringLiteral("Cannot create the page cache in %1: ").arg(QDir::toNativeSeparators(mountPoint.path()))))
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot create the page cache in %1: ")
+                                       .arg(QDir::toNativeSeparators(mountPoint.path()))))
         << message.toStdString();
     expectPagesWhole();
 }

@@ -195,7 +195,8 @@ TEST(HostileTexts, EveryTextPrintsAndExports) {
     EXPECT_TRUE(all.contains(QStringLiteral("antes")));
     for (const char16_t letter : {u'\u00c0', u'\u00d1', u'\u00e7', u'\u00ff'})
         EXPECT_TRUE(all.contains(QChar(letter))) << int(letter);
-    EXPECT_TRUE(pdfText(pdfPath, pages, pages).contains(QStringLiteral("ultima entrada do relatorio")));
+    EXPECT_TRUE(
+        pdfText(pdfPath, pages, pages).contains(QStringLiteral("ultima entrada do relatorio")));
 }
 
 } // namespace

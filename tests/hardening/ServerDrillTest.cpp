@@ -8,13 +8,13 @@
 // (QIRLOG_DRILL_DIR) and its 200,000 entries; not part of CI, because it
 // takes the shared server away from every other test.
 #include "app/InstallationDir.h"
+#include "app/startup/StartupRules.h"
 #include "data/Dados_Log.h"
 #include "report/preview/PreviewWindow.h"
 #include "support/RecordingDialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/MaskedEdit.h"
 #include "ui/PictureButton.h"
-#include "app/startup/StartupRules.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -146,7 +146,8 @@ TEST_F(ServerDrill, KilledInTheMiddleOfASearch) {
         } else {
             expectOneErrorAndAClosedSet("search killed midway");
             std::cout << "  search returned after "
-                      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms\n";
+                      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                      << " ms\n";
         }
         expectWorksAfterRestart();
     }

@@ -212,8 +212,8 @@ TEST_F(ResultAreaTest, ClickingAndKeysInTheGridMoveTheSetAndThePane) {
     // A click on the row indicator moves to that row, in the current column.
     QHeaderView* indicator = grid().verticalHeader();
     QTest::mouseClick(indicator->viewport(), Qt::LeftButton, {},
-                      QPoint(indicator->width() / 2,
-                             indicator->sectionViewportPosition(1) + indicator->sectionSize(1) / 2));
+                      QPoint(indicator->width() / 2, indicator->sectionViewportPosition(1) +
+                                                         indicator->sectionSize(1) / 2));
     EXPECT_EQ(cdsPesq.recNo(), 2);
     EXPECT_EQ(grid().currentIndex().row(), 1);
     EXPECT_EQ(grid().currentIndex().column(), 1);

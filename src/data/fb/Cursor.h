@@ -62,7 +62,8 @@ private:
     // The cursor commits (ends) a transaction it owns when closed; a
     // borrowed one is the caller's to end.
     Cursor(PreparedStatement& statement, std::unique_ptr<PreparedStatement> owned,
-           std::unique_ptr<Transaction> ownedTransaction, Transaction* borrowedTransaction = nullptr);
+           std::unique_ptr<Transaction> ownedTransaction,
+           Transaction* borrowedTransaction = nullptr);
     const OutputRow& row() const;
     void requireRow() const;
 

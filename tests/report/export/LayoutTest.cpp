@@ -1,11 +1,9 @@
 // The two layouts the exports share: memo text broken into lines at 600 dpi
 // (pictures, PDF, plain text) and objects placed on a grid (tables).
-#include "report/export/CellMatrix.h"
-#include "report/export/MemoLayout.h"
 #include "report/TextLayout.h"
 #include "report/TextMeasurer.h"
-
-#include <QFontMetricsF>
+#include "report/export/CellMatrix.h"
+#include "report/export/MemoLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +143,10 @@ namespace {
 TEST(MemoLayoutTest, BreaksLinesWhereTheEngineDoes) {
     QString paragraph;
     for (int i = 0; paragraph.size() < 5000; ++i)
-        paragraph += QStringLiteral("Nota %1 inclu\u00edda; a\u00e7\u00e3o %2, Jos\u00e9 (WWW) iiii ").arg(i).arg(i * 7919 % 1000);
+        paragraph +=
+            QStringLiteral("Nota %1 inclu\u00edda; a\u00e7\u00e3o %2, Jos\u00e9 (WWW) iiii ")
+                .arg(i)
+                .arg(i * 7919 % 1000);
     constexpr double kMemoWidth = 665.19728;
     qir::report::TextMeasurer measurer;
     for (const int points : {8, 9, 12}) {
