@@ -2,24 +2,7 @@
 # qirlog-cli createdb and seed against the real test server, as a user runs them.
 set -u
 cli=$1
-name=cli-$$-$RANDOM
-base=/var/lib/qirlog/$name
-file=$base/VDM_DADOS/SYSTEM.DAT
-tmp=$(mktemp -d)
-sql() { isql-fb -q -user SYSDBA -password quillbark "localhost/3050:$file"; }
-cleanup() {
-    [[ -f $file ]] && echo 'DROP DATABASE;' | sql >/dev/null 2>&1
-    rm -rf "$tmp" "$base"
-}
-trap cleanup EXIT
-fail=0
-expect() {
-    local what=$1 got=$2 want=$3
-    if [[ $got != "$want" ]]; then echo "FAIL $what: got [$got] want [$want]"; fail=1; else echo "ok $what"; fi
-}
-value() { sql | awk 'NF && $0 !~ /^=/ {v=$0} END {gsub(/^ +| +$/, "", v); print v}'; }
-
-printf '[QIR]\r\nServidor=localhost\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=%s/\r\n' "$base" >"$tmp/qir.ini"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/cli_fixture.sh" cli
 
 out=$("$cli" --dir "$tmp" createdb 2>&1); code=$?
 expect "createdb exit" "$code" 0

@@ -3,25 +3,9 @@
 # log database made and filled by qirlog-cli itself on the test server.
 set -u
 cli=$(readlink -f "$1")
-name=cli-search-$$-$RANDOM
-base=/var/lib/qirlog/$name
-file=$base/VDM_DADOS/SYSTEM.DAT
-tmp=$(mktemp -d)
-sql() { isql-fb -q -user SYSDBA -password quillbark "localhost/3050:$file"; }
-cleanup() {
-    [[ -f $file ]] && echo 'DROP DATABASE;' | sql >/dev/null 2>&1
-    rm -rf "$tmp" "$base"
-}
-trap cleanup EXIT
-fail=0
-expect() {
-    local what=$1 got=$2 want=$3
-    if [[ $got != "$want" ]]; then echo "FAIL $what: got [$got] want [$want]"; fail=1; else echo "ok $what"; fi
-}
-value() { sql | awk 'NF && $0 !~ /^=/ {v=$0} END {gsub(/^ +| +$/, "", v); print v}'; }
+source "$(dirname "${BASH_SOURCE[0]}")/../support/cli_fixture.sh" cli-search
 lines() { [[ -z $1 ]] && echo 0 || printf '%s\n' "$1" | wc -l; }
 
-printf '[QIR]\r\nServidor=localhost\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=%s/\r\n' "$base" >"$tmp/qir.ini"
 "$cli" --dir "$tmp" createdb >/dev/null || { echo "FAIL createdb"; exit 1; }
 "$cli" --dir "$tmp" seed 300 --from 2016-01-01 --to 2016-01-30 >/dev/null 2>&1 || { echo "FAIL seed"; exit 1; }
 

@@ -1,0 +1,25 @@
+# Sourced by the shell tests of qirlog-cli, with a name for the test's
+# database folder: `source cli_fixture.sh NAME`. Gives a private log
+# database place on the test server ($base, $file) with a qir.ini pointing at
+# it in $tmp, both removed on exit (the database dropped first), and the
+# checks the tests share: expect WHAT GOT WANT (sets fail=1 on a mismatch),
+# sql (isql on the database, statements on stdin), value (the last value
+# an isql query prints).
+name=$1-$$-$RANDOM
+base=/var/lib/qirlog/$name
+file=$base/VDM_DADOS/SYSTEM.DAT
+tmp=$(mktemp -d)
+sql() { isql-fb -q -user SYSDBA -password quillbark "localhost/3050:$file"; }
+cleanup() {
+    [[ -f $file ]] && echo 'DROP DATABASE;' | sql >/dev/null 2>&1
+    rm -rf "$tmp" "$base"
+}
+trap cleanup EXIT
+fail=0
+expect() {
+    local what=$1 got=$2 want=$3
+    if [[ $got != "$want" ]]; then echo "FAIL $what: got [$got] want [$want]"; fail=1; else echo "ok $what"; fi
+}
+value() { sql | awk 'NF && $0 !~ /^=/ {v=$0} END {gsub(/^ +| +$/, "", v); print v}'; }
+
+printf '[QIR]\r\nServidor=localhost\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=%s/\r\n' "$base" >"$tmp/qir.ini"
