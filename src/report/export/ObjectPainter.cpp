@@ -1,9 +1,12 @@
 #include "report/export/ObjectPainter.h"
 
+#include "report/TextMeasurer.h"
 #include "report/export/MemoLayout.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
+
+#include <mutex>
 
 namespace qir::exports {
 namespace {
@@ -32,17 +35,18 @@ void paintFrame(QPainter& painter, const ExportObject& memo) {
 }
 
 // Draws one line of block-aligned text by spreading the spare width over its
-// spaces.
-void drawJustified(QPainter& painter, const QString& line, double x, double baseline,
-                   double spare, const QFontMetricsF& metrics) {
+// spaces; words are placed by the engine's advances, as the line was broken.
+void drawJustified(QPainter& painter, const QString& line, double x, double baseline, double spare,
+                   const report::MeasuredFont& font) {
     const QStringList words = line.split(QLatin1Char(' '));
     const double extra = words.size() > 1 ? spare / double(words.size() - 1) : 0.0;
-    const double space = metrics.horizontalAdvance(QLatin1Char(' '));
+    const std::lock_guard lock(report::measuringLock());
+    const double space = font.advance(u' ');
     for (const QString& word : words) {
         painter.drawText(QPointF(x, baseline), word);
         double w = 0;
         for (const QChar ch : word)
-            w += metrics.horizontalAdvance(ch);
+            w += font.advance(ch.unicode());
         x += w + space + extra;
     }
 }
@@ -85,7 +89,8 @@ void paintMemoText(QPainter& painter, const ExportObject& memo) {
             break;
         case HorizontalAlignment::Block:
             if (!layout.paragraphEnds.at(static_cast<std::size_t>(i)) && lineWidth < width) {
-                drawJustified(painter, line, 0, baseline, width - lineWidth, metrics);
+                drawJustified(painter, line, 0, baseline, width - lineWidth,
+                              measuredFont(memo.font));
                 continue;
             }
             break;
