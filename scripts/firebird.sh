@@ -167,7 +167,11 @@ stop() {
 }
 
 status() {
-    if is_running && accepts_connections && echo 'SELECT 1 FROM RDB$DATABASE;' | admin_sql; then
+    # A server that accepts connections but never answers must not hang us
+    # (the client library catches SIGTERM, hence the KILL after it).
+    if is_running && accepts_connections &&
+        echo 'SELECT 1 FROM RDB$DATABASE;' | timeout -k 5 30 isql-fb -q -b -user SYSDBA \
+            -password "$SYSDBA_PASSWORD" "localhost/3050:$ADMIN_DB" >/dev/null; then
         log "running (pid $(<"$PIDFILE"))"
     else
         log "not running"

@@ -27,6 +27,11 @@ t1=$(date +%s)
 "$ROOT/scripts/build.sh" "${cmake_args[@]}"
 t2=$(date +%s)
 "$ROOT/scripts/firebird.sh" start
+# A server found running may be one on its way out (a stop that hangs after
+# SIGTERM): it must answer a query, or it is started afresh.
+if ! "$ROOT/scripts/firebird.sh" status >/dev/null 2>&1; then
+    "$ROOT/scripts/firebird.sh" restart
+fi
 export QT_QPA_PLATFORM=offscreen
 status=0
 (cd "$BUILD" && ctest --output-on-failure "${ctest_args[@]}") || status=$?
