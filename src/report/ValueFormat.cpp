@@ -1,5 +1,7 @@
 #include "report/ValueFormat.h"
 
+#include "report/VariantKinds.h"
+
 #include "app/Windows1252.h"
 
 #include <QRegularExpression>
@@ -18,14 +20,9 @@ struct FormatFailure : std::runtime_error {
 };
 
 double toNumber(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
+    if (isNumericVariant(v))
         return v.toDouble();
+    switch (v.typeId()) {
     case QMetaType::Bool:
         return v.toBool() ? -1 : 0;
     case QMetaType::QDate:
