@@ -270,24 +270,25 @@ private:
             fail(xml_.errorString());
     }
 
+    // Name, class and rectangle: what bands and objects both carry.
+    template <class Item>
+    void readPlacement(Item& item) {
+        item.name = text(QStringLiteral("name"));
+        item.className = text(QStringLiteral("class"));
+        item.left = number(QStringLiteral("left"));
+        item.top = number(QStringLiteral("top"));
+        item.width = number(QStringLiteral("width"), 0);
+        item.height = number(QStringLiteral("height"), 0);
+    }
+
     void readBand() {
         PreparedBand band;
-        band.name = text(QStringLiteral("name"));
-        band.className = text(QStringLiteral("class"));
-        band.left = number(QStringLiteral("left"));
-        band.top = number(QStringLiteral("top"));
-        band.width = number(QStringLiteral("width"), 0);
-        band.height = number(QStringLiteral("height"), 0);
+        readPlacement(band);
         while (xml_.readNextStartElement()) {
             if (xml_.name() != QLatin1String("object"))
                 unexpected();
             PreparedObject o;
-            o.name = text(QStringLiteral("name"));
-            o.className = text(QStringLiteral("class"));
-            o.left = number(QStringLiteral("left"));
-            o.top = number(QStringLiteral("top"));
-            o.width = number(QStringLiteral("width"), 0);
-            o.height = number(QStringLiteral("height"), 0);
+            readPlacement(o);
             if (xml_.attributes().hasAttribute(QLatin1String("style"))) {
                 const int id = integer(QStringLiteral("style"), 0, 1 << 30);
                 if (id >= static_cast<int>(styleIds_.size()))
