@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "app/Error.h"
+#include "app/search/SearchStatement.h"
 #include "cli/CliCommand.h"
 #include "cli/CommandOptions.h"
 #include "cli/ProgressLine.h"
@@ -10,11 +11,12 @@
 
 namespace qir::cli {
 
-std::optional<search::Refusal> runLogSearch(TdmLog& dm, const CommandOptions& options,
-                                            ProgressLine& progress) {
+bool runLogSearch(TdmLog& dm, const CommandOptions& options, ProgressLine& progress) {
     const search::SearchOutcome outcome = search::buildSearch(options.filters, clock().today());
-    if (const auto* refusal = std::get_if<search::Refusal>(&outcome))
-        return *refusal;
+    if (const auto* refusal = std::get_if<search::Refusal>(&outcome)) {
+        printLine(stderr, refusal->message);
+        return false;
+    }
     const search::Search& search = std::get<search::Search>(outcome);
 
     if (options.sortField)
@@ -46,7 +48,8 @@ std::optional<search::Refusal> runLogSearch(TdmLog& dm, const CommandOptions& op
         failWith(QStringLiteral("The search failed"), e.message());
     }
     progress.clear();
-    return std::nullopt;
+    printLine(stdout, search::recordCountText(dm.cdsPesq.recordCount()));
+    return true;
 }
 
 } // namespace qir::cli

@@ -1,9 +1,5 @@
 #pragma once
 
-#include "app/search/SearchStatement.h"
-
-#include <optional>
-
 namespace qir {
 class TdmLog;
 }
@@ -19,10 +15,10 @@ struct CommandOptions;
 // A --sort field is set on `cdsPesq` first, as a column title clicked before
 // the search would have been.
 //
-// Returns the search's refusal (nothing connected, nothing run), or nothing
-// with `dm.cdsPesq` open. Throws qir::Error with one line naming what failed
-// (the connection or the search).
-std::optional<search::Refusal> runLogSearch(TdmLog& dm, const CommandOptions& options,
-                                            ProgressLine& progress);
+// Prints the outcome as every command does: the search's refusal on stderr
+// (nothing connected, nothing run; returns false), or the count text on
+// stdout with `dm.cdsPesq` open (returns true). Throws qir::Error naming what
+// failed (the connection or the search).
+bool runLogSearch(TdmLog& dm, const CommandOptions& options, ProgressLine& progress);
 
 } // namespace qir::cli

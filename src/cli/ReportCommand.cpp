@@ -89,8 +89,8 @@ void exportReport(report::TbndReport& report, exports::ExportFilter& filter,
     }
     try {
         filter.exportDocument(document, fileName);
-    } catch (const FileWriteError& e) {
-        throw Error(oneLine(e.message())); // names the file
+    } catch (const FileWriteError&) {
+        throw; // names the file already
     } catch (const Error& e) {
         failWith(QStringLiteral("The %1 export to %2 failed").arg(filter.shortName(), fileName),
                  e.message());
@@ -109,21 +109,13 @@ int run(const QStringList& args) {
     // Opened first so that an unwritable place fails before the search;
     // nothing replaces FILE unless every output succeeds.
     std::unique_ptr<exports::AtomicFile> layout;
-    if (options.layoutFile) {
-        try {
-            layout = std::make_unique<exports::AtomicFile>(*options.layoutFile);
-        } catch (const Error& e) {
-            throw Error(oneLine(e.message()));
-        }
-    }
+    if (options.layoutFile)
+        layout = std::make_unique<exports::AtomicFile>(*options.layoutFile);
 
     ProgressLine progress;
     TdmLog dm;
-    if (const auto refusal = runLogSearch(dm, options, progress)) {
-        printLine(stderr, refusal->message);
+    if (!runLogSearch(dm, options, progress))
         return kExitRefused;
-    }
-    printLine(stdout, search::recordCountText(dm.cdsPesq.recordCount()));
 
     rs::DataLink dsLog(&dm.cdsPesq);
     report::DataLinkSource source(dsLog);
@@ -131,22 +123,12 @@ int run(const QStringList& args) {
     prepareLogReport(report, source, options.filters, progress);
     const int pages = report.previewPages().count();
 
-    if (layout) {
-        try {
-            layout->write(report::layoutDumpJson(report.previewPages()));
-        } catch (const Error& e) {
-            throw Error(oneLine(e.message()));
-        }
-    }
+    if (layout)
+        layout->write(report::layoutDumpJson(report.previewPages()));
     if (filter)
         exportReport(report, *filter, options.exportTo->fileName, progress);
-    if (layout) {
-        try {
-            layout->commit();
-        } catch (const Error& e) {
-            throw Error(oneLine(e.message()));
-        }
-    }
+    if (layout)
+        layout->commit();
     printLine(stdout, QStringLiteral("%1 page(s)").arg(pages));
     return kExitOk;
 }

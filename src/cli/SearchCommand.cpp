@@ -49,11 +49,7 @@ void writeXml(rs::ResultSet& set, const QString& fileName, ProgressLine& progres
     } catch (const Error& e) {
         failWith(QStringLiteral("Loading the log texts for %1 failed").arg(fileName), e.message());
     }
-    try {
-        rs::saveDataPacketXml(set, fileName);
-    } catch (const Error& e) {
-        throw Error(oneLine(e.message())); // already names the file
-    }
+    rs::saveDataPacketXml(set, fileName); // its errors name the file
 }
 
 int run(const QStringList& args) {
@@ -61,11 +57,8 @@ int run(const QStringList& args) {
         parseCommandOptions(args, kFilterOptions | kSortOption | kXmlOption);
     ProgressLine progress;
     TdmLog dm;
-    if (const auto refusal = runLogSearch(dm, options, progress)) {
-        printLine(stderr, refusal->message);
+    if (!runLogSearch(dm, options, progress))
         return kExitRefused;
-    }
-    printLine(stdout, search::recordCountText(dm.cdsPesq.recordCount()));
     if (options.xmlFile)
         writeXml(dm.cdsPesq, *options.xmlFile, progress);
     return kExitOk;
