@@ -17,16 +17,21 @@ readonly SYSDBA_PASSWORD=quillbark
 
 log() { echo "firebird.sh: $*" >&2; }
 
+# The process exists and has not ended: a killed server stays a zombie for a
+# moment, which counts as ended.
+alive() {
+    local state
+    state=$(awk '/^State:/ {print $2}' "/proc/$1/status" 2>/dev/null || true)
+    [[ -n $state && $state != Z ]]
+}
+
 is_running() {
     [[ -f $PIDFILE ]] || return 1
-    local pid state
+    local pid
     pid=$(<"$PIDFILE")
-    [[ -d /proc/$pid ]] || return 1
     # After a reboot or a kill the PID may belong to another program.
     [[ $(cat "/proc/$pid/comm" 2>/dev/null) == firebird ]] || return 1
-    state=$(awk '/^State:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
-    # A killed server stays a zombie for a moment: that counts as ended.
-    [[ -n $state && $state != Z ]]
+    alive "$pid"
 }
 
 # A small database of our own for administrative statements: the security
@@ -37,8 +42,11 @@ accepts_connections() {
     (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null
 }
 
+# Bounded in time: a server that accepts connections but never answers must
+# not hang us (the client library catches SIGTERM, hence the KILL after it).
 admin_sql() {
-    isql-fb -q -b -user SYSDBA -password "$SYSDBA_PASSWORD" "localhost/3050:$ADMIN_DB" >/dev/null
+    timeout -k 5 30 isql-fb -q -b -user SYSDBA -password "$SYSDBA_PASSWORD" \
+        "localhost/3050:$ADMIN_DB" >/dev/null
 }
 
 ensure_admin_db() {
@@ -93,17 +101,14 @@ launch() {
     rm -f "$PIDFILE"
     start-stop-daemon --start --quiet --background --make-pidfile --pidfile "$PIDFILE" \
         --chuid firebird:firebird --exec /usr/sbin/firebird
-    local i pid
+    local i
     for ((i = 0; i < 150; i++)); do
         if accepts_connections; then return 0; fi
-        if [[ -f $PIDFILE ]]; then
-            pid=$(<"$PIDFILE")
-            # Only existence counts here: until the exec the process still
-            # carries start-stop-daemon's name.
-            if [[ ! -d /proc/$pid || $(awk '/^State:/ {print $2}' "/proc/$pid/status" 2>/dev/null) == Z ]]; then
-                log "server exited during start"
-                return 1
-            fi
+        # Only life counts here, not the name: until the exec the process
+        # still carries start-stop-daemon's.
+        if [[ -f $PIDFILE ]] && ! alive "$(<"$PIDFILE")"; then
+            log "server exited during start"
+            return 1
         fi
         sleep 0.1
     done
@@ -167,11 +172,7 @@ stop() {
 }
 
 status() {
-    # A server that accepts connections but never answers must not hang us
-    # (the client library catches SIGTERM, hence the KILL after it).
-    if is_running && accepts_connections &&
-        echo 'SELECT 1 FROM RDB$DATABASE;' | timeout -k 5 30 isql-fb -q -b -user SYSDBA \
-            -password "$SYSDBA_PASSWORD" "localhost/3050:$ADMIN_DB" >/dev/null; then
+    if is_running && accepts_connections && echo 'SELECT 1 FROM RDB$DATABASE;' | admin_sql; then
         log "running (pid $(<"$PIDFILE"))"
     else
         log "not running"
