@@ -89,22 +89,6 @@ std::vector<search::FilterTexts> fuzzerSample() {
     return sample;
 }
 
-QStringList tableSnapshot(fb::Attachment& attachment) {
-    QStringList rows;
-    for (const char* select : {"SELECT ID, USUARIO, ACAO, TABELA, MODULO, DATA, HORA, LOG FROM LOG ORDER BY ID",
-                               "SELECT COUNT(*) FROM RDB$RELATIONS", "SELECT COUNT(*) FROM USERS",
-                               "SELECT COUNT(*) FROM TABLES"}) {
-        auto cursor = attachment.openCursor(QString::fromLatin1(select));
-        while (cursor->fetch()) {
-            QStringList row;
-            for (int c = 0; c < cursor->columnCount(); ++c)
-                row << cursor->text(c);
-            rows << row.join(u'|');
-        }
-    }
-    return rows;
-}
-
 TEST(GeneratedSearches, EveryStatementIsRefusedOrRunsAndChangesNothing) {
     TestLogDatabase db;
     db.insertEntry(QByteArray("ANA"), QByteArray("ENTROU"), QByteArray("CLIENTES"),
@@ -114,7 +98,7 @@ TEST(GeneratedSearches, EveryStatementIsRefusedOrRunsAndChangesNothing) {
     db.insertEntry(QByteArray("\xff\xc0"), QByteArray("SAIU"), QByteArray("\x80\x89\x9c"),
                    QByteArray("\x80\x89\x9c"), QByteArray("M"));
     auto attachment = db.connect();
-    const QStringList before = tableSnapshot(*attachment);
+    const QStringList before = db.snapshot();
 
     std::mt19937 random(20161209);
     std::vector<search::FilterTexts> inputs;
@@ -147,7 +131,7 @@ TEST(GeneratedSearches, EveryStatementIsRefusedOrRunsAndChangesNothing) {
     EXPECT_GT(refused, 100);
     EXPECT_GT(ran, 500);
     EXPECT_GT(rowsFound, 0);
-    EXPECT_EQ(tableSnapshot(*attachment), before);
+    EXPECT_EQ(db.snapshot(), before);
 }
 
 // A literal beyond the server's 65,535 bytes: the statement is the server's

@@ -4,6 +4,7 @@
 #include "data/LogDatabase.h"
 #include "data/LogSeeder.h"
 #include "data/fb/Client.h"
+#include "data/fb/Cursor.h"
 #include "data/fb/NamedParameters.h"
 #include "data/fb/Statement.h"
 #include "support/TestServer.h"
@@ -136,6 +137,31 @@ void TestLogDatabase::insertEntry(const std::optional<QByteArray>& usuario,
         }
     }
     insert->execute();
+}
+
+QStringList TestLogDatabase::snapshot() const {
+    auto attachment = connect();
+    const char* selects[] = {
+        "SELECT ID, USUARIO, ACAO, TABELA, MODULO, DATA, HORA, CHAR_LENGTH(LOG) FROM LOG ORDER BY ID",
+        "SELECT USUARIO FROM USERS ORDER BY USUARIO",
+        "SELECT TABELA FROM TABLES ORDER BY TABELA",
+        "SELECT ACAO FROM ACAO ORDER BY ACAO",
+        "SELECT COUNT(*) FROM RDB$RELATIONS",
+        "SELECT COUNT(*) FROM RDB$TRIGGERS",
+        "SELECT COUNT(*) FROM RDB$INDICES",
+        "SELECT GEN_ID(GEN_LOG, 0) FROM RDB$DATABASE",
+    };
+    QStringList rows;
+    for (const char* select : selects) {
+        auto cursor = attachment->openCursor(QString::fromLatin1(select));
+        while (cursor->fetch()) {
+            QStringList row;
+            for (int c = 0; c < cursor->columnCount(); ++c)
+                row << cursor->text(c);
+            rows << row.join(u'|');
+        }
+    }
+    return rows;
 }
 
 } // namespace qir::test

@@ -59,6 +59,11 @@ public:
                      const std::optional<QByteArray>& log,
                      const std::optional<QByteArray>& modulo) const;
 
+    // What the database holds (the log's rows with their text lengths, the
+    // three lists, the counts of the schema's objects, the generator), one
+    // line per row: two snapshots differ when anything changed.
+    QStringList snapshot() const;
+
     // Drops the database now (the destructor then only removes the folder).
     void drop();
 

@@ -56,32 +56,6 @@ const QStringList& hostileTexts() {
     return texts;
 }
 
-// What the database holds, in a form that shows any change.
-QStringList snapshot(const TestLogDatabase& db) {
-    auto attachment = db.connect();
-    const char* selects[] = {
-        "SELECT ID, USUARIO, ACAO, TABELA, MODULO, DATA, HORA, CHAR_LENGTH(LOG) FROM LOG ORDER BY ID",
-        "SELECT USUARIO FROM USERS ORDER BY USUARIO",
-        "SELECT TABELA FROM TABLES ORDER BY TABELA",
-        "SELECT ACAO FROM ACAO ORDER BY ACAO",
-        "SELECT COUNT(*) FROM RDB$RELATIONS",
-        "SELECT COUNT(*) FROM RDB$TRIGGERS",
-        "SELECT COUNT(*) FROM RDB$INDICES",
-        "SELECT GEN_ID(GEN_LOG, 0) FROM RDB$DATABASE",
-    };
-    QStringList rows;
-    for (const char* select : selects) {
-        auto cursor = qir::fb::PreparedStatement::open(attachment->prepare(QString::fromLatin1(select)));
-        while (cursor->fetch()) {
-            QStringList row;
-            for (int c = 0; c < int(cursor->columns().size()); ++c)
-                row << cursor->text(c);
-            rows << row.join(u'|');
-        }
-    }
-    return rows;
-}
-
 qint64 countWithParameter(const TestLogDatabase& db, const QString& condition, const QString& value) {
     auto attachment = db.connect();
     auto statement = attachment->prepare(QStringLiteral("SELECT COUNT(*) FROM LOG WHERE ") + condition);
@@ -110,7 +84,7 @@ protected:
 
 TEST_F(HostileSearchTest, FindsWhatTheLiteralFindsAndChangesNothing) {
     auto& w = createShown();
-    const QStringList before = snapshot(database());
+    const QStringList before = database().snapshot();
 
     struct Filter {
         const char* name;
@@ -152,7 +126,7 @@ TEST_F(HostileSearchTest, FindsWhatTheLiteralFindsAndChangesNothing) {
     }
     // The comparison itself must have had something to find.
     EXPECT_GT(nonEmptyResults, int(hostileTexts().size()));
-    EXPECT_EQ(snapshot(database()), before);
+    EXPECT_EQ(database().snapshot(), before);
 }
 
 } // namespace
