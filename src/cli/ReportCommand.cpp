@@ -42,11 +42,6 @@ const std::string kHelp =
     "replaced); 2 the search refused its filters (its message on stderr); 64\n"
     "wrong command line.\n";
 
-// The header's filter texts: exactly what the window's fields would hold.
-report::LogReportFilterTexts headerTexts(const search::FilterTexts& f) {
-    return {f.startDate, f.endDate, f.startTime, f.endTime, f.user, f.action, f.table, f.content};
-}
-
 exports::ExportFilter& chosenFilter(const exports::ExportFilterRegistry& registry,
                                     const QString& format) {
     exports::ExportFilter* filter = registry.find(format);
@@ -67,7 +62,7 @@ void prepareLogReport(report::TbndReport& report, report::DataLinkSource& source
     // The errors are read from the report below; nothing to show them in.
     report.engineOptions.silentMode = report::SilentMode::Silent;
     report.bindDataSource(QStringLiteral("dsLog"), &source);
-    report::installRelatorioBeforePrint(report, [texts = headerTexts(filters)] { return texts; });
+    report::installRelatorioBeforePrint(report, [texts = report::logReportFilterTexts(filters)] { return texts; });
     report.onPageFinished = [&] {
         progress.show(
             QStringLiteral("preparing the report: page %1").arg(report.previewPages().count()));

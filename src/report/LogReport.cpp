@@ -21,6 +21,10 @@ void loadLogReportTemplate(TbndReport& report) {
     loadTemplate(report, file.readAll());
 }
 
+LogReportFilterTexts logReportFilterTexts(const search::FilterTexts& f) {
+    return {f.startDate, f.endDate, f.startTime, f.endTime, f.user, f.action, f.table, f.content};
+}
+
 void RelatorioBeforePrint(TbndComponent& sender, const LogReportFilterTexts& f) {
     auto* memo = dynamic_cast<TbndMemoView*>(&sender);
     if (!memo)

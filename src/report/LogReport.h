@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/search/FilterTexts.h"
+
 #include <QString>
 
 #include <functional>
@@ -29,6 +31,9 @@ struct LogReportFilterTexts {
     QString tabela;   // cbTabelas
     QString conteudo; // edConteudo
 };
+
+// The same texts from the search's filters, which hold the same fields.
+LogReportFilterTexts logReportFilterTexts(const search::FilterTexts& filters);
 
 // Sets the whole text of the six filter memos of the page header (matched by
 // exact name); every other object is left alone.
