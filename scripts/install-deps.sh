@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
     # build
-    build-essential cmake pkg-config git
+    build-essential cmake pkg-config git ccache
     libgtest-dev libgmock-dev libbenchmark-dev
     # Qt 6: Core, Gui, Widgets, PrintSupport, Network, Test; TIFF and more image plugins
     qt6-base-dev qt6-image-formats-plugins
@@ -25,8 +25,12 @@ PACKAGES=(
     python3
     # exported spreadsheets, RTF and HTML opened by a real reader in tests
     libreoffice-calc-nogui libreoffice-writer-nogui unzip
-    # typing into the viewer under Xvfb for the README's screenshot (scripts/demo.sh)
+    # typing into the viewer under Xvfb (scripts/demo.sh, the end-to-end tests)
     xdotool
+    # the end-to-end tests read the window's texts over the accessibility bus
+    at-spi2-core python3-pyatspi dbus dbus-x11
+    # the Debian package: its checks and its manual page
+    lintian desktop-file-utils man-db fakeroot dpkg-dev
     # process helpers used by the scripts
     util-linux procps iproute2
 )
@@ -44,8 +48,11 @@ if ((${#missing[@]} == 0)); then
 fi
 
 echo "install-deps: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-SUDO=""
-if [[ $(id -u) -ne 0 ]]; then SUDO=sudo; fi
-$SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
-$SUDO -E apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+# As root apt-get runs directly; a normal user goes through sudo, which does
+# not pass the environment on, so the non-interactive front end is set on
+# apt-get's own command line.
+as_root=()
+if [[ $(id -u) -ne 0 ]]; then as_root=(sudo); fi
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
+    install -y -qq --no-install-recommends "${missing[@]}"
