@@ -7,7 +7,8 @@
 #
 # Cases: the server stopped before a run; killed (SIGKILL) in the middle of
 # a search of 200,000 entries; killed in the middle of a report preparation
-# exported to PDF. Each time the CLI must exit 1 with one line on stderr and
+# exported to PDF; a server that accepts and never answers (the default
+# connect bound, and SIGINT/SIGTERM ending the CLI at once). Each time the CLI must exit 1 with one line on stderr and
 # leave the previous export whole, and after a restart the same command must
 # work again. The viewer's cases are hardening_server_drill_tests.
 set -uo pipefail
@@ -111,6 +112,34 @@ for ((r = 0; r < ROUNDS; r++)); do
     restart
     check_works_again "report round $r"
 done
+
+say "a server that accepts and never answers (a hung server)"
+coproc SILENT { exec python3 "$ROOT/tests/hardening/silent_listener.py" 300; }
+read -r -u "${SILENT[0]}" silent_port
+printf '[QIR]\r\nServidor=localhost\r\nSO_Servidor=LINUX\r\nPORTACON=%s\r\nCaminho_Base_Dados=%s/\r\n' \
+    "$silent_port" "$DATA" >"$INSTALL/silent.ini"
+mkdir -p "$INSTALL/silent" && cp "$INSTALL/silent.ini" "$INSTALL/silent/qir.ini"
+# The default bound: three connects (two probes and the real one) of 15 s.
+start=$(date +%s)
+"$CLI" --dir "$INSTALL/silent" search --data1 01/01/1990 >/dev/null 2>"$INSTALL/err"; code=$?
+took=$(( $(date +%s) - start ))
+if ((code != 1 || took > 50)) || ! grep -q "did not answer within 15 s" "$INSTALL/err"; then
+    fail "hung server: exit $code after ${took}s: $(head -c 300 "$INSTALL/err")"
+else
+    echo "  hung server: gave up after ${took}s: $(cat "$INSTALL/err")"
+fi
+for sig in INT TERM; do
+    "$CLI" --dir "$INSTALL/silent" report --data1 01/01/1990 --export pdf "$INSTALL/log.pdf" >/dev/null 2>&1 &
+    pid=$!
+    sleep 2
+    start=$(date +%s%N); kill -s "$sig" "$pid"; wait "$pid"; code=$?
+    took=$(( ($(date +%s%N) - start) / 1000000 ))
+    want=$((128 + $(kill -l "$sig")))
+    ((code == want && took < 2000)) || fail "hung server, SIG$sig: exit $code after ${took} ms"
+    [[ $(cat "$INSTALL/log.pdf") == "previous report" ]] || fail "hung server, SIG$sig: the previous PDF changed"
+done
+kill "$SILENT_PID" 2>/dev/null
+restart
 
 say "the viewer (hardening_server_drill_tests)"
 QIRLOG_DRILL_DIR=$INSTALL QIRLOG_FIREBIRD_SH=$FB QT_QPA_PLATFORM=offscreen \

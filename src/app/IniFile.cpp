@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <optional>
 #include <vector>
@@ -120,10 +121,29 @@ std::optional<std::size_t> findKey(const std::vector<Line>& lines, const Section
 }
 
 std::optional<QByteArray> readAll(const QString& path) {
+    // Only a regular file is read, and only as much of it as settings can
+    // fill: a device that never ends or a FIFO nobody writes to would hold
+    // the program for ever.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return file.readAll();
+    return file.read(IniFile::kMaxFileSize);
+}
+
+// The suite writes its files in Windows-1252; a file saved as UTF-8 on
+// another system is read as such. Windows-1252 text with accents is almost
+// never valid UTF-8, so a value that is valid UTF-8 is taken as UTF-8.
+QString decodeValue(const QByteArray& value) {
+    bool ascii = true;
+    for (const char c : value)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii)
+        return QString::fromLatin1(value);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(value);
+    return utf8.hasError() ? cp1252::toUnicode(value) : text;
 }
 
 } // namespace
@@ -147,8 +167,10 @@ QByteArray IniFile::readValue(const QByteArray& section, const QByteArray& key,
 
 QString IniFile::readString(const QString& section, const QString& key,
                             const QString& defaultValue) const {
-    return cp1252::toUnicode(readValue(cp1252::fromUnicode(section), cp1252::fromUnicode(key),
-                                       cp1252::fromUnicode(defaultValue)));
+    const QByteArray absent("\0absent", 7); // no value read from a file holds a zero byte
+    const QByteArray value =
+        readValue(cp1252::fromUnicode(section), cp1252::fromUnicode(key), absent);
+    return value == absent ? defaultValue : decodeValue(value);
 }
 
 namespace {
@@ -206,8 +228,14 @@ void IniFile::writeValues(const QByteArray& section,
     };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail();
-    if (file.write(result) != result.size())
-        fail();
+    // Written to the end, so that a full disk is reported with its reason.
+    qsizetype done = 0;
+    while (done < result.size()) {
+        const qint64 n = file.write(result.constData() + done, result.size() - done);
+        if (n <= 0)
+            fail();
+        done += qsizetype(n);
+    }
     if (!file.commit())
         fail();
 }

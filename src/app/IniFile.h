@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <utility>
 #include <vector>
 
@@ -17,11 +16,14 @@ namespace qir {
 //  - a value is cut at 2047 bytes (and at a zero byte);
 //  - a missing file, section or key gives the caller's default, a key present
 //    with an empty value gives empty text.
-// Values are the file's bytes (the suite writes Windows-1252); decoding is the
-// caller's business. The file is read afresh on every call: nothing is cached.
+//  - only a regular file is read (a device or a FIFO reads as a missing
+//    file), and no more than its first kMaxFileSize bytes.
+// Values are the file's bytes (the suite writes Windows-1252); readString
+// decodes them. The file is read afresh on every call: nothing is cached.
 class IniFile {
 public:
     static constexpr qsizetype kMaxValueLength = 2047;
+    static constexpr qsizetype kMaxFileSize = 1024 * 1024;
 
     explicit IniFile(QString path);
 
@@ -30,7 +32,8 @@ public:
     QByteArray readValue(const QByteArray& section, const QByteArray& key,
                          const QByteArray& defaultValue) const;
 
-    // Convenience for Windows-1252 files: decodes the value.
+    // Decodes the value: as UTF-8 when its bytes are valid UTF-8, as
+    // Windows-1252 otherwise.
     QString readString(const QString& section, const QString& key,
                        const QString& defaultValue) const;
 

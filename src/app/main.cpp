@@ -3,6 +3,7 @@
 #include "app/Dialogs.h"
 #include "app/InstallationDir.h"
 #include "app/InstallationSettings.h"
+#include "app/TerminationSignals.h"
 #include "app/startup/ErrorReport.h"
 #include "app/startup/SingleInstance.h"
 #include "app/startup/StartupRules.h"
@@ -12,7 +13,7 @@
 #include "ui/Skin.h"
 
 #include <QApplication>
-
+#include <atomic>
 #include <optional>
 
 namespace {
@@ -31,6 +32,18 @@ QStringList argumentsAfterProgram(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
     namespace startup = qir::startup;
+    // A termination signal (a desktop logout sends one) ends the event loop,
+    // so that the windows close and the log connection is let go; a thread
+    // blocked too long in the database client is ended with the signal's code.
+    std::atomic<int> signalExitCode{0};
+    const qir::TerminationSignals terminationSignals(
+        [&signalExitCode](int exitCode) {
+            signalExitCode.store(exitCode);
+            if (QCoreApplication* application = QCoreApplication::instance())
+                QMetaObject::invokeMethod(application, &QCoreApplication::quit,
+                                          Qt::QueuedConnection);
+        },
+        3000);
     const QStringList arguments = argumentsAfterProgram(argc, argv);
     QApplication app(argc, argv);
     qir::ui::QtDialogs messageBoxes;
@@ -63,5 +76,5 @@ int main(int argc, char* argv[]) {
         exitCode = QApplication::exec();
     });
     qir::setDialogs(nullptr);
-    return exitCode;
+    return signalExitCode.load() ? signalExitCode.load() : exitCode;
 }

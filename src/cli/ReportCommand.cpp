@@ -62,7 +62,8 @@ void prepareLogReport(report::TbndReport& report, report::DataLinkSource& source
     // The errors are read from the report below; nothing to show them in.
     report.engineOptions.silentMode = report::SilentMode::Silent;
     report.bindDataSource(QStringLiteral("dsLog"), &source);
-    report::installRelatorioBeforePrint(report, [texts = report::logReportFilterTexts(filters)] { return texts; });
+    report::installRelatorioBeforePrint(
+        report, [texts = report::logReportFilterTexts(filters)] { return texts; });
     report.onPageFinished = [&] {
         progress.show(
             QStringLiteral("preparing the report: page %1").arg(report.previewPages().count()));
@@ -101,11 +102,12 @@ int run(const QStringList& args) {
     exports::ExportFilter* filter =
         options.exportTo ? &chosenFilter(registry, options.exportTo->format) : nullptr;
 
-    // Opened first so that an unwritable place fails before the search;
-    // nothing replaces FILE unless every output succeeds.
-    std::unique_ptr<exports::AtomicFile> layout;
-    if (options.layoutFile)
-        layout = std::make_unique<exports::AtomicFile>(*options.layoutFile);
+    // Tried first so that an unwritable place fails before the search, but
+    // held open only while it is written: an interrupted search leaves no
+    // temporary file. Nothing replaces FILE unless every output succeeds.
+    if (options.layoutFile) {
+        const exports::AtomicFile probe(*options.layoutFile); // not committed: nothing changes
+    }
 
     ProgressLine progress;
     TdmLog dm;
@@ -118,8 +120,11 @@ int run(const QStringList& args) {
     prepareLogReport(report, source, options.filters, progress);
     const int pages = report.previewPages().count();
 
-    if (layout)
+    std::unique_ptr<exports::AtomicFile> layout;
+    if (options.layoutFile) {
+        layout = std::make_unique<exports::AtomicFile>(*options.layoutFile);
         layout->write(report::layoutDumpJson(report.previewPages()));
+    }
     if (filter)
         exportReport(report, *filter, options.exportTo->fileName, progress);
     if (layout)

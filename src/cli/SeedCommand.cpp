@@ -1,6 +1,7 @@
 #include "app/IntegerText.h"
 #include "app/PathResolver.h"
 #include "cli/CliCommand.h"
+#include "cli/ProgressLine.h"
 #include "data/LogDatabase.h"
 #include "data/LogSeeder.h"
 #include "data/fb/Attachment.h"
@@ -68,18 +69,17 @@ int run(const QStringList& rawArgs) {
     auto db = connectLog(fb::Client::load(RetornaCaminho(QStringLiteral("DLLFB"))), database);
     QElapsedTimer timer;
     timer.start();
+    ProgressLine progress;
     options.progress = [&](qint64 done) {
-        std::fprintf(stderr, "\r%lld of %lld", static_cast<long long>(done),
-                     static_cast<long long>(count));
+        progress.show(QStringLiteral("seeding: %1 of %2").arg(done).arg(count));
     };
     const qint64 added = seedLog(*db, options);
-    if (added > 0)
-        std::fputc('\n', stderr);
+    progress.clear();
     const double seconds = double(timer.elapsed()) / 1000.0;
-    std::printf(
-        "%lld entries added to %s in %.1f s (%.0f entries/s)%s\n", static_cast<long long>(added),
-        database.toLocal8Bit().constData(), seconds, seconds > 0 ? double(added) / seconds : 0.0,
-        options.spreadDates ? "; dated by the seeder, TBI_LOG switched off and on again" : "");
+    std::printf("%lld entries added to %s in %.1f s (%.0f entries/s)%s\n",
+                static_cast<long long>(added), database.toLocal8Bit().constData(), seconds,
+                seconds > 0 ? double(added) / seconds : 0.0,
+                options.spreadDates ? "; numbered by TBI_LOG, dated by the seeder" : "");
     return int(kExitOk);
 }
 
@@ -92,11 +92,11 @@ Command seedCommand() {
             "the nine actions, a hundred tables, modules, texts up to tens of KB) to\n"
             "the existing log database of the installation (code B + SYSTEM.DAT).\n"
             "The entries are dated evenly from --from (default: three years ago) to\n"
-            "--to (default: today). Because the trigger TBI_LOG stamps the server's\n"
-            "date, it is switched off while seeding and switched on again at the end;\n"
-            "the entries are numbered from GEN_LOG as the trigger would. With --today\n"
-            "the trigger stays on and every entry goes through the suite's own insert\n"
-            "statement, stamped with the server's date and time.\n"
+            "--to (default: today). Every entry goes in through the log's triggers,\n"
+            "numbered by TBI_LOG as the suite's own entries are, and gets its date and\n"
+            "time in the same transaction, so the suite keeps logging while a seed\n"
+            "runs and after one is interrupted. With --today every entry goes through\n"
+            "the suite's own insert statement, stamped with the server's date and time.\n"
             "Inserts run in batches of 10,240 per transaction, 32 per statement when dated.\n",
             run};
 }

@@ -1,9 +1,14 @@
 // qirlog-cli: the viewer's core paths from scripts and scheduled jobs.
 #include "app/Error.h"
 #include "app/InstallationDir.h"
+#include "app/InstallationSettings.h"
+#include "app/Interruption.h"
+#include "app/TerminationSignals.h"
 #include "cli/CliCommand.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
 #include <vector>
@@ -38,9 +43,34 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& tex
         printLine(stderr, text);
 }
 
+// --dir names the folder whose qir.ini the command reads; when none can be
+// read there every setting takes its default, which a user must be told.
+void noteUnreadSettings(const QString& dir) {
+    const QFileInfo folder(dir);
+    const QFileInfo ini(qir::qirIniPath(qir::installationDir()));
+    QString reason;
+    if (!folder.exists())
+        reason = QStringLiteral("the folder does not exist");
+    else if (!folder.isDir())
+        reason = QStringLiteral("it is not a folder");
+    else if (!ini.exists())
+        reason = QStringLiteral("there is no qir.ini");
+    else if (!ini.isFile())
+        reason = QStringLiteral("qir.ini is not a regular file");
+    if (!reason.isEmpty())
+        printLine(stderr,
+                  QStringLiteral(
+                      "qirlog-cli: no qir.ini read in %1 (%2); every setting takes its default")
+                      .arg(QDir::toNativeSeparators(dir), reason));
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // A signal ends the run at once unless an output file is being written;
+    // the writer then unwinds within a moment, removing its temporary file,
+    // and the exit code is 128 + the signal's number.
+    const qir::TerminationSignals terminationSignals(qir::requestInterruption, 0);
     qInstallMessageHandler(quietMessages);
     // Text measuring in the report needs fonts, which need a GUI application;
     // offscreen keeps the tool usable without a display.
@@ -56,6 +86,7 @@ int main(int argc, char* argv[]) {
             if (args.size() < 2)
                 throw qir::cli::UsageError{QStringLiteral("--dir needs a folder")};
             qir::setInstallationDir(args.at(1));
+            noteUnreadSettings(args.at(1));
             args = args.mid(2);
         }
         if (args.isEmpty())
@@ -83,6 +114,8 @@ int main(int argc, char* argv[]) {
             }
         }
         throw qir::cli::UsageError{QStringLiteral("unknown command: ") + name};
+    } catch (const qir::Interrupted& e) {
+        return e.exitCode;
     } catch (const qir::cli::UsageError& e) {
         // One line, like every other failure.
         const QString help = commandName.isEmpty() ? QStringLiteral("qirlog-cli --help")

@@ -1,5 +1,7 @@
 #include "data/ConnectionString.h"
 
+#include <QSysInfo>
+
 namespace qir {
 
 ConnectionString ConnectionString::parse(const QString& text) {
@@ -20,7 +22,8 @@ ConnectionString ConnectionString::parse(const QString& text) {
 
 bool ConnectionString::isThisMachine() const {
     return host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
-           host == QLatin1String("127.0.0.1") || host == QLatin1String("::1");
+           host == QLatin1String("127.0.0.1") || host == QLatin1String("::1") ||
+           host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace qir

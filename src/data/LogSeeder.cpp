@@ -3,6 +3,7 @@
 #include "data/LogDatabase.h"
 #include "data/SyntheticLog.h"
 #include "data/fb/Attachment.h"
+#include "data/fb/Cursor.h"
 #include "data/fb/DayNumber.h"
 #include "data/fb/NamedParameters.h"
 #include "data/fb/Statement.h"
@@ -10,27 +11,17 @@
 namespace qir {
 namespace {
 
-// TBI_LOG off while the guard lives. The trigger is switched on again when
-// the seeding ends, whether it succeeded or not.
-class NumberingTriggerOff {
-public:
-    explicit NumberingTriggerOff(fb::Attachment& a) : a_(a) {
-        a_.execute(QStringLiteral("ALTER TRIGGER TBI_LOG INACTIVE"));
-    }
-    ~NumberingTriggerOff() {
-        try {
-            if (a_.isConnected())
-                a_.execute(QStringLiteral("ALTER TRIGGER TBI_LOG ACTIVE"));
-        } catch (const std::exception&) {
-            // Reported by the next seed, which switches it on again too.
-        }
-    }
-    NumberingTriggerOff(const NumberingTriggerOff&) = delete;
-    NumberingTriggerOff& operator=(const NumberingTriggerOff&) = delete;
-
-private:
-    fb::Attachment& a_;
-};
+// An earlier program that switched TBI_LOG off to date its entries and was
+// killed left the log unable to number the suite's own entries: switch it
+// on again (the seeder itself never switches it off).
+void ensureNumberingTriggerActive(fb::Attachment& a) {
+    auto cursor = a.openCursor(QStringLiteral("SELECT COALESCE(RDB$TRIGGER_INACTIVE, 0) FROM "
+                                              "RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'TBI_LOG'"));
+    const bool inactive = cursor->fetch() && cursor->toInt64(0) != 0;
+    cursor.reset();
+    if (inactive)
+        a.execute(QStringLiteral("ALTER TRIGGER TBI_LOG ACTIVE"));
+}
 
 // Entries per statement when the seeder dates them: one round trip to the
 // server inserts this many.
@@ -40,7 +31,10 @@ constexpr int kRowsPerBlock = 32;
 constexpr qsizetype kInlineTextBudget = 48 * 1024;
 constexpr int kColumnsPerRow = 7;
 
-// Numbers the entries when TBI_LOG is off: the same generator, the same step.
+// Each entry goes in through the triggers, numbered and stamped as the
+// suite's own insert is, and then gets its date and time in the same
+// transaction: the log never stops numbering entries, not even while a seed
+// runs or after one was killed.
 QString datedInsertBlock(int rows) {
     QStringList declarations;
     QStringList inserts;
@@ -49,14 +43,14 @@ QString datedInsertBlock(int rows) {
                             "D%1 DATE = ?, H%1 TIME = ?, U%1 VARCHAR(30) = ?, A%1 VARCHAR(8) = ?, "
                             "T%1 VARCHAR(255) = ?, L%1 BLOB SUB_TYPE TEXT = ?, M%1 VARCHAR(50) = ?")
                             .arg(r);
-        inserts << QStringLiteral(
-                       "  INSERT INTO LOG (ID, DATA, HORA, USUARIO, ACAO, TABELA, LOG, MODULO) "
-                       "VALUES (GEN_ID(GEN_LOG, 1), :D%1, :H%1, :U%1, :A%1, :T%1, :L%1, :M%1);")
+        inserts << QStringLiteral("  INSERT INTO LOG (USUARIO, ACAO, TABELA, LOG, MODULO) "
+                                  "VALUES (:U%1, :A%1, :T%1, :L%1, :M%1) RETURNING ID INTO :N;\n"
+                                  "  UPDATE LOG SET DATA = :D%1, HORA = :H%1 WHERE ID = :N;")
                        .arg(r);
     }
     return QStringLiteral("EXECUTE BLOCK (") + declarations.join(QStringLiteral(", ")) +
-           QStringLiteral(")\nAS\nBEGIN\n") + inserts.join(QLatin1Char('\n')) +
-           QStringLiteral("\nEND");
+           QStringLiteral(")\nAS\nDECLARE N DOUBLE PRECISION;\nBEGIN\n") +
+           inserts.join(QLatin1Char('\n')) + QStringLiteral("\nEND");
 }
 
 void setOptionalText(fb::PreparedStatement& s, int index, const std::optional<QByteArray>& value) {
@@ -104,9 +98,7 @@ void bindText(fb::PreparedStatement& s, const fb::PositionalSql& sql, const char
 qint64 seedLog(fb::Attachment& attachment, const SeedOptions& options) {
     if (options.count <= 0)
         return 0;
-    std::optional<NumberingTriggerOff> triggerOff;
-    if (options.spreadDates)
-        triggerOff.emplace(attachment);
+    ensureNumberingTriggerActive(attachment);
 
     const fb::PositionalSql sql = fb::toPositional(logInsertStatement());
     std::unique_ptr<fb::PreparedStatement> block;

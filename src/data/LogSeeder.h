@@ -12,9 +12,8 @@ class Attachment;
 struct SeedOptions {
     qint64 count = 0;
     // Date the entries from `firstDay` to `lastDay`. The numbering trigger
-    // also stamps the server's date and time, so it is switched off while
-    // seeding a spread and switched on again afterwards (also after a
-    // failure); the entries are numbered from GEN_LOG as the trigger would.
+    // stays on (it numbers and stamps every entry); each entry's date and
+    // time are set right after its insert, in the same transaction.
     bool spreadDates = true;
     QDate firstDay = QDate::currentDate().addYears(-3);
     QDate lastDay = QDate::currentDate();
@@ -26,7 +25,8 @@ struct SeedOptions {
 // Adds `options.count` synthetic entries (SyntheticLog) to the log database
 // of `attachment`, in batches, each in one transaction. Without a date
 // spread every entry goes through the suite's insert statement unchanged.
-// Returns the number added.
+// A numbering trigger found switched off is switched on first. Returns the
+// number added.
 qint64 seedLog(fb::Attachment& attachment, const SeedOptions& options);
 
 } // namespace qir

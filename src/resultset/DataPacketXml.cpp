@@ -2,10 +2,8 @@
 
 #include "resultset/ResultSet.h"
 
+#include "app/AtomicFile.h"
 #include "app/Error.h"
-
-#include <QDir>
-#include <QSaveFile>
 
 #include <array>
 #include <charconv>
@@ -185,17 +183,9 @@ QByteArray dataPacketXml(const ResultSet& set) {
 
 void saveDataPacketXml(const ResultSet& set, const QString& fileName) {
     const QByteArray packet = dataPacketXml(set);
-    QSaveFile file(fileName);
-    const auto fail = [&] {
-        throw FileWriteError(QStringLiteral("Cannot create file \"%1\". %2")
-                                 .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    };
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail();
-    if (file.write(packet) != packet.size())
-        fail();
-    if (!file.commit())
-        fail();
+    AtomicFile file(fileName);
+    file.write(packet);
+    file.commit();
 }
 
 } // namespace qir::rs

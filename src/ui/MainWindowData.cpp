@@ -2,6 +2,7 @@
 #include "ui/MainWindow.h"
 
 #include "data/Dados_Log.h"
+#include "ui/WaitWindowGuard.h"
 
 #include <QComboBox>
 
@@ -37,7 +38,12 @@ void fillList(SqlDataSet& query, QComboBox* list, const QString& statement) {
 } // namespace
 
 void TfrmPrincipal_Log::FormShow() {
-    dmLog->BDLog.Open();
+    {
+        // The connect blocks the interface until the server answers or its
+        // time runs out: the window says why nothing reacts meanwhile.
+        const WaitWindowGuard wait(QStringLiteral("Conectando"));
+        dmLog->BDLog.Open();
+    }
     SqlDataSet& aux = dmLog->sqlAux;
     fillList(aux, cbTabelas, QStringLiteral("SELECT TABELA FROM TABLES ORDER BY TABELA "));
     fillList(aux, cbUsers, QStringLiteral("SELECT USUARIO FROM USERS ORDER BY USUARIO "));

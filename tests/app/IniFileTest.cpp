@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,38 @@ TEST(IniRead, DecodesWindows1252) {
     TestInstallation inst;
     writeFile(inst.path("t.ini"), "[QIR]\r\nA=a\xE7\xE3o \x80\r\n");
     EXPECT_EQ(IniFile(inst.path("t.ini")).readString("QIR", "A", {}), QString::fromUtf8("ação €"));
+}
+
+TEST(IniRead, DecodesUtf8WrittenElsewhere) {
+    // The same folder name saved by an editor in UTF-8 and by the suite in
+    // Windows-1252; a blank default keeps its own text.
+    TestInstallation inst;
+    writeFile(inst.path("t.ini"), "[QIR]\r\nUtf8=/srv/Instala\xC3\xA7\xC3\xA3o/\r\n"
+                                  "Ansi=/srv/Instala\xE7\xE3o/\r\nAscii=/srv/qir/\r\n");
+    const IniFile ini(inst.path("t.ini"));
+    EXPECT_EQ(ini.readString("QIR", "Utf8", {}), QString::fromUtf8("/srv/Instalação/"));
+    EXPECT_EQ(ini.readString("QIR", "Ansi", {}), QString::fromUtf8("/srv/Instalação/"));
+    EXPECT_EQ(ini.readString("QIR", "Ascii", {}), QStringLiteral("/srv/qir/"));
+    EXPECT_EQ(ini.readString("QIR", "None", QStringLiteral("padrão")), QStringLiteral("padrão"));
+}
+
+TEST(IniRead, OnlyARegularFileIsRead) {
+    // A device that never ends would fill the memory, a FIFO nobody writes
+    // to would wait for ever: both read as a missing file, at once.
+    TestInstallation inst;
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), inst.path("zero.ini")));
+    EXPECT_EQ(IniFile(inst.path("zero.ini")).readValue("QIR", "A", "d"), "d");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {inst.path("fifo.ini")}), 0);
+    EXPECT_EQ(IniFile(inst.path("fifo.ini")).readValue("QIR", "A", "d"), "d");
+}
+
+TEST(IniRead, NoMoreThanTheSettingsCanFillIsRead) {
+    TestInstallation inst;
+    const QByteArray padding(IniFile::kMaxFileSize, ';');
+    writeFile(inst.path("t.ini"), "[QIR]\r\nA=1\r\n" + padding + "\r\nB=2\r\n");
+    const IniFile ini(inst.path("t.ini"));
+    EXPECT_EQ(ini.readValue("QIR", "A", "d"), "1");
+    EXPECT_EQ(ini.readValue("QIR", "B", "d"), "d");
 }
 
 struct WriteCase {

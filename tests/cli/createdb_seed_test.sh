@@ -18,11 +18,11 @@ expect "existing file untouched" "$(stat -c '%s %Y' "$file")" "$before"
 
 out=$("$cli" --dir "$tmp" seed 3000 --from 2020-01-01 --to 2020-12-31 2>/dev/null); code=$?
 expect "seed exit" "$code" 0
-[[ $out == "3000 entries added to"*"TBI_LOG switched off and on again" ]] || { echo "FAIL seed output: $out"; fail=1; }
+[[ $out == "3000 entries added to"*"; numbered by TBI_LOG, dated by the seeder" ]] || { echo "FAIL seed output: $out"; fail=1; }
 expect "seeded rows numbered 1..N" "$(echo 'SELECT COUNT(DISTINCT ID) || '"'"' '"'"' || MIN(ID) || '"'"' '"'"' || MAX(ID) FROM LOG;' | value)" "3000 1.000000000000000 3000.000000000000"
 expect "date spread" "$(echo 'SELECT MIN(DATA) || '"'"' '"'"' || MAX(DATA) FROM LOG;' | value)" "2020-01-01 2020-12-31"
 expect "dates follow numbers" "$(echo 'SELECT COUNT(*) FROM LOG A JOIN LOG B ON B.ID = A.ID + 1 WHERE B.DATA < A.DATA;' | value)" 0
-expect "numbering trigger on again" "$(echo "SELECT RDB\$TRIGGER_INACTIVE FROM RDB\$TRIGGERS WHERE RDB\$TRIGGER_NAME = 'TBI_LOG';" | value)" 0
+expect "numbering trigger on throughout" "$(echo "SELECT RDB\$TRIGGER_INACTIVE FROM RDB\$TRIGGERS WHERE RDB\$TRIGGER_NAME = 'TBI_LOG';" | value)" 0
 expect "all nine actions" "$(echo 'SELECT COUNT(DISTINCT ACAO) FROM LOG;' | value)" 9
 users=$(echo 'SELECT COUNT(*) FROM USERS;' | value)
 [[ $users -ge 20 && $users -le 40 ]] && echo "ok users from logins ($users)" || { echo "FAIL users: $users"; fail=1; }

@@ -3,8 +3,6 @@
 // remounted read-only. Every writer must refuse with a clear message naming
 // its file, keep the previous file whole and leave no temporary file behind.
 #include "LogReportSample.h"
-#include "resultset/LogRows.h"
-
 #include "app/Error.h"
 #include "app/IniFile.h"
 #include "app/InstallationDir.h"
@@ -13,6 +11,7 @@
 #include "report/export/AtomicOutput.h"
 #include "report/export/ExportFilterRegistry.h"
 #include "report/preview/PreparedReportFile.h"
+#include "resultset/LogRows.h"
 #include "resultset/LogXmlExport.h"
 #include "resultset/ResultSet.h"
 
@@ -182,9 +181,9 @@ std::vector<Writer> writers() {
          }},
     };
     for (const auto& filter : standardFilters()->filters()) {
-        const bool temporary = filter->settings().boolValue(QStringLiteral("UseFileCache")) &&
-                               QStringList({"xml", "rtf", "xlsx", "bmp", "jpeg", "tiff", "gif"})
-                                   .contains(filter->shortName());
+        const bool temporary =
+            filter->settings().boolValue(QStringLiteral("UseFileCache")) &&
+            QStringList({"xml", "rtf", "xlsx", "tiff"}).contains(filter->shortName());
         exports::ExportFilter* f = filter.get();
         all.push_back({"Export_" + f->shortName().toStdString(),
                        QStringLiteral("report") + f->defaultExtension(), temporary,
@@ -244,6 +243,15 @@ TEST_P(UnwritableTarget, RefusesWithTheFileNamedAndKeepsThePreviousFile) {
         const QString stem = QDir::toNativeSeparators(targetDir + QLatin1Char('/') +
                                                       QFileInfo(target).completeBaseName());
         EXPECT_TRUE(e.message().contains(stem)) << e.message().toStdString();
+        // The system's reason, not "Unknown error" (the prepared report's
+        // own writer is not one of the outputs looked at here; the libraries
+        // that write in the temporary folder give their own texts).
+        if (trouble == Trouble::TargetDiskFull && writer.name != "PreparedReport") {
+            EXPECT_TRUE(e.message().endsWith(QStringLiteral("No space left on device")))
+                << e.message().toStdString();
+        }
+        EXPECT_FALSE(e.message().contains(QStringLiteral("Unknown error")))
+            << e.message().toStdString();
     }
     QFile previous(target);
     ASSERT_TRUE(previous.open(QIODevice::ReadOnly));
@@ -261,6 +269,39 @@ INSTANTIATE_TEST_SUITE_P(Writers, UnwritableTarget,
                              return std::string(describe(std::get<0>(info.param))) + "_" +
                                     std::get<1>(info.param).name;
                          });
+
+// Room for a few pictures but not for all of a run's: the pages of one run
+// replace the earlier run's files all together or not at all.
+class RoomForSomePictures : public SmallTmpfs {
+protected:
+    RoomForSomePictures() { size = QStringLiteral("12m"); } // four A4 BMPs at 96 dpi
+};
+
+TEST_F(RoomForSomePictures, AFailedPictureExportKeepsEveryEarlierPage) {
+    static const exports::MemoryExportDocument longDocument =
+        exports::testing::logReportDocument(exports::testing::sampleEntries(200));
+    ASSERT_GE(longDocument.pageCount(), 8);
+    exports::ExportFilter* bmp = standardFilters()->find(QStringLiteral("bmp"));
+    ASSERT_NE(bmp, nullptr);
+    bmp->setProgressCallback({});
+    for (int page = 1; page <= longDocument.pageCount(); ++page)
+        writeFile(path(QStringLiteral("r_%1.bmp").arg(page)), kPrevious);
+    const QStringList before = filesIn(mountPoint.path());
+
+    try {
+        (void)bmp->exportDocument(longDocument, path(QStringLiteral("r.bmp")));
+        ADD_FAILURE() << "the export reported success";
+    } catch (const FileWriteError& e) {
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("No space left on device")))
+            << e.message().toStdString();
+    }
+    for (int page = 1; page <= longDocument.pageCount(); ++page) {
+        QFile previous(path(QStringLiteral("r_%1.bmp").arg(page)));
+        ASSERT_TRUE(previous.open(QIODevice::ReadOnly));
+        EXPECT_EQ(previous.readAll(), kPrevious) << "page " << page << " was replaced";
+    }
+    EXPECT_EQ(filesIn(mountPoint.path()), before) << "a temporary file was left";
+}
 
 // The page cache is a temporary file of its own: when it cannot be written
 // the run stops with the reason, and every page made so far is still whole

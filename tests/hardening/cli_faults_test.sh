@@ -55,8 +55,11 @@ check_fails "empty database file" "$(qirini "$base/empty")"
 check_fails "folder that does not exist" "$(qirini "$base/no/such/folder")"
 check_fails "qir.ini missing" ""
 rm -f "$tmp/qir.ini"
+# The settings' defaults are used, and said so, before the one line of the failure.
 out=$(timeout 60 "$cli" --dir "$tmp/not-there" search --data1 01/01/2016 2>"$tmp/err"); code=$?
-if [[ $code -ne 0 && $(wc -l <"$tmp/err") -eq 1 ]]; then echo "ok installation folder missing (exit $code): $(cat "$tmp/err")"
+if [[ $code -ne 0 && $(wc -l <"$tmp/err") -eq 2 &&
+      $(head -1 "$tmp/err") == "qirlog-cli: no qir.ini read in $tmp/not-there (the folder does not exist); every setting takes its default" ]]; then
+    echo "ok installation folder missing (exit $code): $(tail -1 "$tmp/err")"
 else echo "FAIL installation folder missing: exit $code"; cat "$tmp/err"; fail=1; fi
 
 # Not a library, a library path in a missing folder, a Windows name: the

@@ -5,8 +5,14 @@
 #include "data/fb/Statement.h"
 
 #include "ui/PictureButton.h"
+#include "ui/WaitWindow.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QTcpServer>
+#include <QTimer>
 
 namespace {
 
@@ -117,6 +123,35 @@ TEST_F(ShowStepTest, UnreachableServerIsReportedOnceAndTheWindowStaysUsable) {
     w.BitBtn1->click();
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("Informe algum parâmetro para a pesquisa!"));
+}
+
+// A server that takes the connection and never answers: the wait window is
+// up while the connects wait, each connect gives up when its time runs out,
+// and the failure is reported once.
+TEST_F(ShowStepTest, ASilentServerGetsTheWaitWindowAndABoundedConnect) {
+    QTcpServer silent; // listens, never accepts: the kernel completes the connects
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    db->writeQirIniWithPort(QString::number(silent.serverPort()));
+    qputenv("QIRLOG_CONNECT_TIMEOUT", "1");
+    const auto restore = qScopeGuard([] { qunsetenv("QIRLOG_CONNECT_TIMEOUT"); });
+
+    QString shownWhileConnecting;
+    QTimer::singleShot(0, [&] {
+        if (qir::ui::frmaguarde && qir::ui::frmaguarde->isVisible())
+            shownWhileConnecting = qir::ui::frmaguarde->LMens->text();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    auto& w = createShown();
+    EXPECT_EQ(shownWhileConnecting, QStringLiteral("Conectando"));
+    // Two probes and the real connect, one second each: not the client's
+    // three minutes apiece.
+    EXPECT_LT(timer.elapsed(), 10000);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("did not answer within 1 s")))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(qir::ui::frmaguarde, nullptr);
+    EXPECT_TRUE(w.isVisible());
 }
 
 } // namespace

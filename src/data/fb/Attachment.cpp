@@ -1,10 +1,13 @@
 #include "data/fb/Attachment.h"
 
 #include "app/Windows1252.h"
+#include "data/LocalDatabaseFile.h"
 #include "data/fb/Blob.h"
 #include "data/fb/Cursor.h"
 #include "data/fb/DatabaseError.h"
 #include "data/fb/Statement.h"
+
+#include <QElapsedTimer>
 
 namespace qir::fb {
 namespace {
@@ -35,16 +38,28 @@ bool isLoopbackDatabase(const QString& database) {
            host == QLatin1String("127.0.0.1") || host == QLatin1String("::1");
 }
 
+int defaultConnectTimeout() {
+    constexpr int kSeconds = 15;
+    bool ok = false;
+    const int fromEnvironment = qEnvironmentVariableIntValue("QIRLOG_CONNECT_TIMEOUT", &ok);
+    return ok && fromEnvironment > 0 ? fromEnvironment : kSeconds;
+}
+
 QByteArray connectParameterBuffer(const ConnectParams& params, WireCrypt wireCrypt) {
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
-    addItem(dpb, isc_dpb_user_name, cp1252::fromUnicode(params.user));
-    addItem(dpb, isc_dpb_password, cp1252::fromUnicode(params.password));
+    // With this flag the file name and every name in the buffer are UTF-8.
+    dpb.append(char(isc_dpb_utf8_filename));
+    dpb.append(char(0));
+    addItem(dpb, isc_dpb_user_name, params.user.toUtf8());
+    addItem(dpb, isc_dpb_password, params.password.toUtf8());
     if (!params.role.isEmpty())
-        addItem(dpb, isc_dpb_sql_role_name, cp1252::fromUnicode(params.role));
+        addItem(dpb, isc_dpb_sql_role_name, params.role.toUtf8());
     if (!params.charset.isEmpty())
         addItem(dpb, isc_dpb_lc_ctype, params.charset.toLatin1());
     addNumber(dpb, isc_dpb_sql_dialect, quint32(params.dialect));
+    if (params.connectTimeout > 0)
+        addNumber(dpb, isc_dpb_connect_timeout, quint32(params.connectTimeout));
     QByteArray config;
     if (wireCrypt == WireCrypt::Disabled)
         config += QByteArrayLiteral("WireCrypt = Disabled");
@@ -81,16 +96,36 @@ Attachment::Attachment(ClientPtr client, const ConnectParams& params)
     }
 }
 
+namespace {
+
+// A server that accepted the connection and never answered reads as a vague
+// refusal from the client: say that the time ran out.
+[[noreturn]] void raiseConnectFailure(const Status& status, const Api& api,
+                                      const QElapsedTimer& timer, int timeoutSeconds) {
+    if (timeoutSeconds > 0 && timer.elapsed() >= qint64(timeoutSeconds) * 1000 - 250) {
+        throw DatabaseError(
+            status.text(api) +
+                QStringLiteral("\nThe server did not answer within %1 s.").arg(timeoutSeconds),
+            api.sqlcode(status.vector()), status.code());
+    }
+    status.raise(api);
+}
+
+} // namespace
+
 void Attachment::attach(const ConnectParams& params, WireCrypt wireCrypt) {
-    const QByteArray name = cp1252::fromUnicode(params.database);
+    refuseUnusableLocalDatabase(params.database, DatabaseFileUse::Open);
+    const QByteArray name = params.database.toUtf8();
     const QByteArray dpb = connectParameterBuffer(params, wireCrypt);
     const Api& api = connection_->api();
     Status status;
+    QElapsedTimer timer;
+    timer.start();
     api.attach_database(status.get(), short(name.size()), name.constData(), &connection_->handle,
                         short(dpb.size()), dpb.constData());
     if (status.failed()) {
         connection_->handle = 0;
-        status.raise(api);
+        raiseConnectFailure(status, api, timer, params.connectTimeout);
     }
 }
 
@@ -120,27 +155,25 @@ void Attachment::dropDatabase() {
 
 std::unique_ptr<Attachment> Attachment::createDatabase(ClientPtr client,
                                                        const ConnectParams& params, int pageSize) {
+    refuseUnusableLocalDatabase(params.database, DatabaseFileUse::Create);
     auto connection = std::make_shared<Connection>(std::move(client));
     connection->dialect = static_cast<unsigned short>(params.dialect);
-    auto quoted = [](QString text) {
-        return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) +
-               QLatin1Char('\'');
-    };
-    QString sql = QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE %4")
-                      .arg(quoted(params.database), quoted(params.user), quoted(params.password))
-                      .arg(pageSize);
-    const QByteArray text = cp1252::fromUnicode(sql);
+    const QByteArray name = params.database.toUtf8();
+    QByteArray dpb = connectParameterBuffer(params, WireCrypt::ClientDefault);
+    addNumber(dpb, isc_dpb_page_size, quint32(pageSize));
     const Api& api = connection->api();
-    isc_tr_handle noTransaction = 0;
     Status status;
-    api.dsql_execute_immediate(status.get(), &connection->handle, &noTransaction, 0,
-                               text.constData(), connection->dialect, nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    api.create_database(status.get(), static_cast<unsigned short>(name.size()), name.constData(),
+                        &connection->handle, static_cast<unsigned short>(dpb.size()),
+                        dpb.constData(), 0);
     if (status.failed()) {
         connection->handle = 0;
-        status.raise(api);
+        raiseConnectFailure(status, api, timer, params.connectTimeout);
     }
-    // The new attachment has no character set; attach again with the
-    // caller's settings so that everything after this speaks them.
+    // Attach again with the caller's settings (the wire of a server on this
+    // machine among them), so that everything after this speaks them.
     connection->detach();
     return std::make_unique<Attachment>(connection->client, params);
 }

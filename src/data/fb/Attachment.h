@@ -24,6 +24,12 @@ enum class WireCrypt {
     Disabled,      // ask for an unencrypted wire (the server must allow it)
 };
 
+// Seconds a connect waits for the server before it gives up: the default of
+// every connect, unless QIRLOG_CONNECT_TIMEOUT gives another whole number of
+// seconds (a server that accepts and never answers would otherwise hold the
+// program for minutes).
+int defaultConnectTimeout();
+
 struct ConnectParams {
     QString database; // "host/port:path", "host:path" or a plain path
     QString user;
@@ -36,6 +42,7 @@ struct ConnectParams {
     // connection does on the suite's platform) instead of opening the file
     // in-process, which bypasses the server and fails while it runs.
     bool throughLocalServer = false;
+    int connectTimeout = defaultConnectTimeout(); // seconds
 };
 
 // The client configuration line that keeps plain names away from the
@@ -43,8 +50,11 @@ struct ConnectParams {
 inline constexpr const char* kLocalServerProviders = "Providers = Remote, Loopback";
 
 // One attachment to a database: connected in the constructor, disconnected
-// in the destructor. Statements, cursors and transactions made through it
-// keep what they need alive; disconnecting rolls back what is still open.
+// in the destructor. A database file on this machine is looked at first
+// (LocalDatabaseFile.h). File names travel as UTF-8, flagged as such, so that
+// a folder with accents reaches the server under its real name. Statements, cursors and
+// transactions made through it keep what they need alive; disconnecting rolls back what is still
+// open.
 class Attachment {
 public:
     // Throws DatabaseError with the client's text when the connect fails.

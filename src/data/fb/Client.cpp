@@ -28,6 +28,7 @@ template <typename F> bool resolveInto(QLibrary& lib, F& slot, const char* symbo
 
 bool resolveAll(QLibrary& lib, Api& a) {
     return resolveInto(lib, a.attach_database, "isc_attach_database") &&
+           resolveInto(lib, a.create_database, "isc_create_database") &&
            resolveInto(lib, a.detach_database, "isc_detach_database") &&
            resolveInto(lib, a.drop_database, "isc_drop_database") &&
            resolveInto(lib, a.start_multiple, "isc_start_multiple") &&

@@ -11,6 +11,7 @@ namespace qir::fb {
 // the one the installation names.
 struct Api {
     decltype(&::isc_attach_database) attach_database = nullptr;
+    decltype(&::isc_create_database) create_database = nullptr;
     decltype(&::isc_detach_database) detach_database = nullptr;
     decltype(&::isc_drop_database) drop_database = nullptr;
     decltype(&::isc_start_multiple) start_multiple = nullptr;

@@ -47,6 +47,7 @@ private:
 class Status {
 public:
     ISC_STATUS* get() { return vector_; }
+    const ISC_STATUS* vector() const { return vector_; }
     bool failed() const { return vector_[0] == 1 && vector_[1] != 0; }
     ISC_STATUS code() const { return failed() ? vector_[1] : 0; }
 

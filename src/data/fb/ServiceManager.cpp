@@ -49,6 +49,12 @@ ServiceManager::ServiceManager(ClientPtr client, const QString& service, const Q
         addShortItem(spb, isc_spb_sql_role_name, cp1252::fromUnicode(role));
     if (throughLocalServer)
         addShortItem(spb, isc_spb_config, QByteArray(kLocalServerProviders));
+    // A server that takes the connection and never answers gives up in time.
+    const quint32 timeout = quint32(defaultConnectTimeout());
+    spb.append(char(isc_spb_connect_timeout));
+    spb.append(char(4));
+    for (int i = 0; i < 4; ++i)
+        spb.append(char((timeout >> (8 * i)) & 0xFF));
     const QByteArray name = cp1252::fromUnicode(service);
     const Api& api = client_->api();
     Status status;

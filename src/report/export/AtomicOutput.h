@@ -1,34 +1,16 @@
 #pragma once
 
-#include <QByteArrayView>
-#include <QSaveFile>
+#include "app/AtomicFile.h"
+
 #include <QString>
 #include <QTemporaryFile>
 
-// Every export file appears whole or not at all: output goes to a
-// temporary file beside the target and replaces it only on commit, so a
-// failed or cancelled export keeps the previous file and leaves nothing else.
+// Every export file appears whole or not at all (app/AtomicFile.h).
 namespace qir::exports {
 
-// Throws qir::FileWriteError: Cannot create file "<native path>". <reason>
-[[noreturn]] void throwCannotCreate(const QString& fileName, const QString& reason);
-
-class AtomicFile {
-public:
-    explicit AtomicFile(const QString& fileName); // opens; throws on failure
-    AtomicFile(const AtomicFile&) = delete;
-    AtomicFile& operator=(const AtomicFile&) = delete;
-    ~AtomicFile(); // without commit() the target stays as it was
-
-    QIODevice& device() { return file_; }
-    const QString& fileName() const { return fileName_; }
-    void write(QByteArrayView bytes); // throws on a write error
-    void commit();                    // throws when the file cannot be put in place
-
-private:
-    QString fileName_;
-    QSaveFile file_;
-};
+using qir::AtomicFile;
+using qir::AtomicFileSet;
+using qir::throwCannotCreate;
 
 // For libraries that write by path only: a scratch file in the system's
 // temporary folder, removed on destruction, whose contents publish() copies

@@ -1,6 +1,7 @@
 #include "report/export/ExportFilter.h"
 
 #include "app/Error.h"
+#include "app/Interruption.h"
 
 #include <QFileInfo>
 
@@ -47,6 +48,7 @@ bool ExportFilter::exportDocument(const ExportDocument& document, const QString&
 }
 
 void ExportFilter::pageWritten() {
+    throwIfInterrupted();
     ++done_;
     if (progress_ && settings_.boolValue(QStringLiteral("ShowProgress")) && !progress_(done_, total_))
         throw ExportCancelled{};

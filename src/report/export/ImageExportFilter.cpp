@@ -3,6 +3,7 @@
 #include "app/Error.h"
 #include "report/export/AtomicOutput.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -53,24 +54,23 @@ QImage ImageExportFilter::renderPage(const ExportDocument& document, int pageInd
 
 void PictureFilesExportFilter::write(const ExportDocument& document, const std::vector<int>& pages,
                                      const QString& fileName) {
-    // Pages go to scratch files first and replace the targets only when all
-    // are done: a cancelled or failed export changes none of them.
+    // Every page is written whole beside its target before any target is
+    // replaced: a run that fails or is cancelled on any page, a full disk
+    // included, changes none of them, so one run's pages never mix with an
+    // earlier run's.
     const QStringList names = outputFileNames(fileName, pages);
-    std::vector<std::unique_ptr<ScratchFile>> scratches;
+    AtomicFileSet files;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const QString& name = names.at(qsizetype(i));
-        scratches.push_back(std::make_unique<ScratchFile>(name));
-        QFile out(scratches.back()->path());
-        if (!out.open(QIODevice::WriteOnly))
-            throwCannotCreate(name, out.errorString());
-        writeImage(renderPage(document, pages[i]), out, name);
-        if (!out.flush() || out.error() != QFileDevice::NoError)
-            throwCannotCreate(name, out.errorString());
-        out.close();
+        // Encoded in memory first: an encoder that meets a full disk knows
+        // only that its device failed, the file's own write says why.
+        QBuffer encoded;
+        encoded.open(QIODevice::WriteOnly);
+        writeImage(renderPage(document, pages[i]), encoded, name);
+        writeWhole(files.add(name), encoded.data(), name);
         pageWritten();
     }
-    for (const auto& scratch : scratches)
-        scratch->publish();
+    files.commit();
 }
 
 namespace {

@@ -3,8 +3,11 @@
 #include <QBuffer>
 #include <QIODevice>
 #include <QTemporaryFile>
-
 #include <memory>
+
+namespace qir {
+class AtomicFile;
+}
 
 namespace qir::exports {
 
@@ -17,7 +20,7 @@ public:
 
     QIODevice& device() { return *device_; }
     // Copies everything written so far to `out`; throws qir::FileWriteError.
-    void copyTo(class AtomicFile& out);
+    void copyTo(qir::AtomicFile& out);
 
 private:
     QString target_;
