@@ -105,7 +105,9 @@ int run(const QStringList& args) {
     // Tried first so that an unwritable place fails before the search, but
     // held open only while it is written: an interrupted search leaves no
     // temporary file. Nothing replaces FILE unless every output succeeds.
-    if (options.layoutFile) {
+    // A FIFO is left alone: its reader would take the probe's close for the
+    // end of the layout.
+    if (options.layoutFile && !isSpecialFile(*options.layoutFile)) {
         const exports::AtomicFile probe(*options.layoutFile); // not committed: nothing changes
     }
 

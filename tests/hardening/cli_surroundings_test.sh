@@ -102,6 +102,13 @@ wait "$reader"
 cmp -s "$tmp/from-fifo" "$tmp/regular.xml" && echo "ok the FIFO's reader got the whole packet" ||
     { echo "FAIL the FIFO's reader got $(stat -c %s "$tmp/from-fifo") bytes"; fail=1; }
 [[ -p $tmp/fifo ]] && echo "ok the FIFO is still a FIFO" || { echo "FAIL the FIFO was replaced"; fail=1; }
+(timeout 60 cat "$tmp/fifo" >"$tmp/layout-from-fifo") &
+reader=$!
+timeout 60 "$cli" --dir "$tmp" report --data1 01/01/2016 --data2 02/01/2016 --layout "$tmp/fifo" >/dev/null 2>&1
+expect "report --layout to a FIFO: exit" "$?" 0
+wait "$reader"
+grep -q '"totalPages": ' "$tmp/layout-from-fifo" && echo "ok the FIFO's reader got the layout" ||
+    { echo "FAIL the FIFO's reader got [$(head -c 40 "$tmp/layout-from-fifo")]"; fail=1; }
 
 # --- qir.ini places that hold no settings -------------------------------------
 for case in "missing folder:$tmp/no-such-folder:the folder does not exist" \
