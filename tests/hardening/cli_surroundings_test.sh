@@ -110,6 +110,26 @@ wait "$reader"
 grep -q '"totalPages": ' "$tmp/layout-from-fifo" && echo "ok the FIFO's reader got the layout" ||
     { echo "FAIL the FIFO's reader got [$(head -c 40 "$tmp/layout-from-fifo")]"; fail=1; }
 
+# --- A full disk: the system's reason, the previous files kept ----------------
+mkdir -p "$tmp/small"
+if mount -t tmpfs -o size=128k tmpfs "$tmp/small" 2>/dev/null; then
+    trap 'umount "$tmp/small" 2>/dev/null; cleanup' EXIT
+    printf 'previous' >"$tmp/small/Log.xml"; printf 'previous' >"$tmp/small/layout.json"
+    head -c 1M /dev/zero >"$tmp/small/filler" 2>/dev/null
+    for run in "search --xml $tmp/small/Log.xml" "report --layout $tmp/small/layout.json"; do
+        err=$("$cli" --dir "$tmp" $run --data1 01/01/2016 2>&1 >/dev/null); code=$?
+        expect "full disk, $run: exit" "$code" 1
+        [[ $err == *'". No space left on device' ]] && echo "ok full disk, $run: $err" ||
+            { echo "FAIL full disk, $run: $err"; fail=1; }
+    done
+    expect "full disk: previous files kept, nothing left" \
+        "$(cat "$tmp/small/Log.xml" "$tmp/small/layout.json"; ls -A "$tmp/small" | tr '\n' ' ')" \
+        "previouspreviousLog.xml filler layout.json "
+    umount "$tmp/small"
+else
+    echo "skip full disk: cannot mount a tmpfs here"
+fi
+
 # --- qir.ini places that hold no settings -------------------------------------
 for case in "missing folder:$tmp/no-such-folder:the folder does not exist" \
             "a file:$tmp/qir.ini:it is not a folder" \
