@@ -119,7 +119,8 @@ int run(const QStringList& args) {
     const int pages = report.previewPages().count();
 
     if (layout)
-        layout->write(report::layoutDumpJson(report.previewPages()));
+        report::writeLayoutDumpJson(report.previewPages(),
+                                    [&](QByteArrayView bytes) { layout->write(bytes); });
     if (filter)
         exportReport(report, *filter, options.exportTo->fileName, progress);
     if (layout)
