@@ -30,7 +30,7 @@ class Transaction;
 class BlobBatchReader {
 public:
     // Texts up to this many bytes travel in the row message.
-    static constexpr int kInlineBytes = 8192;
+    static constexpr int kInlineBytes = 4096;
     // Keys per statement run.
     static constexpr int kKeysPerRun = 256;
 

@@ -20,9 +20,9 @@ QJsonObject layoutDump(const TbndPreviewPages& pages);
 QJsonObject pageLayoutDump(const TbndPreviewPages& pages, int index);
 
 // The dump as indented JSON text, handed to `write` a page at a time: the
-// bytes of QJsonDocument(layoutDump(pages)).toJson(), while only one page is
-// held in memory however many the report has (prepared pages may live in
-// the report's page file).
+// bytes of QJsonDocument(layoutDump(pages)).toJson(), written directly
+// (no document is built) while only one page is held in memory however many
+// the report has (prepared pages may live in the report's page file).
 void writeLayoutDumpJson(const TbndPreviewPages& pages,
                          const std::function<void(QByteArrayView)>& write);
 QByteArray layoutDumpJson(const TbndPreviewPages& pages);

@@ -286,8 +286,8 @@ TEST_F(PesqProviderOnServer, TextsLoadedInBatchesAreTheBytesOfTheOneRowRead) {
         QByteArray("a\xe7\xe3o \x80 \x81\x8d\x8f\x90\x9d \xff"), // bytes above 127, some undefined
         QByteArray("antes\0depois", 12),                             // a zero byte inside
         QByteArray("   brancos   "),
-        repeated("x", 8192),                                         // the longest in the row message
-        repeated("y", 8193),                                         // the shortest through the blob
+        repeated("x", 4096),                                         // the longest in the row message
+        repeated("y", 4097),                                         // the shortest through the blob
         repeated("linha longa a\xe7\xe3o\r\n", 70000),                 // past 64 KB
     };
     for (const auto& text : texts)

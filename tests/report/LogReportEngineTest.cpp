@@ -192,7 +192,7 @@ TEST(LogReportEngine, AnEntryOverManyPagesPrintsEachOfItsLinesOnceInOrder) {
 // The layout written a page at a time is the document's own indented text.
 TEST(LogReportEngine, TheLayoutWrittenPageByPageIsTheWholeDocumentsText) {
     auto rows = oneLineEntries(40);
-    rows[3].log = QVariant(QByteArray("aspas \" barra \\ tab\t a\xe7\xe3o \x80\r\n\r\nfim"));
+    rows[3].log = QVariant(QByteArray("aspas \" barra \\ tab\t ctl\x01\x1f\x7f a\xe7\xe3o \x80\r\n\r\nfim"));
     rows[5].log = linesText(200);
     rows[7].log = QVariant();
     LogReportRun r(rows);
