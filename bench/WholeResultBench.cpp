@@ -22,7 +22,7 @@
 #include "resultset/DataLink.h"
 #include "resultset/ResultSet.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -240,7 +240,7 @@ void benchExports(fb::Attachment& db, const QString& dir, QStringList formats) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv); // exports measure and draw with fonts
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int rows = 10000;
     bool textsOnly = false;
