@@ -22,10 +22,10 @@
 #include "resultset/DataLink.h"
 #include "resultset/ResultSet.h"
 
-#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
