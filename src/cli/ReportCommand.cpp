@@ -125,7 +125,8 @@ int run(const QStringList& args) {
     std::unique_ptr<exports::AtomicFile> layout;
     if (options.layoutFile) {
         layout = std::make_unique<exports::AtomicFile>(*options.layoutFile);
-        layout->write(report::layoutDumpJson(report.previewPages()));
+        report::writeLayoutDumpJson(report.previewPages(),
+                                    [&](QByteArrayView bytes) { layout->write(bytes); });
     }
     if (filter)
         exportReport(report, *filter, options.exportTo->fileName, progress);

@@ -29,16 +29,21 @@ const std::string kHelp =
     "wrong command line.\n";
 
 // The packet needs every text loaded; the viewer loads them one by one as
-// rows are shown, here they are fetched in a row.
+// rows are shown, here they come in batches, the progress line between.
 void loadEveryLogText(rs::ResultSet& set, ProgressLine& progress) {
-    const int column = set.fieldByName(QStringLiteral("LOG"));
+    constexpr int kRowsPerStep = 2048;
     const int count = set.recordCount();
+    for (int first = 1; first <= count; first += kRowsPerStep) {
+        if (progress.enabled())
+            progress.show(QStringLiteral("loading the log texts: %1 of %2").arg(first).arg(count));
+        set.loadTexts(first, first + kRowsPerStep - 1);
+    }
+    // A row the batches could not deliver (changed or deleted since the
+    // search) gives its own error here.
+    const int column = set.fieldByName(QStringLiteral("LOG"));
     for (int recNo = 1; recNo <= count; ++recNo) {
-        if (!set.isPending(recNo, column))
-            continue;
-        if (progress.enabled() && (recNo % 100 == 1 || recNo == count))
-            progress.show(QStringLiteral("loading the log texts: %1 of %2").arg(recNo).arg(count));
-        set.value(recNo, column);
+        if (set.isPending(recNo, column))
+            set.value(recNo, column);
     }
     progress.clear();
 }

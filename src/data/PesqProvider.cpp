@@ -1,5 +1,6 @@
 #include "data/PesqProvider.h"
 
+#include "data/BlobBatchReader.h"
 #include "data/SelectStatementText.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/Cursor.h"
@@ -94,6 +95,10 @@ struct PesqProvider::OpenSet {
     std::vector<fb::Column> columns;
     QString table;
     std::map<std::vector<bool>, std::unique_ptr<fb::PreparedStatement>> blobStatements;
+    // The result column of the table's one-column primary key, or -1: then
+    // the texts are read one row at a time only.
+    int keyColumn = -1;
+    std::unique_ptr<BlobBatchReader> batchReader;
     // The texts are read in one read-only read-committed transaction kept
     // while the set is open: each read sees the latest committed row, and a
     // report that reads every text does not start and end a transaction
@@ -229,6 +234,14 @@ void PesqProvider::provideRows(rs::ResultPacket& packet) {
     }
     cursor->close();
     rows.finishLoading();
+    for (const rs::TableProperty& p : packet.properties) {
+        bool isNumber = false;
+        const int number = p.value.toInt(&isNumber);
+        if (p.name == "PRIMARY_KEY" && isNumber && number >= 1 &&
+            number <= static_cast<int>(open->columns.size()) &&
+            !open->columns[number - 1].isTextBlob())
+            open->keyColumn = number - 1;
+    }
     open_ = std::move(open);
 }
 
@@ -245,8 +258,14 @@ fb::PreparedStatement& PesqProvider::blobStatement(const std::vector<rs::FieldVa
         const QString name = quoted(open_->columns[c].name);
         if (open_->columns[c].isTextBlob())
             blobs << name;
+        else if (nulls[c])
+            conditions << name + QLatin1String(" IS NULL");
+        else if (open_->columns[c].type == fb::ColumnType::Time)
+            // The server keeps a time to 1/10,000 s, the row to the
+            // millisecond: every time within that millisecond is the row's.
+            conditions << name + QLatin1String(" BETWEEN ? AND ?");
         else
-            conditions << (nulls[c] ? name + QLatin1String(" IS NULL") : name + QLatin1String(" = ?"));
+            conditions << name + QLatin1String(" = ?");
     }
     QString sql = QLatin1String("SELECT ") + blobs.join(QLatin1String(", ")) +
                   QLatin1String(" FROM ") + quoted(open_->table);
@@ -276,13 +295,13 @@ void PesqProvider::dropLostConnection() {
     if (open_) {
         open_->textTransaction.reset();
         open_->blobStatements.clear();
+        open_->batchReader.reset();
     }
     if (source_.connectionLost)
         source_.connectionLost();
 }
 
-std::vector<std::optional<QByteArray>>
-PesqProvider::fetchRowBlobs(const std::vector<rs::FieldValue>& row) {
+fb::Transaction& PesqProvider::textTransaction() {
     const fb::ConnectionPtr& connection = source_.connection().connection();
     if (open_->textTransaction &&
         (open_->textTransaction->connection() != connection || !open_->textTransaction->active())) {
@@ -290,27 +309,48 @@ PesqProvider::fetchRowBlobs(const std::vector<rs::FieldValue>& row) {
         // a closed attachment): what was prepared belongs to the old one.
         open_->textTransaction.reset();
         open_->blobStatements.clear();
+        open_->batchReader.reset();
     }
+    if (!open_->textTransaction)
+        open_->textTransaction =
+            std::make_unique<fb::Transaction>(connection, fb::Transaction::Access::ReadOnly);
+    return *open_->textTransaction;
+}
+
+std::vector<std::optional<rs::ResultProvider::RowBlobs>>
+PesqProvider::fetchBlobsOfRows(const std::vector<std::vector<rs::FieldValue>>& rows) {
+    if (!open_ || open_->keyColumn < 0)
+        return ResultProvider::fetchBlobsOfRows(rows);
+    try {
+        fb::Transaction& transaction = textTransaction();
+        if (!open_->batchReader)
+            open_->batchReader = std::make_unique<BlobBatchReader>(
+                source_.connection(), open_->columns, open_->table, open_->keyColumn);
+        return open_->batchReader->read(transaction, rows);
+    } catch (const fb::DatabaseError& e) {
+        if (e.isConnectionLost())
+            dropLostConnection();
+        throw;
+    }
+}
+
+std::vector<std::optional<QByteArray>>
+PesqProvider::fetchRowBlobs(const std::vector<rs::FieldValue>& row) {
+    fb::Transaction& transaction = textTransaction();
     fb::PreparedStatement& statement = blobStatement(row);
     int parameter = 0;
     for (std::size_t c = 0; c < open_->columns.size(); ++c) {
         const rs::FieldValue& v = row[c];
         if (open_->columns[c].isTextBlob() || rs::isNull(v))
             continue;
-        if (const auto* d = std::get_if<double>(&v))
-            statement.setDouble(parameter, *d);
-        else if (const auto* day = std::get_if<rs::DayNumber>(&v))
-            statement.setDate(parameter, static_cast<qint32>(rs::julianDay(*day)));
-        else if (const auto* time = std::get_if<rs::TimeOfDay>(&v))
-            statement.setTime(parameter, static_cast<qint32>(time->ms));
-        else
-            statement.setText(parameter, std::get<QByteArray>(v));
-        ++parameter;
+        if (const auto* time = std::get_if<rs::TimeOfDay>(&v)) {
+            statement.setTimeTicks(parameter++, time->ms * 10);
+            statement.setTimeTicks(parameter++, time->ms * 10 + 9);
+            continue;
+        }
+        bindFieldValue(statement, parameter++, v);
     }
-    if (!open_->textTransaction)
-        open_->textTransaction =
-            std::make_unique<fb::Transaction>(connection, fb::Transaction::Access::ReadOnly);
-    std::unique_ptr<fb::Cursor> cursor = statement.open(*open_->textTransaction);
+    std::unique_ptr<fb::Cursor> cursor = statement.open(transaction);
     if (!cursor->fetch())
         throw Error(QStringLiteral("Record not found or changed by another user"));
     std::vector<std::optional<QByteArray>> texts;

@@ -14,6 +14,7 @@ namespace qir {
 namespace fb {
 class Attachment;
 class PreparedStatement;
+class Transaction;
 struct Column;
 } // namespace fb
 
@@ -27,8 +28,9 @@ struct Column;
 // connection's LocaleCode read as hexadecimal).
 //
 // A row's texts are fetched by a statement on the table after FROM that
-// names every other column: equal to the row's value, or IS NULL where the
-// row holds null. It is prepared once per open result set (and null
+// names every other column: equal to the row's value (a time within the
+// millisecond the row holds, since the server keeps finer times), or IS NULL
+// where the row holds null. It is prepared once per open result set (and null
 // pattern) and re-executed with the row's values as parameters, because the
 // report reads every row's text and a prepare per row would double the
 // round trips.
@@ -57,19 +59,26 @@ public:
     ~PesqProvider() override;
 
     void provide(rs::ResultPacket& packet) override;
-    std::vector<std::optional<QByteArray>> fetchBlobs(const std::vector<rs::FieldValue>& row) override;
+    std::vector<std::optional<QByteArray>>
+    fetchBlobs(const std::vector<rs::FieldValue>& row) override;
+    // Many rows per round trip, found by the table's one-column primary key
+    // (BlobBatchReader); a set without such a key gets nothing this way.
+    std::vector<std::optional<RowBlobs>>
+    fetchBlobsOfRows(const std::vector<std::vector<rs::FieldValue>>& rows) override;
     void release() override;
 
 private:
     struct OpenSet;
 
     static rs::FieldDescription describe(const fb::Column& column);
-    std::vector<rs::TableProperty> tableProperties(fb::Attachment& connection,
-                                                   const QString& sql,
+    std::vector<rs::TableProperty> tableProperties(fb::Attachment& connection, const QString& sql,
                                                    const std::vector<fb::Column>& columns) const;
     fb::PreparedStatement& blobStatement(const std::vector<rs::FieldValue>& row);
     void provideRows(rs::ResultPacket& packet);
     std::vector<std::optional<QByteArray>> fetchRowBlobs(const std::vector<rs::FieldValue>& row);
+    // The read-only transaction the texts are read in, begun on first use
+    // and again after a reconnect (which also drops the statements).
+    fb::Transaction& textTransaction();
     // Forgets the statements prepared on a connection that is gone and tells
     // the source, so that the next call connects afresh.
     void dropLostConnection();

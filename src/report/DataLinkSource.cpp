@@ -10,7 +10,8 @@
 
 namespace qir::report {
 
-DataLinkSource::DataLinkSource(rs::DataLink& link) : link_(link) {}
+DataLinkSource::DataLinkSource(rs::DataLink& link, int textReadAhead)
+    : link_(link), textReadAhead_(textReadAhead) {}
 
 rs::ResultSet& DataLinkSource::set() const {
     rs::ResultSet* set = link_.resultSet();
@@ -81,6 +82,12 @@ FieldKind DataLinkSource::fieldKind(const QString& field) const {
 QVariant DataLinkSource::value(const QString& field) {
     rs::ResultSet& s = set();
     const int column = s.fieldByName(field);
+    const int recNo = s.recNo();
+    if (textReadAhead_ > 0 && recNo > 0 && s.isPending(recNo, column)) {
+        // The report walks the rows in order: the texts of the rows ahead
+        // come in one batch rather than one round trip each.
+        s.loadTexts(recNo, recNo + textReadAhead_ - 1);
+    }
     const rs::FieldValue v = s.fieldValue(column);
     if (const auto* d = std::get_if<double>(&v))
         return *d;

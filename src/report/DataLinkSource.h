@@ -15,8 +15,13 @@ namespace qir::report {
 
 class DataLinkSource : public ReportDataSource {
 public:
-    // The link is not owned and must outlive this object.
-    explicit DataLinkSource(rs::DataLink& link);
+    // Reading a pending text fetches those of this many rows from the
+    // current one on (ResultSet::loadTexts); the report reads them next.
+    static constexpr int kTextReadAhead = 512;
+
+    // The link is not owned and must outlive this object. `textReadAhead`
+    // 0 reads each text alone, when its row is read.
+    explicit DataLinkSource(rs::DataLink& link, int textReadAhead = kTextReadAhead);
 
     bool active() const override;
     void open() override;
@@ -36,6 +41,7 @@ private:
     rs::ResultSet& set() const;
 
     rs::DataLink& link_;
+    int textReadAhead_;
 };
 
 } // namespace qir::report

@@ -223,7 +223,7 @@ void TbndEngine::splitOutput(TbndBand& band) {
             continue;
         pending.push_back(o.get());
         if (TbndMemoView* memo = asMemo(o.get()); memo && o->canStretch()) {
-            memo->remainingText = memo->text();
+            memo->remainingText = RemainingText::of(memo->text());
             memo->remainingHeight = memo->height;
         }
     }
@@ -237,7 +237,7 @@ void TbndEngine::splitOutput(TbndBand& band) {
             double bottom = 0;
             for (TbndView* object : pending) {
                 if (TbndMemoView* memo = asMemo(object); memo && object->canStretch()) {
-                    memo->memo = splitParagraphs(memo->remainingText);
+                    memo->memo = memo->remainingText.toParagraphs();
                     object->height = memo->remainingHeight;
                 }
                 bottom = std::max(bottom, object->bottom());
@@ -282,13 +282,13 @@ void TbndEngine::splitOutput(TbndBand& band) {
                 if (object->top < q) {
                     const MemoTextStyle style = MemoTextStyle::of(*memo);
                     TextLayout layout(report_.measurer(), style);
-                    textPart = layout.takePart(splitParagraphs(memo->remainingText), memo->width, object->height);
+                    textPart = layout.takePart(memo->remainingText, memo->width, object->height);
                     tookPart = true;
                 } else {
                     textPart.leftover = object->height;
                 }
             }
-            const bool nothingMore = !stretchy || (tookPart && textPart.remaining.isEmpty());
+            const bool nothingMore = !stretchy || (tookPart && !textPart.hasRest);
             const double fullHeight = stretchy ? memo->remainingHeight : object->height;
             if (object->top + fullHeight <= q && nothingMore) {
                 if (stretchy) {
@@ -312,7 +312,7 @@ void TbndEngine::splitOutput(TbndBand& band) {
                         partTexts.emplace_back(object, textPart.lines.join(QStringLiteral("\r\n")));
                         part.push_back(object);
                         memo->remainingHeight = memo->remainingHeight - here + textPart.leftover;
-                        memo->remainingText = textPart.remaining.join(QStringLiteral("\r\n"));
+                        memo->remainingText = std::move(textPart.rest);
                         progress = true;
                     }
                 }

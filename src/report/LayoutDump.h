@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonObject>
+#include <functional>
 
 // The layout of a prepared report as JSON, for tests and qirlog-cli:
 // {"totalPages": N, "pages": [{"bands": [{"name", "class", "left", "top",
@@ -14,6 +16,15 @@ namespace qir::report {
 class TbndPreviewPages;
 
 QJsonObject layoutDump(const TbndPreviewPages& pages);
+// One page's entry of the "pages" array.
+QJsonObject pageLayoutDump(const TbndPreviewPages& pages, int index);
+
+// The dump as indented JSON text, handed to `write` a page at a time: the
+// bytes of QJsonDocument(layoutDump(pages)).toJson(), written directly
+// (no document is built) while only one page is held in memory however many
+// the report has (prepared pages may live in the report's page file).
+void writeLayoutDumpJson(const TbndPreviewPages& pages,
+                         const std::function<void(QByteArrayView)>& write);
 QByteArray layoutDumpJson(const TbndPreviewPages& pages);
 
 } // namespace qir::report

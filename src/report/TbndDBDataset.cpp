@@ -10,6 +10,7 @@ void TbndDBDataset::initialize(ReportDataSource* source) {
     source_ = source;
     opened_ = false;
     fieldByAlias_.clear();
+    fieldByAskedAlias_.clear();
 }
 
 void TbndDBDataset::finalize() {
@@ -27,6 +28,7 @@ void TbndDBDataset::ensureOpen() {
     source_->open();
     const QStringList fields = source_->fieldNames();
     fieldByAlias_.clear();
+    fieldByAskedAlias_.clear();
     if (fieldAliases.isEmpty()) {
         for (const QString& field : fields)
             fieldByAlias_.insert(field.toUpper(), field);
@@ -68,7 +70,14 @@ bool TbndDBDataset::eof() const {
 
 QString TbndDBDataset::fieldOf(const QString& alias) {
     ensureOpen();
-    return fieldByAlias_.value(alias.toUpper());
+    // Each memo asks with the same spelling on every row: remembered as
+    // asked, without a conversion per row.
+    const auto asked = fieldByAskedAlias_.constFind(alias);
+    if (asked != fieldByAskedAlias_.constEnd())
+        return *asked;
+    const QString field = fieldByAlias_.value(alias.toUpper());
+    fieldByAskedAlias_.insert(alias, field);
+    return field;
 }
 
 bool TbndDBDataset::hasField(const QString& alias) {

@@ -48,6 +48,7 @@ private:
     ReportDataSource* source_ = nullptr;
     bool opened_ = false;
     QHash<QString, QString> fieldByAlias_;
+    QHash<QString, QString> fieldByAskedAlias_; // as fieldOf() was asked
 };
 
 } // namespace qir::report

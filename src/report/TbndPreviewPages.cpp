@@ -76,6 +76,8 @@ void TbndPreviewPages::clear() {
     curPage_ = -1;
     memory_ = 0;
     cacheFile_.reset(); // QTemporaryFile removes the file
+    lastReadIndex_ = -1;
+    lastRead_.reset();
 }
 
 void TbndPreviewPages::setFileCache(bool enabled, int maxMemSizeMiB, const QString& tempDir) {
@@ -166,12 +168,16 @@ void TbndPreviewPages::truncate(int newCount) {
     if (newCount < count())
         pages_.resize(static_cast<std::size_t>(std::max(newCount, 0)));
     curPage_ = count() - 1;
+    lastReadIndex_ = -1;
+    lastRead_.reset();
 }
 
 std::shared_ptr<const PreparedPage> TbndPreviewPages::page(int index) const {
     const Slot& slot = pages_.at(static_cast<std::size_t>(index));
     if (slot.page)
         return slot.page;
+    if (index == lastReadIndex_)
+        return lastRead_;
     Q_ASSERT(cacheFile_ && slot.offset >= 0);
     if (!cacheFile_->seek(slot.offset))
         throw ReportError(QStringLiteral("Cannot read the page cache: %1").arg(cacheFile_->errorString()));
@@ -180,6 +186,8 @@ std::shared_ptr<const PreparedPage> TbndPreviewPages::page(int index) const {
     auto page = std::make_shared<PreparedPage>(readPage(in));
     if (in.status() != QDataStream::Ok)
         throw ReportError(QStringLiteral("The page cache is damaged (page %1)").arg(index + 1));
+    lastReadIndex_ = index;
+    lastRead_ = page;
     return page;
 }
 

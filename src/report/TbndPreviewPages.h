@@ -102,6 +102,10 @@ private:
     qint64 maxMemory_ = 10 * 1048576LL;
     QString tempDir_;
     std::unique_ptr<QTemporaryFile> cacheFile_;
+    // The page last read back from the cache file: exports ask for a page's
+    // size and then draw it, and a page read twice is decoded once.
+    mutable int lastReadIndex_ = -1;
+    mutable std::shared_ptr<const PreparedPage> lastRead_;
 };
 
 } // namespace qir::report

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/RemainingText.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -125,7 +127,7 @@ public:
     QVariant value;            // last value fetched or computed
     QStringList savedMemo;     // template text while the memo is output
     bool hasSavedMemo = false;
-    QString remainingText;     // while its band is split
+    RemainingText remainingText; // while its band is split
     double remainingHeight = 0;
     QString lastPrintedText;   // suppress-repeated-values memory
 };

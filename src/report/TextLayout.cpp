@@ -76,8 +76,10 @@ double TextLayout::textHeight(int lineCount) const {
     return h;
 }
 
-void TextLayout::wrapParagraph(const QString& text, int paragraph, double available600,
-                               std::vector<LineSpan>& out) {
+void TextLayout::wrapParagraph(QStringView text, int paragraph, double available600,
+                               std::vector<LineSpan>& out, std::size_t maxLines) {
+    if (out.size() >= maxLines)
+        return;
     const double charSpacing600 = style_.charSpacing * kDesignToScreen;
     const double firstLineAvailable = available600 - style_.paragraphGap * kDesignToScreen;
     const qsizetype n = text.size();
@@ -106,6 +108,8 @@ void TextLayout::wrapParagraph(const QString& text, int paragraph, double availa
         const qsizetype count = std::min<qsizetype>(TextMeasurer::kBufferSize, n - from);
         const double* adv = measurer_.measure(*font_, text, from, count, charSpacing600);
         for (qsizetype k = 0; k < count; ++k) {
+            if (out.size() >= maxLines)
+                return;
             const qsizetype i = from + k;
             const double a = adv[k];
             const double available = firstLine ? firstLineAvailable : available600;
@@ -156,6 +160,8 @@ void TextLayout::wrapParagraph(const QString& text, int paragraph, double availa
             lineWidth += a;
         }
     }
+    if (out.size() >= maxLines)
+        return;
     if (lineStart < n || out.empty() || out.back().paragraph != paragraph)
         out.push_back({paragraph, lineStart, n - lineStart, lineWidth});
 }
@@ -182,29 +188,87 @@ double TextLayout::neededHeight(const QStringList& paragraphs, double memoWidth)
     return std::nearbyint(h); // the default rounding mode: halves to even
 }
 
+RemainingText RemainingText::of(const QString& text) {
+    RemainingText rest;
+    rest.paragraphs = splitParagraphs(text);
+    rest.end = static_cast<int>(rest.paragraphs.size());
+    return rest;
+}
+
+QStringView RemainingText::paragraphView(int p) const {
+    const QString& text = paragraphs.at(p);
+    return p == paragraph ? QStringView(text).mid(offset) : QStringView(text);
+}
+
+QStringList RemainingText::toParagraphs() const {
+    QStringList list;
+    for (int p = paragraph; p < end; ++p)
+        list.append(paragraphView(p).toString());
+    return list;
+}
+
 TextPart TextLayout::takePart(const QStringList& paragraphs, double memoWidth, double memoHeight) {
-    const auto lines = wrap(paragraphs, memoWidth);
+    RemainingText from;
+    from.paragraphs = paragraphs;
+    from.end = static_cast<int>(paragraphs.size());
+    TextPart part = takePart(from, memoWidth, memoHeight);
+    if (part.hasRest) {
+        part.remaining = part.rest.toParagraphs();
+        // The list form keeps an empty last paragraph that the text form drops.
+        if (part.rest.end < from.end || part.rest.isEmpty())
+            part.remaining.append(QString());
+    }
+    part.rest = {};
+    return part;
+}
+
+TextPart TextLayout::takePart(const RemainingText& from, double memoWidth, double memoHeight) {
     const double room = textAreaHeight(memoHeight) + 1;
     const double lh = lineHeight();
-    int fit = room > 0 ? static_cast<int>(std::trunc(room / lh)) : 0;
-    fit = std::clamp(fit, 0, static_cast<int>(lines.size()));
+    const int fitting = room > 0 ? static_cast<int>(std::trunc(room / lh)) : 0;
+
+    // The lines that fit and the first that does not, which tells where the
+    // rest begins.
+    static const QString space(QLatin1Char(' '));
+    const auto textOf = [&](int p) {
+        const QStringView view = from.paragraphView(p);
+        return view.isEmpty() ? QStringView(space) : view;
+    };
+    std::vector<LineSpan> lines;
+    {
+        std::lock_guard guard(measuringLock());
+        const double available600 = textAreaWidth(memoWidth) * kDesignToScreen;
+        const std::size_t wanted = static_cast<std::size_t>(std::max(fitting, 0)) + 1;
+        for (int p = from.paragraph; p < from.end && lines.size() < wanted; ++p)
+            wrapParagraph(textOf(p), p, available600, lines, wanted);
+    }
+    const int fit = std::clamp(fitting, 0, static_cast<int>(lines.size()));
 
     TextPart part;
     part.lineCount = fit;
-    static const QString space(QLatin1Char(' '));
     for (int i = 0; i < fit; ++i) {
         const LineSpan& l = lines[static_cast<std::size_t>(i)];
-        const QString& p = paragraphs.at(l.paragraph);
-        part.lines.append(p.isEmpty() ? space : p.mid(l.start, l.length));
+        part.lines.append(textOf(l.paragraph).mid(l.start, l.length).toString());
     }
     if (fit < static_cast<int>(lines.size())) {
         const LineSpan& next = lines[static_cast<std::size_t>(fit)];
-        QString rest = paragraphs.at(next.paragraph).mid(next.start);
-        if (next.start > 0 && rest.startsWith(QLatin1Char(' ')))
-            rest.remove(0, 1);
-        part.remaining.append(rest);
-        for (int p = next.paragraph + 1; p < paragraphs.size(); ++p)
-            part.remaining.append(paragraphs.at(p));
+        const QStringView view = from.paragraphView(next.paragraph);
+        qsizetype start = next.start;
+        // The space a line was broken at does not begin the next one.
+        if (next.start > 0 && next.start < view.size() && view.at(next.start) == QLatin1Char(' '))
+            ++start;
+        part.hasRest = true;
+        part.rest.paragraphs = from.paragraphs;
+        part.rest.paragraph = next.paragraph;
+        part.rest.offset = (next.paragraph == from.paragraph ? from.offset : 0) + start;
+        part.rest.end = from.end;
+        // As a text the rest loses an empty last line.
+        if (part.rest.end - 1 > part.rest.paragraph) {
+            if (part.rest.paragraphs.at(part.rest.end - 1).isEmpty())
+                --part.rest.end;
+        } else if (part.rest.paragraphView(part.rest.paragraph).isEmpty()) {
+            part.rest.paragraph = part.rest.end;
+        }
     }
     if (fit == 0) {
         part.leftover = memoHeight;

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "report/RemainingText.h"
 #include "report/TemplateObjects.h"
 
 #include <QString>
 #include <QStringList>
-
+#include <cstdint>
 #include <vector>
 
 // Line breaking, needed height and the division of a memo's text for split
@@ -45,8 +46,13 @@ struct LineSpan {
 
 struct TextPart {
     QStringList lines;     // the lines that fit, for this part
-    QStringList remaining; // the rest, as paragraphs
-    double leftover = 0;   // height below the last line that fit
+    QStringList remaining; // the rest, as paragraphs (the list form of takePart only)
+    // The rest, taken up on the next page (the position form of takePart).
+    // It is what the rest would be as a text split again into paragraphs:
+    // a text drops one empty last line (its closing line break).
+    RemainingText rest;
+    bool hasRest = false; // whether lines are left, even only an empty one
+    double leftover = 0;  // height below the last line that fit
     int lineCount = 0;
 };
 
@@ -70,12 +76,18 @@ public:
     // The lines that fit into a memo of this height; the leftover height is
     // the whole height when none fits and 0.0001 for an exact fit.
     TextPart takePart(const QStringList& paragraphs, double memoWidth, double memoHeight);
+    // The same from a place in a text: lays out only the lines that fit
+    // (and one more), so a split over many pages takes time in proportion to
+    // the text, not to its square. Fills `rest`, not `remaining`.
+    TextPart takePart(const RemainingText& from, double memoWidth, double memoHeight);
 
     const MeasuredFont& font() const { return *font_; }
 
 private:
-    void wrapParagraph(const QString& text, int paragraph, double available600,
-                       std::vector<LineSpan>& out);
+    // Appends the lines of one paragraph to `out`, stopping once `out`
+    // holds `maxLines` lines.
+    void wrapParagraph(QStringView text, int paragraph, double available600,
+                       std::vector<LineSpan>& out, std::size_t maxLines = SIZE_MAX);
 
     TextMeasurer& measurer_;
     const MemoTextStyle& style_;

@@ -50,6 +50,24 @@ public:
     // "Record not found or changed by another user".
     virtual std::vector<std::optional<QByteArray>> fetchBlobs(const std::vector<FieldValue>& row) = 0;
 
+    // The texts of one row, as fetchBlobs() returns them.
+    using RowBlobs = std::vector<std::optional<QByteArray>>;
+
+    // Fetches the text blobs of many rows at once, for readers that walk a
+    // whole range in order (reports, exports, the data packet). `rows` are as
+    // fetchBlobs() takes them. Returns one entry per row: its texts, or
+    // nullopt for a row this call does not deliver (gone or changed since the
+    // search, or a set whose rows this path cannot tell apart). The result
+    // set leaves those pending, so that reading one asks fetchBlobs() and
+    // gives that row's own error at that row. Throws the database's errors
+    // (a lost connection); what it delivered before that is lost.
+    //
+    // The default delivers nothing: every text is then read one at a time.
+    virtual std::vector<std::optional<RowBlobs>>
+    fetchBlobsOfRows(const std::vector<std::vector<FieldValue>>& rows) {
+        return std::vector<std::optional<RowBlobs>>(rows.size());
+    }
+
     // The result set closed: resources kept for fetchBlobs() may go.
     virtual void release() {}
 };

@@ -282,6 +282,53 @@ FieldValue ResultSet::value(int recNo, int column) {
     return valueOfLoadRow(loadIndexAt(recNo), column);
 }
 
+void ResultSet::loadTexts(int firstRecNo, int lastRecNo) {
+    if (!active_ || presented_.empty() || !packet_.rows.anyBlobPending())
+        return;
+    const int first = std::max(firstRecNo, 1);
+    const int last = std::min(lastRecNo, static_cast<int>(presented_.size()));
+    std::vector<int> blobColumns;
+    for (int c = 0; c < fieldCount(); ++c) {
+        if (fields()[c].isBlob())
+            blobColumns.push_back(c);
+    }
+    // Rows go to the provider in blocks, so that a long range costs no more
+    // memory for the rows' key values than one block, and the texts of a
+    // block are stored before the next is asked for.
+    constexpr int kBlockRows = 1024;
+    std::vector<qsizetype> loadRows;
+    std::vector<std::vector<FieldValue>> values;
+    const auto fetchBlock = [&] {
+        const std::vector<std::optional<ResultProvider::RowBlobs>> blobs =
+            provider_->fetchBlobsOfRows(values);
+        for (std::size_t i = 0; i < loadRows.size() && i < blobs.size(); ++i) {
+            if (!blobs[i])
+                continue;
+            std::size_t next = 0;
+            for (const int c : blobColumns) {
+                if (next < blobs[i]->size())
+                    packet_.rows.storeBlob(loadRows[i], c, (*blobs[i])[next++]);
+            }
+        }
+        loadRows.clear();
+        values.clear();
+    };
+    for (int recNo = first; recNo <= last; ++recNo) {
+        const qsizetype row = presented_[recNo - 1];
+        const bool pending = std::any_of(blobColumns.begin(), blobColumns.end(), [&](int c) {
+            return packet_.rows.blobState(row, c) == BlobState::Pending;
+        });
+        if (!pending)
+            continue;
+        loadRows.push_back(row);
+        values.push_back(packet_.rows.valuesWithoutBlobs(row));
+        if (static_cast<int>(loadRows.size()) == kBlockRows)
+            fetchBlock();
+    }
+    if (!loadRows.empty())
+        fetchBlock();
+}
+
 bool ResultSet::isPending(int recNo, int column) const {
     return fields().at(column).isBlob() &&
            packet_.rows.blobState(loadIndexAt(recNo), column) == BlobState::Pending;

@@ -106,6 +106,23 @@ public:
     // Whether the row's text blob in `column` has not been fetched yet.
     bool isPending(int recNo, int column) const;
 
+    // Fetches the pending text blobs of the rows with record numbers
+    // `firstRecNo` .. `lastRecNo` (presented order, clamped to the rows
+    // there are) in batches, many rows per round trip, for readers that go
+    // through a range in order: the report's dataset, exports, the data
+    // packet. Reading those rows afterwards asks the database nothing.
+    //
+    // Texts already held are kept. A row the provider cannot deliver this way
+    // (gone or changed since the search) stays pending: reading it gives its
+    // own error ("Record not found or changed by another user") at that row,
+    // exactly as a one-row read does. Throws the provider's database errors
+    // (a lost connection); rows fetched before that stay fetched.
+    //
+    // Views that show one row at a time (the grid, the detail pane) read
+    // through value()/fieldValue() and keep fetching one text per row shown.
+    // Does nothing while closed or empty.
+    void loadTexts(int firstRecNo, int lastRecNo);
+
     // The table properties of the open set, in the order the provider gave
     // them.
     const std::vector<TableProperty>& properties() const { return packet_.properties; }

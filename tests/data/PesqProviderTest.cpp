@@ -269,6 +269,116 @@ TEST_F(PesqProviderOnServer, TextsOfASetWithoutTheKeyAreFoundByTheOtherColumns) 
     EXPECT_EQ(textOf(cdsPesq.value(1, 1)), "um");
 }
 
+// Texts of every kind, read by the batches of loadTexts() and one row at a
+// time: the same bytes either way.
+TEST_F(PesqProviderOnServer, TextsLoadedInBatchesAreTheBytesOfTheOneRowRead) {
+    const auto repeated = [](const QByteArray& line, int bytes) {
+        QByteArray text;
+        while (text.size() < bytes)
+            text += line;
+        return text;
+    };
+    const std::optional<QByteArray> texts[] = {
+        QByteArray("curto"),
+        std::nullopt,
+        QByteArray(""),
+        QByteArray("linha 1\r\nlinha 2\r\n"),
+        QByteArray("a\xe7\xe3o \x80 \x81\x8d\x8f\x90\x9d \xff"), // bytes above 127, some undefined
+        QByteArray("antes\0depois", 12),                             // a zero byte inside
+        QByteArray("   brancos   "),
+        repeated("x", 4096),                                         // the longest in the row message
+        repeated("y", 4097),                                         // the shortest through the blob
+        repeated("linha longa a\xe7\xe3o\r\n", 70000),                 // past 64 KB
+    };
+    for (const auto& text : texts)
+        insert({"ANA", "ALTEROU", "T", "M", text});
+    const int count = static_cast<int>(std::size(texts));
+
+    ResultSet oneByOne{QStringLiteral("cdsOne")};
+    oneByOne.setProvider(&dspPesq);
+    oneByOne.open();
+    std::vector<rs::FieldValue> expected;
+    for (int recNo = 1; recNo <= count; ++recNo)
+        expected.push_back(oneByOne.value(recNo, 7));
+    oneByOne.close();
+
+    cdsPesq.open();
+    cdsPesq.loadTexts(1, count);
+    for (int recNo = 1; recNo <= count; ++recNo)
+        EXPECT_FALSE(cdsPesq.isPending(recNo, 7)) << recNo;
+    // Held now: the database is not asked again.
+    bdLog->execute(QStringLiteral("DELETE FROM LOG"));
+    for (int recNo = 1; recNo <= count; ++recNo) {
+        SCOPED_TRACE(recNo);
+        EXPECT_EQ(cdsPesq.value(recNo, 7), expected[recNo - 1]);
+        if (texts[recNo - 1] && !texts[recNo - 1]->isEmpty())
+            EXPECT_EQ(textOf(cdsPesq.value(recNo, 7)), *texts[recNo - 1]);
+        else
+            EXPECT_TRUE(rs::isNull(cdsPesq.value(recNo, 7)));
+    }
+}
+
+TEST_F(PesqProviderOnServer, BatchesLeaveRowsChangedSinceTheSearchPendingWithTheirError) {
+    for (const char* user : {"ANA", "BIA", "CAIO", "DUDA", "EVA"})
+        insert({QByteArray(user), "ENTROU", "T", "M", QByteArray("texto de ") + user});
+    cdsPesq.setIndexFieldNames(QStringLiteral("USUARIO"));
+    cdsPesq.open();
+    bdLog->execute(QStringLiteral("UPDATE LOG SET USUARIO = 'OUTRA' WHERE ID = 1"));
+    bdLog->execute(QStringLiteral("DELETE FROM LOG WHERE ID = 2"));
+    bdLog->execute(QStringLiteral("UPDATE LOG SET TABELA = NULL WHERE ID = 3"));
+    // Equal for the server: blanks at the end do not count; the text itself
+    // is not a searched column.
+    bdLog->execute(QStringLiteral("UPDATE LOG SET USUARIO = 'DUDA  ', LOG = 'novo' WHERE ID = 4"));
+    cdsPesq.loadTexts(0, 99); // clamped to the five rows
+    for (int recNo : {1, 2, 3}) {
+        SCOPED_TRACE(recNo);
+        EXPECT_TRUE(cdsPesq.isPending(recNo, 7));
+        EXPECT_EQ(errorOf([&] { cdsPesq.value(recNo, 7); }),
+                  "Record not found or changed by another user");
+    }
+    EXPECT_EQ(textOf(cdsPesq.value(4, 7)), "novo");
+    EXPECT_EQ(textOf(cdsPesq.value(5, 7)), "texto de EVA");
+    EXPECT_EQ(errorOf([&] { rs::dataPacketXml(cdsPesq); }),
+              "Delayed fetching not supported for XML.");
+}
+
+// The server keeps a time to 1/10,000 s; the result set to the millisecond.
+TEST_F(PesqProviderOnServer, AnEntryWithAFinerTimeThanTheMillisecondIsRead) {
+    insertVerbatim("1, '2016-05-11', '10:00:00.1234', 'ANA', 'ENTROU', 'T', 'M', 'um'");
+    insertVerbatim("2, '2016-05-11', '23:59:59.9999', 'ANA', 'ENTROU', 'T', 'M', 'dois'");
+    insertVerbatim("3, '2016-05-11', '10:00:00.1239', 'BIA', 'ENTROU', 'T', 'M', 'tres'");
+    cdsPesq.open();
+    EXPECT_EQ(std::get<rs::TimeOfDay>(cdsPesq.value(1, 2)).ms, 36000123u);
+    EXPECT_EQ(std::get<rs::TimeOfDay>(cdsPesq.value(2, 2)).ms, 86399999u);
+    // One row at a time, as the detail pane reads...
+    EXPECT_EQ(textOf(cdsPesq.value(1, 7)), "um");
+    EXPECT_EQ(textOf(cdsPesq.value(2, 7)), "dois");
+    // ...and in a batch, as the report and the data packet read.
+    cdsPesq.loadTexts(3, 3);
+    EXPECT_FALSE(cdsPesq.isPending(3, 7));
+    EXPECT_EQ(textOf(cdsPesq.value(3, 7)), "tres");
+    EXPECT_TRUE(rs::dataPacketXml(cdsPesq).contains("HORA=\"10:00:00123\""));
+    // A time moved to another millisecond is a changed row.
+    cdsPesq.close();
+    cdsPesq.open();
+    bdLog->execute(QStringLiteral("UPDATE LOG SET HORA = '10:00:00.1240' WHERE ID = 1"));
+    EXPECT_EQ(errorOf([&] { cdsPesq.value(1, 7); }),
+              "Record not found or changed by another user");
+    cdsPesq.loadTexts(1, 3);
+    EXPECT_TRUE(cdsPesq.isPending(1, 7));
+    EXPECT_FALSE(cdsPesq.isPending(2, 7));
+}
+
+TEST_F(PesqProviderOnServer, ASetWithoutTheKeyLoadsNoBatchAndStillReadsEveryText) {
+    insert({"ANA", "ENTROU", "T", "M", "um"});
+    insert({"BIA", "ENTROU", "T", "M", "dois"});
+    sql = QStringLiteral("SELECT USUARIO, LOG FROM LOG ORDER BY USUARIO");
+    cdsPesq.open();
+    cdsPesq.loadTexts(1, 2);
+    EXPECT_TRUE(cdsPesq.isPending(1, 1));
+    EXPECT_EQ(textOf(cdsPesq.value(2, 1)), "dois");
+}
+
 // The data module's own cdsPesq, fed through dspPesq from sqlPesq on BDLog.
 TEST(DataModuleResultSet, ASearchThroughTheDataModuleEndsInLogXml) {
     TestLogDatabase db;

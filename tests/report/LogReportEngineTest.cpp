@@ -4,6 +4,8 @@
 
 #include "report/QtPrinters.h"
 
+#include <QJsonDocument>
+
 #include <gtest/gtest.h>
 
 namespace qir::test {
@@ -170,6 +172,39 @@ TEST(LogReportEngine, ALaterTallEntryBeginsANewPageAndLeavesItsCaptionsBehind) {
     const QJsonObject part2 = r.band(2, QStringLiteral("MasterData1"));
     EXPECT_EQ(text(LogReportRun::object(part2, QStringLiteral("DBLogLOG"))).split(QStringLiteral("\r\n")).size(), 8);
     EXPECT_EQ(printedLogLines(r).mid(1).size(), 79);
+}
+
+TEST(LogReportEngine, AnEntryOverManyPagesPrintsEachOfItsLinesOnceInOrder) {
+    auto rows = oneLineEntries(3);
+    rows[1].log = linesText(3000);
+    LogReportRun r(rows);
+    ASSERT_TRUE(r.run());
+    EXPECT_GT(r.pageCount(), 40); // about 70 lines a page
+    QStringList expected;
+    for (int i = 1; i <= 3000; ++i)
+        expected.append(QStringLiteral("linha %1").arg(i));
+    const QStringList printed = printedLogLines(r);
+    ASSERT_EQ(printed.size(), 3002);
+    EXPECT_EQ(printed.mid(1, 3000), expected);
+    EXPECT_EQ(printed.last(), "registro 3");
+}
+
+// The layout written a page at a time is the document's own indented text.
+TEST(LogReportEngine, TheLayoutWrittenPageByPageIsTheWholeDocumentsText) {
+    auto rows = oneLineEntries(40);
+    rows[3].log = QVariant(QByteArray("aspas \" barra \\ tab\t ctl\x01\x1f\x7f a\xe7\xe3o \x80\r\n\r\nfim"));
+    rows[5].log = linesText(200);
+    rows[7].log = QVariant();
+    LogReportRun r(rows);
+    ASSERT_TRUE(r.run());
+    ASSERT_GT(r.pageCount(), 3);
+    EXPECT_EQ(report::layoutDumpJson(r.report.previewPages()),
+              QJsonDocument(r.dump()).toJson(QJsonDocument::Indented));
+
+    LogReportRun empty({});
+    ASSERT_TRUE(empty.run());
+    EXPECT_EQ(report::layoutDumpJson(empty.report.previewPages()),
+              QJsonDocument(empty.dump()).toJson(QJsonDocument::Indented));
 }
 
 TEST(LogReportEngine, ThePageCounterIsFilledWhenDrawn) {

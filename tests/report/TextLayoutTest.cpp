@@ -191,6 +191,50 @@ TEST(TextLayout, TakingAPartKeepsWholeLinesAndReportsTheLeftover) {
     EXPECT_EQ(part.remaining, (QStringList{"bbbb cccc"}));
 }
 
+// A text split page after page from a place in it gives the parts that
+// splitting the rest again as a text on every page gives, at any length.
+TEST(TextLayout, PartsTakenFromAPlaceAreThePartsOfTheRestTakenAsAText) {
+    TextMeasurer m;
+    MemoTextStyle style = logMemoStyle();
+    TextLayout layout(m, style);
+    QString longParagraph;
+    for (int i = 0; i < 400; ++i)
+        longParagraph += QStringLiteral("palavra%1 ").arg(i) + (i % 7 == 0 ? QStringLiteral(" ") : QString());
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"short lines", QStringLiteral("um\r\ndois\r\ntr\u00eas\r\nquatro\r\ncinco\r\nseis")},
+        {"one long paragraph", longParagraph},
+        {"blank lines between and at the end",
+         QStringLiteral("a\r\n\r\n\r\n") + longParagraph + QStringLiteral("\r\n\r\n\r\n")},
+        {"double blanks at breaks", QString(longParagraph).replace(QStringLiteral(" "), QStringLiteral("  "))},
+        {"a word wider than the memo", QString(3000, QLatin1Char('W')) + QStringLiteral(" fim")},
+        {"only line breaks", QStringLiteral("\r\n\r\n\r\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const double height : {5.0, 27.0, 60.0, 130.0}) {
+            SCOPED_TRACE(height);
+            RemainingText from = RemainingText::of(c.text);
+            QString restAsText = c.text;
+            for (int page = 0; page < 10000; ++page) {
+                const TextPart byPlace = layout.takePart(from, kLogMemoWidth, height);
+                const TextPart byText =
+                    layout.takePart(splitParagraphs(restAsText), kLogMemoWidth, height);
+                ASSERT_EQ(byPlace.lines, byText.lines) << "page " << page;
+                ASSERT_EQ(byPlace.leftover, byText.leftover);
+                ASSERT_EQ(byPlace.hasRest, !byText.remaining.isEmpty());
+                if (!byPlace.hasRest || byPlace.lineCount == 0)
+                    break;
+                restAsText = byText.remaining.join(QStringLiteral("\r\n"));
+                from = byPlace.rest;
+                ASSERT_EQ(from.toParagraphs(), splitParagraphs(restAsText));
+            }
+        }
+    }
+}
+
 TEST(TextLayout, SplitsParagraphsAtEveryKindOfLineBreak) {
     EXPECT_EQ(splitParagraphs(QStringLiteral("a\r\nb\rc\nd")), (QStringList{"a", "b", "c", "d"}));
     EXPECT_EQ(splitParagraphs(QStringLiteral("a\r\n\r\nb")), (QStringList{"a", "", "b"}));

@@ -193,9 +193,13 @@ void PreparedStatement::setDate(int index, qint32 dayNumber) {
 }
 
 void PreparedStatement::setTime(int index, qint32 msecs) {
+    setTimeTicks(index, quint32(msecs) * 10);
+}
+
+void PreparedStatement::setTimeTicks(int index, quint32 ticks) {
     XSQLVAR* v = nullptr;
     Parameter& p = parameter(index, v);
-    const ISC_TIME stored = ISC_TIME(msecs) * 10;
+    const ISC_TIME stored = ticks;
     std::memcpy(p.scalar, &stored, sizeof stored);
     v->sqltype = SQL_TYPE_TIME | 1;
     v->sqllen = sizeof(ISC_TIME);

@@ -41,6 +41,9 @@ public:
     void setTextBlob(int index, const QByteArray& bytes);
     void setDate(int index, qint32 dayNumber);
     void setTime(int index, qint32 msecs);
+    // A time of day in the server's own unit, 1/10,000 s since midnight
+    // (0 .. 863,999,999): what a TIME column holds, finer than msecs.
+    void setTimeTicks(int index, quint32 ticks);
 
     // Runs a statement that returns no rows in its own read-committed
     // transaction, committed at once.

@@ -7,7 +7,6 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +20,14 @@ struct Placed {
     QStringList lines;
     HorizontalAlignment align = HorizontalAlignment::Left;
 };
+
+// The length of a line without its trailing blanks.
+int usedLength(const QString& line) {
+    qsizetype n = line.size();
+    while (n > 0 && line.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return int(n);
+}
 
 void put(QString& line, int column, const QString& text) {
     if (line.size() < column + text.size())
@@ -97,9 +104,9 @@ QStringList textPageLines(const std::vector<ExportObject>& objects, double cellW
             int start = p->column;
             int widest = 0;
             for (int i = 0; i < p->lines.size(); ++i) {
-                const QString trimmed = QString(lines[i]).remove(QRegularExpression(QStringLiteral(" +$")));
-                if (!trimmed.isEmpty())
-                    start = std::max(start, int(trimmed.size()) + 1);
+                const int used = usedLength(lines[i]);
+                if (used > 0)
+                    start = std::max(start, used + 1);
                 widest = std::max(widest, int(p->lines[i].size()));
             }
             const int width = std::max(p->width, widest);

@@ -55,6 +55,10 @@ void TiffExportFilter::write(const ExportDocument& document, const std::vector<i
         TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
         TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
         TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+        // Pages are mostly white: the fastest deflate level makes files a
+        // little larger, and the export several times faster.
+        if (compression == COMPRESSION_ADOBE_DEFLATE)
+            TIFFSetField(t, TIFFTAG_ZIPQUALITY, 1);
         TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
         TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
         TIFFSetField(t, TIFFTAG_XRESOLUTION, float(dpi));

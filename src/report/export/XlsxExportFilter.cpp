@@ -40,25 +40,31 @@ public:
     FormatCache(lxw_workbook* wb, bool background) : wb_(wb), background_(background) {}
 
     lxw_format* get(const ExportObject* memo, const CellBorders& b) {
-        QString key;
+        // The look's values side by side: asked for every cell, so built
+        // without formatting numbers into text.
+        QByteArray key;
+        key.reserve(128);
+        const auto add = [&key](auto value) {
+            key.append(reinterpret_cast<const char*>(&value), sizeof value);
+        };
         if (memo) {
             const ObjectFont& f = memo->font;
-            key = QStringLiteral("%1|%2|%3%4%5|%6|%7|%8|%9|%10")
-                      .arg(f.family)
-                      .arg(f.pointSize)
-                      .arg(int(f.bold))
-                      .arg(int(f.italic))
-                      .arg(int(f.underline))
-                      .arg(f.color.rgb())
-                      .arg(int(memo->hAlign))
-                      .arg(int(memo->vAlign))
-                      .arg(int(memo->wordWrap))
-                      .arg(background_ && memo->fill.isValid() && memo->fill.alpha() > 0
-                               ? memo->fill.rgb()
-                               : 0u);
+            add(f.family.size());
+            key.append(reinterpret_cast<const char*>(f.family.utf16()), f.family.size() * 2);
+            add(f.pointSize);
+            add(f.bold);
+            add(f.italic);
+            add(f.underline);
+            add(f.color.rgb());
+            add(memo->hAlign);
+            add(memo->vAlign);
+            add(memo->wordWrap);
+            add(background_ && memo->fill.isValid() && memo->fill.alpha() > 0 ? memo->fill.rgb() : 0u);
         }
-        for (const GridLine* l : {&b.top, &b.bottom, &b.left, &b.right})
-            key += QStringLiteral("|%1:%2").arg(borderStyle(*l)).arg(l->color.rgb());
+        for (const GridLine* l : {&b.top, &b.bottom, &b.left, &b.right}) {
+            add(borderStyle(*l));
+            add(l->color.rgb());
+        }
         if (lxw_format* f = cache_.value(key))
             return f;
         lxw_format* f = workbook_add_format(wb_);
@@ -113,7 +119,7 @@ private:
 
     lxw_workbook* wb_;
     bool background_;
-    QHash<QString, lxw_format*> cache_;
+    QHash<QByteArray, lxw_format*> cache_;
 };
 
 CellBorders bordersAt(const PageMatrix& m, int row, int column) {

@@ -1,0 +1,267 @@
+// Readers of a whole search result on a seeded log: the log texts read in
+// order, the report's layout dump and every export, each from a fresh search,
+// against today's one-text-per-row path measured in the same run.
+//
+// The log database /var/lib/qirlog/bench-whole-ROWS.fdb is made and seeded
+// (the CLI's synthetic entries) on the first run and reused afterwards.
+//
+// Usage: qirlog_whole_result_bench [ROWS] [--texts-only] [FORMAT...]
+//        (default 10000 rows, every export format)
+#include "data/LogDatabase.h"
+#include "data/LogSeeder.h"
+#include "data/PesqProvider.h"
+#include "data/fb/Attachment.h"
+#include "data/fb/DatabaseError.h"
+#include "report/DataLinkSource.h"
+#include "report/LayoutDump.h"
+#include "report/LogReport.h"
+#include "report/TbndReport.h"
+#include "report/export/ExportFilter.h"
+#include "report/export/ExportFilterRegistry.h"
+#include "report/export/PreparedReportDocument.h"
+#include "resultset/DataLink.h"
+#include "resultset/ResultSet.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using namespace qir;
+
+void resetPeakMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+double peakMiB() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+double seconds(const std::function<void()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+std::unique_ptr<fb::Attachment> seededLog(qint64 rows) {
+    const QString database =
+        QStringLiteral("localhost/3050:/var/lib/qirlog/bench-whole-%1.fdb").arg(rows);
+    fb::ConnectParams params;
+    params.database = database;
+    params.user = QStringLiteral("SYSDBA");
+    params.password = QStringLiteral("quillbark");
+    const fb::ClientPtr client = fb::Client::load();
+    try {
+        return std::make_unique<fb::Attachment>(client, params);
+    } catch (const fb::DatabaseError&) {
+        std::printf("seeding %lld entries into %s ...\n", static_cast<long long>(rows),
+                    qPrintable(database));
+        auto db = createLogDatabase(client, database, {"SYSDBA", "quillbark"});
+        SeedOptions options;
+        options.count = rows;
+        seedLog(*db, options);
+        return db;
+    }
+}
+
+// The search of the whole log on one connection, as the CLI runs it.
+struct Search {
+    explicit Search(fb::Attachment& db)
+        : dspPesq({[&db]() -> fb::Attachment& { return db; },
+                   [] { return QStringLiteral("SELECT * FROM LOG ORDER BY ID"); },
+                   [] { return QStringLiteral("0000"); }}) {
+        cdsPesq.setProvider(&dspPesq);
+    }
+    PesqProvider dspPesq;
+    rs::ResultSet cdsPesq{QStringLiteral("cdsPesq")};
+    rs::DataLink dsLog{&cdsPesq};
+};
+
+// Today's path reads each text alone as its row is read.
+constexpr int kOneTextPerRow = 0;
+
+// The log report prepared over a fresh search, as `qirlog-cli report` does.
+struct PreparedLog {
+    PreparedLog(fb::Attachment& db, int textReadAhead)
+        : search(db), source(search.dsLog, textReadAhead) {
+        report::loadLogReportTemplate(report);
+        report.reportOptions.author = QStringLiteral("Auditel");
+        report.engineOptions.useFileCache = true;
+        report.engineOptions.silentMode = report::SilentMode::Silent;
+        report.bindDataSource(QStringLiteral("dsLog"), &source);
+        report::installRelatorioBeforePrint(report, [] {
+            return report::LogReportFilterTexts{QStringLiteral("  /  /    "),
+                                                QStringLiteral("  /  /    "),
+                                                QStringLiteral("  :  "),
+                                                QStringLiteral("  :  "),
+                                                {},
+                                                {},
+                                                {},
+                                                {}};
+        });
+        report.measurer();
+        search.cdsPesq.open();
+        if (!report.prepareReport(true))
+            std::fprintf(stderr, "report failed: %s\n",
+                         qPrintable(report.errors().join(QLatin1Char(' '))));
+    }
+    Search search;
+    report::DataLinkSource source;
+    report::TbndReport report;
+};
+
+// Best of `kRuns` runs: the machine is shared, and the best run is the one
+// least disturbed by others.
+constexpr int kRuns = 3;
+
+void benchTexts(fb::Attachment& db) {
+    std::printf("\n== log texts read in order from a fresh search (best of %d runs) ==\n", kRuns);
+    std::printf("%-26s %8s %9s %10s\n", "path", "texts", "seconds", "texts/s");
+    std::vector<rs::FieldValue> oneByOne;
+    double baseline = 1e9;
+    int n = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        Search s(db);
+        s.cdsPesq.open();
+        n = s.cdsPesq.recordCount();
+        oneByOne.clear();
+        baseline = std::min(baseline, seconds([&] {
+            for (int recNo = 1; recNo <= n; ++recNo)
+                oneByOne.push_back(s.cdsPesq.value(recNo, 7));
+        }));
+    }
+    std::printf("%-26s %8d %9.2f %10.0f\n", "one text per row (today)", n, baseline, n / baseline);
+    double batched = 1e9;
+    int differ = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        Search s(db);
+        s.cdsPesq.open();
+        batched = std::min(batched, seconds([&] { s.cdsPesq.loadTexts(1, n); }));
+        differ = 0;
+        for (int recNo = 1; recNo <= n; ++recNo)
+            differ += s.cdsPesq.value(recNo, 7) == oneByOne[recNo - 1] ? 0 : 1;
+    }
+    std::printf("%-26s %8d %9.2f %10.0f   %.1fx today; %d text(s) differ\n", "loadTexts(1, N)", n,
+                batched, n / batched, baseline / batched, differ);
+}
+
+void benchLayout(fb::Attachment& db, const QString& dir) {
+    std::printf("\n== report --layout from a fresh search ==\n");
+    std::printf("%-34s %7s %9s %9s %9s\n", "path", "pages", "seconds", "pages/s", "peak MiB");
+    const QString file = dir + QStringLiteral("/layout.json");
+    double baseline = 0;
+    for (const bool today : {true, false}) {
+        resetPeakMemory();
+        int pages = 0;
+        const double s = seconds([&] {
+            PreparedLog log(db, today ? kOneTextPerRow : report::DataLinkSource::kTextReadAhead);
+            pages = log.report.previewPages().count();
+            QFile out(file);
+            out.open(QIODevice::WriteOnly);
+            if (today) {
+                out.write(QJsonDocument(report::layoutDump(log.report.previewPages()))
+                              .toJson(QJsonDocument::Indented));
+            } else {
+                report::writeLayoutDumpJson(log.report.previewPages(), [&](QByteArrayView bytes) {
+                    out.write(bytes.data(), bytes.size());
+                });
+            }
+        });
+        const double peak = peakMiB();
+        if (today)
+            baseline = s;
+        std::printf("%-34s %7d %9.2f %9.0f %9.1f",
+                    today ? "one text per row, whole document" : "batched texts, page by page",
+                    pages, s, pages / s, peak);
+        if (!today)
+            std::printf("   %.1fx today", baseline / s);
+        std::printf("\n");
+    }
+}
+
+void benchExports(fb::Attachment& db, const QString& dir, QStringList formats) {
+    exports::ExportFilterRegistry registry;
+    exports::registerStandardFilters(registry);
+    if (formats.isEmpty())
+        formats = registry.shortNames();
+    std::printf("\n== report --export from a fresh search (search, texts, pages, file) ==\n");
+    std::printf("%-28s %7s %9s %9s %10s %10s\n", "path", "pages", "seconds", "pages/s", "x today",
+                "x pdf now");
+    const auto run = [&](const QString& format, int textReadAhead) {
+        exports::ExportFilter* filter = registry.find(format);
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+        int pages = 0;
+        const double s = seconds([&] {
+            PreparedLog log(db, textReadAhead);
+            pages = log.report.previewPages().count();
+            const exports::PreparedReportDocument document(log.report);
+            filter->exportDocument(document,
+                                   dir + QStringLiteral("/out") + filter->defaultExtension());
+        });
+        return std::pair(pages, s);
+    };
+    const auto [pages, today] = run(QStringLiteral("pdf"), kOneTextPerRow);
+    std::printf("%-28s %7d %9.2f %9.0f\n", "pdf, one text per row", pages, today, pages / today);
+    double pdfNow = 0;
+    for (const QString& format : formats) {
+        const auto [n, s] = run(format, report::DataLinkSource::kTextReadAhead);
+        if (format == QLatin1String("pdf"))
+            pdfNow = s;
+        std::printf("%-28s %7d %9.2f %9.0f %10.2f %10.2f\n", qPrintable(format), n, s, n / s,
+                    today / s, pdfNow > 0 ? pdfNow / s : 0.0);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv); // exports measure and draw with fonts
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    int rows = 10000;
+    bool textsOnly = false;
+    QStringList formats;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        bool isNumber = false;
+        const int n = arg.toInt(&isNumber);
+        if (isNumber)
+            rows = n;
+        else if (arg == QLatin1String("--texts-only"))
+            textsOnly = true;
+        else
+            formats << arg;
+    }
+    std::unique_ptr<fb::Attachment> db = seededLog(rows);
+    benchTexts(*db);
+    if (textsOnly)
+        return 0;
+    QTemporaryDir dir;
+    benchLayout(*db, dir.path());
+    benchExports(*db, dir.path() + QStringLiteral("/export"), formats);
+    return 0;
+}
