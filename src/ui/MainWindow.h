@@ -99,6 +99,7 @@ public:
     void BitBtn1Click(); // &Pesquisar
     void BitBtn2Click(); // &Nova Pesquisa
     void BitBtn3Click(); // &Imprimir
+    void BitBtn4Click(); // &Exportar XML
     void BtnSairClick();
 
 protected:
@@ -118,6 +119,7 @@ private:
     FocusChain* focusChain_ = nullptr;
     bool startRefused_ = false;
     bool shownOnce_ = false;
+    bool searching_ = false;
     // The log report `Relatorio` with its export filters (made on first use,
     // when the data module's result set exists).
     std::unique_ptr<preview::LogReportPrinting> printing_;

@@ -7,8 +7,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from qirlog_e2e import (ATTENTION, Installation, MainWindow, click, expect, key,  # noqa: E402
-                        run, running_viewer, scenario, type_text, wait_until)
+from qirlog_e2e import (ATTENTION, APP_TITLE, Installation, MainWindow, click, expect,  # noqa: E402
+                        find, key, role_name, run, running_viewer, scenario, text_of,
+                        type_text, wait_until)
 
 # Three entries whose user, action and table the lists will offer.
 ENTRIES = [
@@ -101,6 +102,28 @@ def search_by_keys_and_browse_with_the_navigation_buttons(desktop):
             click(w.column_title("ACAO"))
             click(w.navigation_button("Primeiro"))
             wait_until("bruno first after sorting by ACAO", lambda: user() == "bruno")
+
+
+@scenario
+def typed_letter_case_is_searched_as_typed(desktop):
+    """Types "incluiu" where the list holds "INCLUIU", Enter, then clicks
+    "&Pesquisar": nothing is found and the field still reads "incluiu"."""
+    with Installation("case") as inst:
+        inst.add_entries(ENTRIES)
+        with running_viewer(desktop, inst) as viewer:
+            w = MainWindow(viewer)
+            click(w.field("cbAcao"))
+            type_text("incluiu")
+            key("Return")
+            click(w.button("Pesquisar"))
+            w.wait_record_count("-> 0 registro(s) encontrado(s)")
+            expect("action field", w.field_text("cbAcao"), "incluiu")
+            click(w.field("cbAcao"))
+            key("ctrl+a")
+            type_text("INCLUIU")
+            key("Tab")
+            click(w.button("Pesquisar"))
+            w.wait_record_count("-> 2 registro(s) encontrado(s)")
 
 
 @scenario

@@ -207,12 +207,14 @@ class Installation:
         self.viewer = os.path.join(self.dir, "qirlog")
         shutil.copy2(os.path.join(BIN_DIR, "qirlog"), self.viewer)
         os.makedirs(self.base, exist_ok=True)
-        self._created = False
-        if write_ini:
+        # createdb finds the database's place through qir.ini; a first run
+        # without qir.ini gets its database all the same.
+        if write_ini or create_database:
             self.write_ini()
         if create_database:
             self.cli("createdb")
-            self._created = True
+        if not write_ini:
+            os.remove(self.path("qir.ini"))
 
     def qir_ini_text(self):
         return ("[QIR]\r\nServidor=localhost\r\nSO_Servidor=LINUX\r\n"
@@ -243,7 +245,6 @@ class Installation:
             "INSERT INTO LOG (USUARIO, ACAO, TABELA, LOG, MODULO) VALUES "
             f"({', '.join(literal(v) for v in row)});\n" for row in rows)
         isql(self.database, sql + "COMMIT;\n")
-        self._created = True
 
     def close(self):
         if os.path.exists(self.database):
@@ -277,8 +278,17 @@ def children(node):
 
 
 def walk(node):
-    """The node and everything below it, depth first."""
+    """The node and everything below it, depth first. Of a table only its
+    titles are visited: its cells can be thousands, each a call to the
+    program (read them through the detail pane, as a user does)."""
     yield node
+    if role_name(node) == "table":
+        for i in range(node.childCount):
+            child = node.getChildAtIndex(i)
+            if child is None or role_name(child) == "table cell":
+                break
+            yield child
+        return
     for child in children(node):
         if child is not None:
             yield from walk(child)
