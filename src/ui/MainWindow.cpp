@@ -45,6 +45,7 @@ void TfrmPrincipal_Log::connectHandlers() {
     connect(BitBtn1, &PictureButton::clicked, this, reported(&TfrmPrincipal_Log::BitBtn1Click));
     connect(BitBtn2, &PictureButton::clicked, this, reported(&TfrmPrincipal_Log::BitBtn2Click));
     connect(BitBtn3, &PictureButton::clicked, this, reported(&TfrmPrincipal_Log::BitBtn3Click));
+    connect(BitBtn4, &PictureButton::clicked, this, reported(&TfrmPrincipal_Log::BitBtn4Click));
     connect(BtnSair, &PictureButton::clicked, this, reported(&TfrmPrincipal_Log::BtnSairClick));
 }
 
