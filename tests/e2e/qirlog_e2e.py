@@ -213,7 +213,7 @@ class Installation:
             self.write_ini()
         if create_database:
             self.cli("createdb")
-        if not write_ini:
+        if not write_ini and os.path.exists(self.path("qir.ini")):
             os.remove(self.path("qir.ini"))
 
     def qir_ini_text(self):
