@@ -6,6 +6,7 @@
 #include "app/startup/StartupRules.h"
 #include "report/preview/LogReportPrinting.h"
 #include "ui/FirstRunConfiguration.h"
+#include "ui/FixedBorder.h"
 #include "ui/Fonts.h"
 #include "ui/MaskedEdit.h"
 #include "ui/PictureButton.h"
@@ -23,6 +24,7 @@ TfrmPrincipal_Log::TfrmPrincipal_Log(QStringList arguments, QWidget* parent)
     setWindowTitle(QStringLiteral("Visualizador de Log - Quintara S/C Ltda Software"));
     setFont(interfaceFont(11));
     resize(853, 548); // the designed client size, before the window is maximised
+    fixedBorder_ = new FixedBorder(this, size());
     buildCaptionAndFilters();
     buildResultArea();
     buildStatusStrip();

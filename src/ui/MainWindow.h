@@ -27,6 +27,7 @@ namespace qir::ui {
 
 class CaptionBar;
 class DetailPane;
+class FixedBorder;
 class FocusChain;
 class MaskedEdit;
 class PictureButton;
@@ -116,6 +117,8 @@ private:
     void FormShow();
 
     QStringList arguments_;
+    // Single-line fixed border with the maximise box.
+    FixedBorder* fixedBorder_ = nullptr;
     FocusChain* focusChain_ = nullptr;
     bool startRefused_ = false;
     bool shownOnce_ = false;

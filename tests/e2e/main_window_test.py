@@ -3,13 +3,15 @@
 accelerators, the refusals, the result list and "&Sair"."""
 
 import os
+import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from qirlog_e2e import (ATTENTION, APP_TITLE, Installation, MainWindow, click, expect,  # noqa: E402
-                        find, key, role_name, run, running_viewer, scenario, text_of,
-                        type_text, wait_until)
+from qirlog_e2e import (APP_TITLE, ATTENTION, MAIN_TITLE, Installation, MainWindow,  # noqa: E402
+                        click, drag, expect, extents, frame_extents, key, run, running_viewer,
+                        scenario, type_text, wait_until, window_id, window_states, xdotool)
 
 # Three entries whose user, action and table the lists will offer.
 ENTRIES = [
@@ -142,6 +144,40 @@ def nova_pesquisa_clears_the_filters_and_keeps_the_result(desktop):
             expect("start date", w.field_text("edData1"), "//")  # the blanks are not read out
             expect("count", w.record_count(), "-> 1 registro(s) encontrado(s)")
             wait_until("the focus in the start date", lambda: w.has_focus("edData1"))
+
+
+@scenario
+def the_border_cannot_be_dragged_but_the_window_maximises(desktop):
+    """Double-clicks the title of the maximised window to restore it, drags
+    its bottom-right corner: the size stays; a double click on the title
+    maximises it again."""
+    with Installation("border", create_database=False) as inst, \
+            running_viewer(desktop, inst) as viewer:
+        w = MainWindow(viewer)
+        # No database: the show step says so; the window stays.
+        viewer.close_message_box(APP_TITLE, timeout=30)
+        wid = window_id(MAIN_TITLE)
+        wait_until("a maximised window", lambda: "maximized_horz" in window_states(wid))
+        x, y, width, height = extents(w.node)
+        left, right, top, bottom = frame_extents(wid)
+        xdotool("mousemove", "--sync", x + width // 2, y - top // 2)
+        xdotool("click", "--repeat", 2, "--delay", 80, 1)
+        wait_until("the window restored", lambda: not window_states(wid) & {"maximized_horz"})
+        wait_until("the designed size", lambda: extents(w.node)[2:] == (853, 548))
+        x, y, width, height = extents(w.node)
+        left, right, top, bottom = frame_extents(wid)
+        corner = (x + width + right - 2, y + height + bottom - 2)
+        drag(corner, (corner[0] + 150, corner[1] + 100))
+        time.sleep(1)
+        wait_until("the size kept", lambda: extents(w.node)[2:] == (853, 548))
+        expect("maximise allowed", "_NET_WM_ACTION_MAXIMIZE_HORZ" in subprocess.run(
+            ["xprop", "-id", wid, "_NET_WM_ALLOWED_ACTIONS"], capture_output=True,
+            text=True).stdout, True)
+        x, y, width, height = extents(w.node)
+        xdotool("mousemove", "--sync", x + width // 2, y - top // 2)
+        xdotool("click", "--repeat", 2, "--delay", 80, 1)
+        wait_until("maximised again", lambda: "maximized_horz" in window_states(wid))
+        wait_until("the whole screen", lambda: extents(w.node)[2] > 853)
 
 
 @scenario

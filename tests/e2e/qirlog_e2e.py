@@ -165,6 +165,43 @@ def click_at(x, y, button=1):
     xdotool("click", button)
 
 
+def drag(from_xy, to_xy, steps=8):
+    """Presses the left button at from_xy, moves to to_xy and releases it."""
+    (x0, y0), (x1, y1) = from_xy, to_xy
+    xdotool("mousemove", "--sync", x0, y0)
+    xdotool("mousedown", 1)
+    for i in range(1, steps + 1):
+        xdotool("mousemove", x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
+        time.sleep(0.03)
+    xdotool("mouseup", 1)
+
+
+def window_id(title):
+    """The window system's id of the window titled `title` (exact)."""
+    pattern = "".join("\\" + c if c in ".[]{}()*+?^$|\\" else c for c in title)
+    out = subprocess.run(["xdotool", "search", "--name", "^" + pattern + "$"],
+                         capture_output=True, text=True, timeout=30).stdout.split()
+    if not out:
+        fail(f"no window {title!r} on the screen")
+    return out[-1]
+
+
+def window_states(wid):
+    """The window manager's states of a window: "maximized_vert", "hidden"
+    (minimised), ..."""
+    out = subprocess.run(["xprop", "-id", str(wid), "_NET_WM_STATE"], capture_output=True,
+                         text=True, timeout=30).stdout
+    return {a.strip().removeprefix("_NET_WM_STATE_").lower()
+            for a in out.split("=", 1)[-1].split(",") if "_NET_WM_STATE_" in a}
+
+
+def frame_extents(wid):
+    """The window manager's frame around a window: left, right, top, bottom."""
+    out = subprocess.run(["xprop", "-id", str(wid), "_NET_FRAME_EXTENTS"], capture_output=True,
+                         text=True, timeout=30).stdout
+    return tuple(int(v) for v in out.split("=", 1)[-1].split(","))
+
+
 def screen_pixel(x, y):
     """The colour of one screen pixel as (r, g, b)."""
     out = subprocess.run(["import", "-window", "root", "-crop", f"1x1+{x}+{y}", "-depth", "8",
