@@ -7,8 +7,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from qirlog_e2e import (Installation, MainWindow, click, expect, find, key, run,  # noqa: E402
-                        running_viewer, scenario, text_of, type_text, wait_until)
+from qirlog_e2e import (MAIN_TITLE, Installation, MainWindow, click, expect, find, key,  # noqa: E402
+                        run, running_viewer, scenario, text_of, type_text, wait_until,
+                        window_id, window_states, xdotool)
 
 PREVIEW = "Preview"
 # Fifteen entries fill a page: forty give three pages.
@@ -85,6 +86,31 @@ def imprimir_opens_the_preview_and_its_toolbar_works(desktop):
             expect("count", w.record_count(), "-> 40 registro(s) encontrado(s)")
             key("alt+i")  # nothing to print now
             viewer.no_window(PREVIEW, settle=1.5)
+
+
+@scenario
+def minimising_the_preview_minimises_the_program(desktop):
+    """Minimises the preview through the window manager: the main window goes
+    too; bringing the preview back brings both back."""
+    with Installation("minimise") as inst:
+        inst.add_entries(ENTRIES[:3])
+        with running_viewer(desktop, inst) as viewer:
+            w = MainWindow(viewer)
+            type_text("01011990")
+            key("alt+p")
+            w.wait_record_count("-> 3 registro(s) encontrado(s)")
+            key("alt+i")
+            preview = viewer.window(PREVIEW)
+            wait_until("the Close button", lambda: toolbar_button(preview, "Close"))
+            main_id, preview_id = window_id(MAIN_TITLE), window_id(PREVIEW)
+            xdotool("windowminimize", preview_id)
+            wait_until("the preview minimised", lambda: "hidden" in window_states(preview_id))
+            wait_until("the main window minimised", lambda: "hidden" in window_states(main_id))
+            xdotool("windowactivate", preview_id)
+            wait_until("the preview back", lambda: "hidden" not in window_states(preview_id))
+            wait_until("the main window back", lambda: "hidden" not in window_states(main_id))
+            click(toolbar_button(viewer.window(PREVIEW), "Close"))
+            viewer.gone(PREVIEW)
 
 
 def _percent(text):
