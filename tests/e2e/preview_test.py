@@ -84,7 +84,7 @@ def imprimir_opens_the_preview_and_its_toolbar_works(desktop):
             viewer.gone(PREVIEW)
             # The report run closed the result set; the count stays.
             expect("count", w.record_count(), "-> 40 registro(s) encontrado(s)")
-            key("alt+i")  # nothing to print now
+            click(w.button("Imprimir"))  # nothing to print now
             viewer.no_window(PREVIEW, settle=1.5)
 
 
