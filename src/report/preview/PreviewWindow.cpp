@@ -445,20 +445,20 @@ void PreviewWindow::reject() {
         QDialog::reject();
 }
 
-void PreviewWindow::keyPressEvent(QKeyEvent* event) {
+bool PreviewWindow::pageKey(const QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_PageDown: goToPage(currentPage() + 1); return;
-    case Qt::Key_PageUp: goToPage(currentPage() - 1); return;
+    case Qt::Key_PageDown: goToPage(currentPage() + 1); return true;
+    case Qt::Key_PageUp: goToPage(currentPage() - 1); return true;
     case Qt::Key_Home:
         if (event->modifiers() & Qt::ControlModifier) {
             goToPage(0);
-            return;
+            return true;
         }
         break;
     case Qt::Key_End:
         if (event->modifiers() & Qt::ControlModifier) {
             goToPage(pageCount() - 1);
-            return;
+            return true;
         }
         break;
     case Qt::Key_F3:
@@ -466,10 +466,19 @@ void PreviewWindow::keyPressEvent(QKeyEvent* event) {
             findPrevious();
         else
             findNext();
-        return;
+        return true;
     default:
         break;
     }
+    return false;
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent* event) {
+    // Moving to a page reads it, maybe back from the page cache file.
+    bool handled = false;
+    startup::runReported([&] { handled = pageKey(event); }, this);
+    if (handled)
+        return;
     QDialog::keyPressEvent(event);
 }
 

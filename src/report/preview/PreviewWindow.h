@@ -105,6 +105,8 @@ private:
     void renderVisibleThumbnails();
     void showHit(int index);
     void closeClicked();
+    // The page and find keys; true when `event` was one of them.
+    bool pageKey(const QKeyEvent* event);
     QAction* addButton(const QString& name, const QString& text, int icon, bool visible);
 
     report::TbndReport& report_;
