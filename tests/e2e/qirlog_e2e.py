@@ -241,17 +241,22 @@ class Installation:
         self.base = os.path.join(DATABASE_ROOT, self.name)
         self.database = os.path.join(self.base, "VDM_DADOS", "SYSTEM.DAT")
         self.dir = tempfile.mkdtemp(prefix="qirlog-e2e-")
-        self.viewer = os.path.join(self.dir, "qirlog")
-        shutil.copy2(os.path.join(BIN_DIR, "qirlog"), self.viewer)
-        os.makedirs(self.base, exist_ok=True)
-        # createdb finds the database's place through qir.ini; a first run
-        # without qir.ini gets its database all the same.
-        if write_ini or create_database:
-            self.write_ini()
-        if create_database:
-            self.cli("createdb")
-        if not write_ini and os.path.exists(self.path("qir.ini")):
-            os.remove(self.path("qir.ini"))
+        # A failure half-way (createdb refused, say) leaves nothing behind.
+        try:
+            self.viewer = os.path.join(self.dir, "qirlog")
+            shutil.copy2(os.path.join(BIN_DIR, "qirlog"), self.viewer)
+            os.makedirs(self.base, exist_ok=True)
+            # createdb finds the database's place through qir.ini; a first run
+            # without qir.ini gets its database all the same.
+            if write_ini or create_database:
+                self.write_ini()
+            if create_database:
+                self.cli("createdb")
+            if not write_ini and os.path.exists(self.path("qir.ini")):
+                os.remove(self.path("qir.ini"))
+        except BaseException:
+            self.close()
+            raise
 
     def qir_ini_text(self):
         return ("[QIR]\r\nServidor=localhost\r\nSO_Servidor=LINUX\r\n"
@@ -415,8 +420,11 @@ class Viewer:
         e.pop("QT_QPA_PLATFORMTHEME", None)
         if env:
             e.update(env)
+        # Its output goes to a file: a pipe nobody reads would fill up and
+        # stop the program in the middle of a scenario.
+        self._log = tempfile.TemporaryFile()
         self.process = subprocess.Popen([installation.viewer, *args], env=e,
-                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                                        stdout=self._log, stderr=subprocess.STDOUT)
         self._app = None
 
     # -- the process
@@ -431,9 +439,9 @@ class Viewer:
             fail(f"the viewer did not end within {timeout} s")
 
     def output(self):
-        if self.running():
-            return ""
-        return self.process.stdout.read().decode("utf-8", "replace")
+        """What the program wrote to its standard output and error so far."""
+        self._log.seek(0)
+        return self._log.read().decode("utf-8", "replace")
 
     def stop(self):
         """Ends the process if a scenario left it running (SIGTERM is caught
