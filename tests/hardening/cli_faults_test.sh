@@ -62,12 +62,19 @@ if [[ $code -ne 0 && $(wc -l <"$tmp/err") -eq 2 &&
     echo "ok installation folder missing (exit $code): $(tail -1 "$tmp/err")"
 else echo "FAIL installation folder missing: exit $code"; cat "$tmp/err"; fail=1; fi
 
-# Not a library, a library path in a missing folder, a Windows name: the
-# platform's client library is used instead.
-for lib in "CaminhoDLLCON=$tmp/\r\nDLLCON=fake.so" "CaminhoDLLCON=/no/such/dir/\r\nDLLCON=libfbclient.so.2" "DLLCON=fbclient.dll"; do
+# A library named for the other platform means this platform's client.
+for lib in "DLLCON=fbclient.dll" "CaminhoDLLCON=C:/Firebird/bin/\r\nDLLCON=GDS32.DLL"; do
     qirini "$base/good" "$lib\r\n" >"$tmp/qir.ini"
     out=$(timeout 60 "$cli" --dir "$tmp" search --data1 01/01/2016 2>"$tmp/err"); code=$?
     if [[ $code -eq 0 && $out == "-> 20 registro(s) encontrado(s)" ]]; then echo "ok library fallback [$lib]"
     else echo "FAIL library fallback [$lib]: exit $code [$out]"; cat "$tmp/err"; fail=1; fi
+done
+# A path of this platform that is not a library or does not exist is an
+# error naming it, never a quiet switch to another client.
+for case in "$tmp/|fake.so" "/no/such/dir/|libfbclient.so.2"; do
+    folder=${case%|*} name=${case#*|}
+    check_fails "library $folder$name" "$(qirini "$base/good" "CaminhoDLLCON=$folder\r\nDLLCON=$name\r\n")"
+    grep -qF "Cannot load the Firebird client library $folder$name: " "$tmp/err" ||
+        { echo "FAIL library $folder$name: the error does not name it"; fail=1; }
 done
 exit $fail

@@ -17,6 +17,8 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QPainter>
@@ -31,6 +33,8 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace qir::test {
 namespace {
@@ -178,6 +182,73 @@ TEST_F(PreviewTest, PagesShownDuringPreparationCountOnlyTheFinishedPagesAndCance
     EXPECT_LE(countAfter, countWhileRunning + 2);
     EXPECT_EQ(counterAfter, QStringLiteral("Página: 1 de %1").arg(countAfter));
     EXPECT_EQ(shownPreview(), nullptr);
+}
+
+TEST_F(PreviewTest, ARunThatRaisesFromTheTimerIsReportedAndTheWindowStaysUsable) {
+    // A run that keeps a copy of its template saves it to a temporary file
+    // first; a temporary folder that is gone makes that fail.
+    LogReportRun r(oneLineEntries(3));
+    r.report.engineOptions.destroyForms = true;
+    r.report.engineOptions.useFileCache = true;
+    r.report.engineOptions.tempDir = dir.filePath(QStringLiteral("gone"));
+    PreviewWindow w(r.report, &filters);
+    EXPECT_NO_THROW(w.prepareReport());
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_EQ(boxes.messages[0].title, QStringLiteral("AuditelQir Quintara"));
+    EXPECT_EQ(boxes.messages[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(
+        boxes.messages[0].text.startsWith(QStringLiteral("Cannot save the report template in ")))
+        << boxes.messages[0].text.toStdString();
+    EXPECT_FALSE(w.preparing());
+    EXPECT_EQ(w.action(QStringLiteral("btnClose"))->text(), QStringLiteral("Close"));
+
+    // With a usable folder the next run prepares its pages.
+    r.report.engineOptions.tempDir = dir.path();
+    w.prepareReport();
+    EXPECT_EQ(w.pageCount(), 1);
+    EXPECT_EQ(boxes.messages.size(), 1u);
+}
+
+TEST_F(PreviewTest, APageThatCannotBeReadBackIsReportedFromKeysAndToolbar) {
+    // Every finished page but the first two and the newest goes to the page
+    // cache file; a file cut short afterwards cannot give them back.
+    LogReportRun r(oneLineEntries(300));
+    r.report.engineOptions.useFileCache = true;
+    r.report.engineOptions.maxMemSize = 0;
+    r.report.engineOptions.tempDir = dir.path();
+    PreviewWindow w(r.report, &filters);
+    w.prepareReport();
+    ASSERT_GE(w.pageCount(), 5);
+    ASSERT_GT(r.report.previewPages().pagesWrittenOut(), 0);
+    // The cache file may have no name in the folder (Linux makes it
+    // unnamed): it is found among this process's open files.
+    QString cacheFile;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096] = {};
+        const QByteArray link = QFile::encodeName(fds.filePath(fd));
+        if (::readlink(link.constData(), target, sizeof target - 1) > 0 &&
+            QFile::decodeName(target).startsWith(dir.path()))
+            cacheFile = fds.filePath(fd);
+    }
+    ASSERT_FALSE(cacheFile.isEmpty());
+    ASSERT_TRUE(QFile(cacheFile).resize(0));
+
+    w.action(QStringLiteral("btnFirst"))->trigger();
+    EXPECT_NO_THROW(QTest::keyClick(&w, Qt::Key_PageDown)); // page 2, in memory
+    EXPECT_TRUE(boxes.messages.empty());
+    EXPECT_NO_THROW(QTest::keyClick(&w, Qt::Key_PageDown)); // page 3, from the file
+    EXPECT_NO_THROW(w.action(QStringLiteral("btnNext"))->trigger());
+    ASSERT_GE(boxes.messages.size(), 2u);
+    for (const auto& m : boxes.messages) {
+        EXPECT_EQ(m.title, QStringLiteral("AuditelQir Quintara"));
+        EXPECT_EQ(m.icon, MessageIcon::Error);
+    }
+    // The pages still in memory show as before.
+    const std::size_t reported = boxes.messages.size();
+    w.action(QStringLiteral("btnFirst"))->trigger();
+    EXPECT_EQ(w.currentPage(), 0);
+    EXPECT_EQ(boxes.messages.size(), reported);
 }
 
 TEST_F(PreviewTest, ASecondShowReportShowsOnlyTheNewRun) {
