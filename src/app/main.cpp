@@ -3,6 +3,7 @@
 #include "app/Dialogs.h"
 #include "app/InstallationDir.h"
 #include "app/InstallationSettings.h"
+#include "app/Version.h"
 #include "app/startup/ErrorReport.h"
 #include "app/startup/SingleInstance.h"
 #include "app/startup/StartupRules.h"
@@ -13,6 +14,8 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -30,6 +33,12 @@ QStringList argumentsAfterProgram(int argc, char* argv[]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Answered before the framework starts, so that it needs no display.
+    // Only the launch token is ever a first argument, and "--version" is not it.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("qirlog %s\n", qir::programVersion());
+        return 0;
+    }
     namespace startup = qir::startup;
     const QStringList arguments = argumentsAfterProgram(argc, argv);
     QApplication app(argc, argv);
