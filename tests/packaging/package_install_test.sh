@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # scripts/package.sh end to end: the package it writes passes lintian, installs,
 # runs from its installed copy as a normal user (version, manual page, a
-# search of the test server, Log.xml written only by members of the group
-# qirlog) and leaves the machine as it was after `dpkg -r`.
+# search of the test server; Log.xml and, from the viewer's first run started
+# by the desktop entry, system.ini written beside the programs only by members
+# of the group qirlog) and leaves the machine as it was after `dpkg -r`.
 # Needs root (dpkg); exits 77 (skipped) when qirlog is installed already,
 # since that installation is not this test's to remove.
 set -u
@@ -40,7 +41,7 @@ before=$(machine_state)
 installed=0
 made_user=0
 undo() {
-    rm -f /opt/qirlog/Log.xml
+    rm -f /opt/qirlog/Log.xml /opt/qirlog/system.ini
     ((installed)) && dpkg -r qirlog >/dev/null 2>&1
     ((made_user)) && userdel "$user" 2>/dev/null
     cleanup
@@ -106,6 +107,21 @@ expect "in the group: written" $? 0
 expect "in the group: the packet's rows" "$(grep -o '<ROW ' /opt/qirlog/Log.xml | wc -l)" 40
 expect "in the group: file kept in the group" "$(stat -c '%U %G' /opt/qirlog/Log.xml)" "$user qirlog"
 rm -f /opt/qirlog/Log.xml
+
+# The viewer from its desktop entry, on a first run (no qir.ini): the
+# connection dialog saves system.ini beside the program for a member of the
+# group; anyone else gets the error box and nothing is written.
+install -m 755 "$ROOT/tests/packaging/first_run_dialog.sh" "$tmp/first_run_dialog.sh"
+first_run() {
+    runuser -u "$user" "$@" -- env HOME="$tmp/home" "$tmp/first_run_dialog.sh" \
+        /usr/share/applications/qirlog.desktop localhost "$base/VDM_DADOS/"
+}
+expect "first run outside the group" "$(first_run)" $'started\ntest: no error box\nsave: error box'
+expect "first run outside the group: nothing written" "$(ls -A /opt/qirlog | tr '\n' ' ')" "qirlog qirlog-cli "
+expect "first run in the group" "$(first_run -G qirlog)" $'started\ntest: no error box\nsave: no error box'
+expect "first run in the group: system.ini written" \
+    "$(tr -d '\r' </opt/qirlog/system.ini 2>&1 | grep -c '^Servidor=localhost$')" 1
+rm -f /opt/qirlog/system.ini
 
 # Removed: the machine as it was.
 dpkg_out=$(dpkg -r qirlog 2>&1) || echo "$dpkg_out"
