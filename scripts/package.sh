@@ -46,10 +46,14 @@ gzip -9n <"$work/qirlog-cli.1" >"$stage/usr/share/man/man1/qirlog-cli.1.gz"
 install -m 644 "$PKG/copyright" "$stage/usr/share/doc/qirlog/copyright"
 install -m 644 "$PKG/lintian-overrides" "$stage/usr/share/lintian/overrides/qirlog"
 
-# The changelog's date is the last commit's, so that the same tree gives the
-# same package.
+# Dated by the last commit (the changelog, and dpkg-deb's file times through
+# SOURCE_DATE_EPOCH), so that the same tree gives the same package.
+if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
+    SOURCE_DATE_EPOCH=$(git -C "$ROOT" log -1 --format=%ct 2>/dev/null || date +%s)
+fi
+export SOURCE_DATE_EPOCH
 maintainer=$(sed -n 's/^Maintainer: //p' "$PKG/control.in")
-date=$(git -C "$ROOT" log -1 --format=%cD 2>/dev/null || date -R)
+date=$(LC_ALL=C date -u -R -d "@$SOURCE_DATE_EPOCH")
 printf 'qirlog (%s) unstable; urgency=medium\n\n  * Release %s.\n\n -- %s  %s\n' \
     "$version" "$version" "$maintainer" "$date" | gzip -9n >"$stage/usr/share/doc/qirlog/changelog.gz"
 find "$stage" -type d -exec chmod 755 {} +
