@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds the project into build/ (or $QIRLOG_BUILD_DIR).
-# Extra arguments go to the CMake configure step.
+# Extra arguments go to the CMake configure step. QIRLOG_BUILD_TARGETS (names
+# separated by blanks) builds only those targets instead of everything.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD=${QIRLOG_BUILD_DIR:-$ROOT/build}
@@ -12,4 +13,6 @@ if command -v ccache >/dev/null; then
 fi
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
-cmake --build "$BUILD" -j"$(nproc)"
+read -r -a targets <<<"${QIRLOG_BUILD_TARGETS:-}"
+if ((${#targets[@]})); then targets=(--target "${targets[@]}"); fi
+cmake --build "$BUILD" -j"$(nproc)" "${targets[@]}"

@@ -4,6 +4,7 @@
 #include "app/InstallationDir.h"
 #include "app/InstallationSettings.h"
 #include "app/TerminationSignals.h"
+#include "app/Version.h"
 #include "app/startup/ErrorReport.h"
 #include "app/startup/SingleInstance.h"
 #include "app/startup/StartupRules.h"
@@ -14,6 +15,8 @@
 
 #include <QApplication>
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -31,6 +34,12 @@ QStringList argumentsAfterProgram(int argc, char* argv[]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Answered before the framework starts, so that it needs no display.
+    // Only the launch token is ever a first argument, and "--version" is not it.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("qirlog %s\n", qir::programVersion());
+        return 0;
+    }
     namespace startup = qir::startup;
     // A termination signal (a desktop logout sends one) ends the event loop,
     // so that the windows close and the log connection is let go; a thread

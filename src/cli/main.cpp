@@ -4,6 +4,7 @@
 #include "app/InstallationSettings.h"
 #include "app/Interruption.h"
 #include "app/TerminationSignals.h"
+#include "app/Version.h"
 #include "cli/CliCommand.h"
 
 #include <QCoreApplication>
@@ -28,7 +29,8 @@ using qir::cli::printLine;
 
 void printUsage(std::FILE* out) {
     std::fputs("usage: qirlog-cli [--dir DIR] COMMAND [ARGS]\n"
-               "       qirlog-cli COMMAND --help\n\n"
+               "       qirlog-cli COMMAND --help\n"
+               "       qirlog-cli --version\n\n"
                "--dir DIR  installation folder whose qir.ini is read (default: this\n"
                "           executable's folder)\n\ncommands:\n",
                out);
@@ -93,6 +95,10 @@ int main(int argc, char* argv[]) {
             throw qir::cli::UsageError{QStringLiteral("no command given")};
         if (args.front() == QLatin1String("--help") || args.front() == QLatin1String("-h")) {
             printUsage(stdout);
+            return qir::cli::kExitOk;
+        }
+        if (args.front() == QLatin1String("--version")) {
+            std::printf("qirlog-cli %s\n", qir::programVersion());
             return qir::cli::kExitOk;
         }
         const QString name = args.takeFirst();

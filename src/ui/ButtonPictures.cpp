@@ -137,12 +137,7 @@ void drawCurvedArrow(QPainter& p, bool right) {
 
 } // namespace
 
-QImage drawButtonPicture(ButtonPicture picture) {
-    QImage image(kPictureSize, kPictureSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-
+void paintButtonPicture(QPainter& p, ButtonPicture picture) {
     const QRectF cardLeft(2.5, 1.5, 14, 18);
     const QRectF cardRight(9.5, 1.5, 14, 18);
     switch (picture) {
@@ -183,6 +178,14 @@ QImage drawButtonPicture(ButtonPicture picture) {
         drawCurvedArrow(p, true);
         break;
     }
+}
+
+QImage drawButtonPicture(ButtonPicture picture) {
+    QImage image(kPictureSize, kPictureSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintButtonPicture(p, picture);
     return image;
 }
 
