@@ -20,14 +20,15 @@ namespace qir::cli {
 namespace {
 
 const std::string kHelp =
-    std::string("usage: qirlog-cli [--dir DIR] report [FILTERS] [--sort FIELD] [--layout FILE]\n"
+    std::string("usage: qirlog-cli [--dir DIR] report [FILTERS] [--sort FIELDS] [--layout FILE]\n"
                 "                  [--export FORMAT FILE]\n"
                 "Runs the viewer's search (see: qirlog-cli search --help) and prepares the\n"
                 "log report over its result, as \"&Imprimir\" does, without a window. The\n"
                 "page header shows the filters as the search panel would hold them. Prints\n"
                 "the count text and the number of pages. A search that finds nothing gives\n"
                 "the one-page report without entries.\n\n"
-                "  --sort FIELD          print the entries in the order of FIELD\n"
+                "  --sort FIELDS         print the entries in the order of FIELD, or of\n"
+                "                        several: USUARIO,-DATA,HORA (minus: descending)\n"
                 "  --layout FILE         write the prepared pages' layout as JSON (see the\n"
                 "                        README): bands and objects with their positions in\n"
                 "                        pixels at 96 dpi and their texts as drawn\n"
@@ -62,7 +63,8 @@ void prepareLogReport(report::TbndReport& report, report::DataLinkSource& source
     // The errors are read from the report below; nothing to show them in.
     report.engineOptions.silentMode = report::SilentMode::Silent;
     report.bindDataSource(QStringLiteral("dsLog"), &source);
-    report::installRelatorioBeforePrint(report, [texts = report::logReportFilterTexts(filters)] { return texts; });
+    report::installRelatorioBeforePrint(
+        report, [texts = report::logReportFilterTexts(filters)] { return texts; });
     report.onPageFinished = [&] {
         progress.show(
             QStringLiteral("preparing the report: page %1").arg(report.previewPages().count()));
