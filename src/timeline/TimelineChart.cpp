@@ -19,6 +19,12 @@ constexpr int kLeft = 48;
 constexpr int kTop = 20;
 constexpr int kRight = 8;
 constexpr int kBottom = 18;
+// A result of a few periods still looks like a chart, not a filled box.
+constexpr double kMaxBarSlot = 48;
+
+double barSlot(const QRect& plot, int bars) {
+    return std::min(kMaxBarSlot, double(plot.width()) / bars);
+}
 
 [[noreturn]] void cannotCreate(const QString& fileName, const QString& reason) {
     throw FileWriteError(QStringLiteral("Cannot create file \"%1\". %2")
@@ -48,7 +54,7 @@ std::optional<int> TimelineChart::barAt(const QRect& area, int x, bool clamp) co
     const int n = static_cast<int>(timeline_.counts.size());
     if (n == 0 || plot.width() <= 0)
         return std::nullopt;
-    const double width = double(plot.width()) / n;
+    const double width = barSlot(plot, n);
     const int bar = static_cast<int>(std::floor((x - plot.left()) / width));
     if (bar < 0 || bar >= n) {
         if (!clamp)
@@ -74,7 +80,7 @@ void TimelineChart::paint(QPainter& painter, const QRect& area, std::optional<in
         painter.restore();
         return;
     }
-    const double width = double(plot.width()) / n;
+    const double width = barSlot(plot, n);
     const auto barLeft = [&](int i) {
         return plot.left() + static_cast<int>(std::lround(i * width));
     };
