@@ -6,6 +6,7 @@
 #include "data/fb/Cursor.h"
 #include "support/TestLogDatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -289,6 +290,54 @@ TEST_F(CliResultTablesTest, FailuresLeaveEarlierFilesWhole) {
     const CliRun badSort = runCli(dir(), {"search", "--data1", "01012016", "--sort", "DATA,-NOPE"});
     EXPECT_EQ(badSort.exitCode, 1);
     EXPECT_TRUE(badSort.err.contains("Field 'NOPE' not found")) << badSort.err.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The installation's own LogReport.xml: the built-in template written by
+// `template`, edited, then read by `report`; one that does not read stops
+// the report with its file and line.
+TEST_F(CliResultTablesTest, InstallationTemplateGivesTheReportItsOwnTitle) {
+    const QString installed = QDir(dir()).filePath(QStringLiteral("LogReport.xml"));
+    struct Remove {
+        QString file;
+        ~Remove() { QFile::remove(file); }
+    } remove{installed};
+    const QStringList report{"report",  "--data1", "01012016", "--hora1",          "0800",
+                             "--hora2", "0805",    "--layout", path("layout.json")};
+
+    ASSERT_EQ(runCli(dir(), {"template", installed}).exitCode, 0);
+    QByteArray xml = readAll(installed);
+    ASSERT_TRUE(xml.startsWith("<?xml"));
+    ASSERT_TRUE(xml.contains("Quintara Rizizizad Divud Software"));
+    xml.replace("Quintara Rizizizad Divud Software", "Prefeitura de Campo Alegre");
+    QFile f(installed);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(xml);
+    f.close();
+    const CliRun own = runCli(dir(), report);
+    ASSERT_EQ(own.exitCode, 0) << own.err.toStdString();
+    const QByteArray layout = readAll(path("layout.json"));
+    EXPECT_TRUE(layout.contains("Prefeitura de Campo Alegre"));
+    EXPECT_FALSE(layout.contains("Quintara Rizizizad"));
+
+    // A broken file: its name, line and reason, and no output replaced.
+    QList<QByteArray> lines = xml.split('\n');
+    lines[3] = "<Page";
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(lines.join('\n'));
+    f.close();
+    const CliRun broken = runCli(dir(), report);
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_TRUE(broken.err.startsWith(
+        QStringLiteral("Cannot read the report template \"%1\": Template line ").arg(installed)))
+        << broken.err.toStdString();
+    EXPECT_EQ(readAll(path("layout.json")), layout);
+
+    const CliRun noFile = runCli(dir(), {"template"});
+    EXPECT_EQ(noFile.exitCode, 64);
 }
 
 } // namespace
