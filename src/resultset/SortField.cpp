@@ -27,6 +27,21 @@ SortFields parseSortFields(const QString& text) {
     return fields;
 }
 
+SortFields withKeyToggled(SortFields fields, const QString& name) {
+    for (SortField& f : fields) {
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0) {
+            f.descending = !f.descending;
+            return fields;
+        }
+    }
+    fields.push_back(SortField{name, false});
+    return fields;
+}
+
+bool isPlainOrder(const SortFields& fields) {
+    return fields.empty() || (fields.size() == 1 && !fields.front().descending);
+}
+
 QString sortFieldsText(const SortFields& fields) {
     QStringList parts;
     for (const SortField& f : fields)

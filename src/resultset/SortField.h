@@ -20,6 +20,14 @@ using SortFields = std::vector<SortField>;
 // ("Field 'X' named twice in sort order").
 SortFields parseSortFields(const QString& text);
 
+// A Ctrl+click on a column title: a column that is a key turns its
+// direction, any other becomes the last key, ascending.
+SortFields withKeyToggled(SortFields fields, const QString& name);
+
+// Whether `fields` is the plain sort field of a title click (one ascending
+// key) or no order at all: titles then carry no marks.
+bool isPlainOrder(const SortFields& fields);
+
 // The same text form, parseSortFields()'s inverse.
 QString sortFieldsText(const SortFields& fields);
 

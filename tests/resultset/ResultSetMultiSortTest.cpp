@@ -138,5 +138,17 @@ TEST(SortFieldText, ReadsMinusAsDescendingAndRefusesEmptyOrRepeatedNames) {
         EXPECT_THROW(rs::parseSortFields(QString::fromLatin1(bad)), Error) << bad;
 }
 
+TEST(SortFieldText, CtrlClickAddsAKeyOrTurnsItsDirection) {
+    SortFields f = rs::withKeyToggled({}, QStringLiteral("DATA"));
+    EXPECT_TRUE(rs::isPlainOrder(f));
+    f = rs::withKeyToggled(f, QStringLiteral("USUARIO"));
+    f = rs::withKeyToggled(f, QStringLiteral("DATA"));
+    EXPECT_EQ(rs::sortFieldsText(f), QStringLiteral("-DATA,USUARIO"));
+    EXPECT_FALSE(rs::isPlainOrder(f));
+    EXPECT_FALSE(rs::isPlainOrder({{QStringLiteral("HORA"), true}}));
+    EXPECT_EQ(rs::sortFieldsText(rs::withKeyToggled(f, QStringLiteral("usuario"))),
+              QStringLiteral("-DATA,-USUARIO"));
+}
+
 } // namespace
 } // namespace qir::test
