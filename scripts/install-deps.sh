@@ -29,6 +29,9 @@ PACKAGES=(
     xdotool
     # the end-to-end tests read the window's texts over the accessibility bus
     at-spi2-core python3-pyatspi dbus dbus-x11
+    # a window manager on the end-to-end tests' virtual screen: activation,
+    # borders to drag, minimising and restoring as on a desktop
+    openbox x11-utils
     # the Debian package: its checks and its manual page
     lintian desktop-file-utils man-db fakeroot dpkg-dev
     # process helpers used by the scripts

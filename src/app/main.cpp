@@ -38,7 +38,7 @@ int main(int argc, char* argv[]) {
 
     const QString dataCenter = qir::readDataCenter(qir::installationDir());
     if (startup::singleInstanceRuleApplies(dataCenter) &&
-        startup::restoreRunningInstance(startup::kApplicationTitle))
+        startup::restoreRunningInstance(startup::instanceName(startup::kApplicationTitle)))
         return 0;
 
     QApplication::setApplicationName(startup::kApplicationTitle);
@@ -54,7 +54,7 @@ int main(int argc, char* argv[]) {
             return;
 
         // The running instance carries the title: a later start finds it here.
-        startup::InstanceBeacon beacon(startup::kApplicationTitle);
+        startup::InstanceBeacon beacon(startup::instanceName(startup::kApplicationTitle));
         QObject::connect(&beacon, &startup::InstanceBeacon::restoreRequested, &window,
                          &qir::ui::TfrmPrincipal_Log::restoreFromAnotherStart);
         beacon.start();

@@ -10,6 +10,11 @@ void TbndDBDataset::initialize(ReportDataSource* source) {
     source_ = source;
     opened_ = false;
     fieldByAlias_.clear();
+    // No after-open or before-close hook on the application data set: this
+    // dataset keeps nothing that such a hook would refresh. The field list is
+    // built afresh at the first use of every run, and every read asks the
+    // set itself (eof() asks whether it is still open), so a set closed or
+    // reopened under a run reads as the end of its data, never as stale rows.
 }
 
 void TbndDBDataset::finalize() {

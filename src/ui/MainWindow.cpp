@@ -6,6 +6,7 @@
 #include "app/startup/StartupRules.h"
 #include "report/preview/LogReportPrinting.h"
 #include "ui/FirstRunConfiguration.h"
+#include "ui/FixedBorder.h"
 #include "ui/Fonts.h"
 #include "ui/MaskedEdit.h"
 #include "ui/PictureButton.h"
@@ -23,6 +24,7 @@ TfrmPrincipal_Log::TfrmPrincipal_Log(QStringList arguments, QWidget* parent)
     setWindowTitle(QStringLiteral("Visualizador de Log - Quintara S/C Ltda Software"));
     setFont(interfaceFont(11));
     resize(853, 548); // the designed client size, before the window is maximised
+    fixedBorder_ = new FixedBorder(this, size());
     buildCaptionAndFilters();
     buildResultArea();
     buildStatusStrip();
@@ -45,6 +47,7 @@ void TfrmPrincipal_Log::connectHandlers() {
     connect(BitBtn1, &PictureButton::clicked, this, reported(&TfrmPrincipal_Log::BitBtn1Click));
     connect(BitBtn2, &PictureButton::clicked, this, reported(&TfrmPrincipal_Log::BitBtn2Click));
     connect(BitBtn3, &PictureButton::clicked, this, reported(&TfrmPrincipal_Log::BitBtn3Click));
+    connect(BitBtn4, &PictureButton::clicked, this, reported(&TfrmPrincipal_Log::BitBtn4Click));
     connect(BtnSair, &PictureButton::clicked, this, reported(&TfrmPrincipal_Log::BtnSairClick));
 }
 

@@ -27,6 +27,7 @@ namespace qir::ui {
 
 class CaptionBar;
 class DetailPane;
+class FixedBorder;
 class FocusChain;
 class MaskedEdit;
 class PictureButton;
@@ -102,6 +103,7 @@ public:
     void BitBtn1Click(); // &Pesquisar
     void BitBtn2Click(); // &Nova Pesquisa
     void BitBtn3Click(); // &Imprimir
+    void BitBtn4Click(); // &Exportar XML
     void BtnSairClick();
 
 protected:
@@ -118,9 +120,12 @@ private:
     void FormShow();
 
     QStringList arguments_;
+    // Single-line fixed border with the maximise box.
+    FixedBorder* fixedBorder_ = nullptr;
     FocusChain* focusChain_ = nullptr;
     bool startRefused_ = false;
     bool shownOnce_ = false;
+    bool searching_ = false;
     // The log report `Relatorio` with its export filters (made on first use,
     // when the data module's result set exists).
     std::unique_ptr<preview::LogReportPrinting> printing_;

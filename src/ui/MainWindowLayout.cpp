@@ -18,6 +18,7 @@
 #include "ui/Skin.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,6 +75,10 @@ QComboBox* comboBox(QWidget* group, const char* name, int width) {
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setGeometry(8, 20, width, 21);
     combo->setValidator(new Cp1252Validator(combo));
+    // The search compares what was typed in its letter case: neither the
+    // inline completion nor Enter or leaving the field may swap "incluiu"
+    // for a list entry "INCLUIU" (the list matches as its completer does).
+    combo->completer()->setCaseSensitivity(Qt::CaseSensitive);
     return combo;
 }
 

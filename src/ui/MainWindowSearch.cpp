@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QTableView>
 
 #include <variant>
@@ -45,6 +46,11 @@ QWidget* TfrmPrincipal_Log::filterField(search::FilterField field) const {
 }
 
 void TfrmPrincipal_Log::BitBtn1Click() {
+    // The wait window lets the event loop run once; a second press waiting
+    // there must not start a search inside this one.
+    if (searching_)
+        return;
+    const QScopedValueRollback searching(searching_, true);
     const search::SearchOutcome outcome = search::buildSearch(filterTexts(), clock().today());
     if (const auto* refusal = std::get_if<search::Refusal>(&outcome)) {
         dialogs().showMessage(this, search::kAttentionTitle, refusal->message, MessageIcon::Information);

@@ -9,21 +9,22 @@
 namespace qir::ui {
 
 WaitWindowGuard::WaitWindowGuard(const QString& message)
-    : previouslyActive_(QApplication::activeWindow()) {
-    frmaguarde = new Tfrmaguarde;
-    frmaguarde->LMens->setText(message);
-    frmaguarde->PB->hide();
-    frmaguarde->LMTempo->hide();
-    frmaguarde->LTempo->hide();
-    frmaguarde->show();
+    : previouslyActive_(QApplication::activeWindow()), window_(new Tfrmaguarde) {
+    frmaguarde = window_;
+    window_->LMens->setText(message);
+    window_->PB->hide();
+    window_->LMTempo->hide();
+    window_->LTempo->hide();
+    window_->show();
+    // Whatever this pass runs (even a step with a wait window of its own)
+    // finds its own window in frmaguarde and leaves this one alone.
     QApplication::processEvents();
 }
 
 WaitWindowGuard::~WaitWindowGuard() {
-    // The window may already be gone if something closed it meanwhile.
-    Tfrmaguarde* window = frmaguarde;
-    frmaguarde = nullptr;
-    delete window;
+    if (frmaguarde == window_)
+        frmaguarde = nullptr;
+    delete window_.data();
     if (previouslyActive_ && !QApplication::activeWindow())
         QApplication::setActiveWindow(previouslyActive_);
 }

@@ -8,6 +8,8 @@
 // however the step ends.
 namespace qir::ui {
 
+class Tfrmaguarde;
+
 class WaitWindowGuard {
 public:
     // Creates the wait window, holds it in frmaguarde, sets its message,
@@ -15,7 +17,8 @@ public:
     // event loop handle what is pending once, so that it is painted before
     // the interface thread blocks.
     explicit WaitWindowGuard(const QString& message);
-    // Clears frmaguarde, then destroys the window and gives the activation
+    // Destroys the window this guard made (never another guard's), clears
+    // frmaguarde when it still holds that window, and gives the activation
     // back to the window that had it, should the window system not do so.
     ~WaitWindowGuard();
     WaitWindowGuard(const WaitWindowGuard&) = delete;
@@ -23,6 +26,9 @@ public:
 
 private:
     QPointer<QWidget> previouslyActive_;
+    // Something may close the window meanwhile (it then clears frmaguarde
+    // itself): the pointer follows that.
+    QPointer<Tfrmaguarde> window_;
 };
 
 } // namespace qir::ui

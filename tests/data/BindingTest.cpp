@@ -1,4 +1,5 @@
 // The client binding against the real test server.
+#include "app/Error.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/Client.h"
 #include "data/fb/Cursor.h"
@@ -8,6 +9,7 @@
 #include "support/TestLogDatabase.h"
 #include "support/TestServer.h"
 
+#include <QLibrary>
 #include <gtest/gtest.h>
 
 namespace qir::test {
@@ -61,10 +63,10 @@ TEST(ClientBinding, ConnectFailuresCarryTheClientsText) {
     }
 }
 
-TEST(ClientBinding, WindowsAndMissingLibraryNamesMeanThePlatformLibrary) {
+TEST(ClientBinding, OtherPlatformLibraryNamesMeanThePlatformLibrary) {
     const QString platform = fb::Client::load()->fileName();
     for (const char* name : {"C:\\Arquivos de programas\\Firebird\\Firebird_2_1\\bin\\fbclient.dll",
-                             "fbclient.dll", "gds32.dll", "/nonexistent/libfbclient.so", ""}) {
+                             "fbclient.dll", "gds32.dll", "/opt/firebird/FBCLIENT.DLL", ""}) {
         SCOPED_TRACE(name);
         auto client = fb::Client::load(QString::fromLatin1(name));
         EXPECT_EQ(client->fileName(), platform);
@@ -72,8 +74,55 @@ TEST(ClientBinding, WindowsAndMissingLibraryNamesMeanThePlatformLibrary) {
             client, paramsFor(QStringLiteral("localhost/3050:/var/lib/qirlog/qirlog-admin.fdb")));
         EXPECT_TRUE(a.isConnected());
     }
-    // An existing file that is not a client library.
-    EXPECT_EQ(fb::Client::load(QStringLiteral("/etc/hostname"))->fileName(), platform);
+}
+
+TEST(ClientBinding, APlatformLibraryPathThatDoesNotLoadIsAnErrorNamingIt) {
+    // A missing file, an existing file that is no library, a library that
+    // is no client library, and a name the library search does not find.
+    for (const char* path : {"/nonexistent/libfbclient.so", "/etc/hostname", "libz.so.1",
+                             "libnotfbclient-qirlog.so.9"}) {
+        SCOPED_TRACE(path);
+        try {
+            fb::Client::load(QString::fromLatin1(path));
+            ADD_FAILURE() << "loaded";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().startsWith(
+                QStringLiteral("Cannot load the Firebird client library %1: ")
+                    .arg(QLatin1String(path))))
+                << e.message().toStdString();
+        }
+    }
+    // The platform's library named by its own path loads.
+    const QString platform = fb::Client::load()->fileName();
+    EXPECT_EQ(fb::Client::load(platform)->fileName(), platform);
+}
+
+TEST(ClientBinding, RefusedStatementsGiveTheirHandlesBack) {
+    // Through a client library that counts the statement handles in use.
+    const auto client = fb::Client::load(QStringLiteral(QIRLOG_COUNTING_CLIENT));
+    QLibrary counter(QStringLiteral(QIRLOG_COUNTING_CLIENT));
+    const auto live = reinterpret_cast<int (*)()>(counter.resolve("qirlog_live_statements"));
+    ASSERT_NE(live, nullptr);
+
+    TestLogDatabase db;
+    fb::Attachment a(client, paramsFor(db.databaseString()));
+    const int before = live();
+    const char* refused[] = {"SELECT * FROM LOG WHERE", "SELECT * FROM NO_SUCH_TABLE",
+                             "SELECT NO_SUCH_COLUMN FROM LOG"};
+    for (int round = 0; round < 10; ++round) {
+        for (const char* sql : refused) {
+            EXPECT_THROW(a.prepare(QString::fromLatin1(sql)), fb::DatabaseError) << sql;
+            auto transaction = a.startTransaction();
+            EXPECT_THROW(a.prepare(QString::fromLatin1(sql), *transaction), fb::DatabaseError);
+        }
+    }
+    EXPECT_EQ(live(), before);
+    // A statement that prepares holds its handle until it goes.
+    {
+        auto statement = a.prepare(QStringLiteral("SELECT ID FROM LOG"));
+        EXPECT_EQ(live(), before + 1);
+    }
+    EXPECT_EQ(live(), before);
 }
 
 TEST(ClientBinding, LoopbackConnectionsGoUnencryptedByDefault) {

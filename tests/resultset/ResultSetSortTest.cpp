@@ -137,7 +137,7 @@ TEST(SortProcedure, LeavesEqualKeysExactlyWhereTheLiteralProcedureDoes) {
     EXPECT_EQ(librarySort(descending), LiteralSort{}.run(descending));
 }
 
-TEST(SortProcedure, ElevenEqualRowsLeaveLoadOrderTenDoNot) {
+TEST(SortProcedure, TenEqualRowsKeepLoadOrderElevenDoNot) {
     // With ten rows the insertion pass alone runs and keeps load order; the
     // quicksort's swaps reorder eleven equal rows.
     std::vector<long> ten(10, 7), eleven(11, 7);

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTableView>
+#include <QWindow>
 
 namespace {
 
@@ -113,6 +114,29 @@ TEST_F(MainWindowTest, SairKeepsTwoPixelsFromTheRightEdge) {
     QApplication::processEvents();
     EXPECT_EQ(w.BtnSair->geometry(), QRect(w.pnOptions->width() - 102, 83, 100, 31));
     EXPECT_EQ(w.resultPanel->width(), 320); // the list keeps its width
+}
+
+TEST_F(MainWindowTest, FixedBorderRefusesADragButMaximisesAndRestores) {
+    auto& w = create();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QSize designed(853, 548);
+    EXPECT_EQ(w.size(), designed);
+    // A drag on the border resizes the window through the window system.
+    w.windowHandle()->resize(1000, 650);
+    QTRY_COMPARE_WITH_TIMEOUT(w.size(), designed, 2000);
+
+    w.showMaximized();
+    QTest::qWait(300);
+    EXPECT_TRUE(w.isMaximized());
+    const QSize maximised = w.size();
+    EXPECT_NE(maximised, designed); // the screen's size, whatever it is
+    QTest::qWait(300);
+    EXPECT_EQ(w.size(), maximised);
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+
+    w.showNormal();
+    QTRY_COMPARE_WITH_TIMEOUT(w.size(), designed, 2000);
 }
 
 TEST_F(MainWindowTest, TabFollowsTheFocusOrderAndWraps) {

@@ -152,6 +152,57 @@ TEST_F(SearchTest, FindsRowsWithTheWaitWindowUpAndFocusesTheGrid) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+TEST_F(SearchTest, TypedListTextsKeepTheirLetterCaseThroughEnterAndFocusChanges) {
+    auto& w = createShown();
+    const std::pair<QComboBox*, QString> typed[] = {{w.cbUsers, QStringLiteral("JOAO")},
+                                                    {w.cbAcao, QStringLiteral("incluiu")},
+                                                    {w.cbTabelas, QStringLiteral("clientes")}};
+    // Each list holds the typed text in another letter case only.
+    for (const auto& [list, text] : typed) {
+        ASSERT_GE(list->findText(text, Qt::MatchFixedString), 0) << text.toStdString();
+        ASSERT_LT(list->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive), 0);
+    }
+    for (const auto& [list, text] : typed) {
+        list->setFocus();
+        list->lineEdit()->selectAll();
+        QTest::keyClicks(list, text);
+        QTest::keyClick(list, Qt::Key_Return); // moves on, as the field keys do
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    for (const auto& [list, text] : typed)
+        EXPECT_EQ(list->currentText(), text) << list->objectName().toStdString();
+    w.BitBtn1->click();
+    EXPECT_EQ(qir::dmLog->sqlPesq.CommandText(),
+              QStringLiteral("SELECT * FROM LOG WHERE (ACAO = 'incluiu') AND (UPPER(USUARIO) = "
+                             "'JOAO') AND (UPPER(TABELA) = 'CLIENTES') ORDER BY ID"));
+    EXPECT_EQ(w.pnRecordCount->text(), QStringLiteral("-> 0 registro(s) encontrado(s)"));
+    for (const auto& [list, text] : typed)
+        EXPECT_EQ(list->currentText(), text) << list->objectName().toStdString();
+}
+
+TEST_F(SearchTest, ASecondPressWaitingDuringTheSearchStartsNoSearchInsideIt) {
+    auto& w = createShown();
+    OpenWatcher watcher;
+    qir::rs::DataLink link(&qir::dmLog->cdsPesq);
+    link.addObserver(&watcher);
+    w.edConteudo->setText(QStringLiteral("nota"));
+    // The second press is queued before the first runs: the wait window's
+    // pass through the event loop meets it.
+    QMetaObject::invokeMethod(w.BitBtn1, &QAbstractButton::click, Qt::QueuedConnection);
+    w.BitBtn1->click();
+    QApplication::processEvents();
+    EXPECT_EQ(watcher.opened, 1);
+    EXPECT_EQ(qir::ui::frmaguarde, nullptr);
+    int waitWindows = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        waitWindows += qobject_cast<qir::ui::Tfrmaguarde*>(top) != nullptr;
+    EXPECT_EQ(waitWindows, 0);
+    EXPECT_EQ(w.pnRecordCount->text(), QStringLiteral("-> 2 registro(s) encontrado(s)"));
+    // Once it is over, the button searches again.
+    w.BitBtn1->click();
+    EXPECT_EQ(watcher.opened, 2);
+}
+
 TEST_F(SearchTest, LostConnectionLeavesTheResultClosedAndTheCountAsItWas) {
     auto& w = createShown();
     w.edConteudo->setText(QStringLiteral("nota"));

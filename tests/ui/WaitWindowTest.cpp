@@ -3,7 +3,9 @@
 #include "ui/ThinProgressLine.h"
 #include "ui/WaitPicture.h"
 #include "ui/WaitWindow.h"
+#include "ui/WaitWindowGuard.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -94,6 +96,30 @@ TEST(WaitWindowTest, AnotherWindowGoingDoesNotClearTheReference) {
     delete new Tfrmaguarde;
     EXPECT_EQ(frmaguarde, held);
     delete held;
+}
+
+int waitWindowsOnScreen() {
+    int count = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        count += qobject_cast<Tfrmaguarde*>(top) != nullptr;
+    return count;
+}
+
+TEST(WaitWindowGuardTest, AGuardInsideAnotherRemovesOnlyItsOwnWindow) {
+    {
+        const WaitWindowGuard outer(QStringLiteral("Pesquisando"));
+        Tfrmaguarde* const outerWindow = frmaguarde;
+        ASSERT_NE(outerWindow, nullptr);
+        {
+            const WaitWindowGuard inner(QStringLiteral("Imprimindo"));
+            EXPECT_NE(frmaguarde, outerWindow);
+            EXPECT_EQ(waitWindowsOnScreen(), 2);
+        }
+        EXPECT_EQ(waitWindowsOnScreen(), 1);
+        EXPECT_EQ(outerWindow->LMens->text(), QStringLiteral("Pesquisando"));
+    }
+    EXPECT_EQ(waitWindowsOnScreen(), 0);
+    EXPECT_EQ(frmaguarde, nullptr);
 }
 
 TEST(WaitPictureTest, DarkBarLighterTopClockAndEmblem) {

@@ -1,6 +1,8 @@
 #include "app/startup/SingleInstance.h"
 
+#include <QDir>
 #include <QLocalSocket>
+#include <QStandardPaths>
 
 namespace qir::startup {
 namespace {
@@ -18,8 +20,24 @@ bool someoneListens(const QString& name) {
 
 } // namespace
 
+QString instanceName(const QString& title) {
+#ifdef Q_OS_WIN
+    // Named pipes are machine-wide: the user and the terminal session go
+    // into the name.
+    return title + QLatin1Char('-') + qEnvironmentVariable("USERDOMAIN") + QLatin1Char('-') +
+           qEnvironmentVariable("USERNAME") + QLatin1Char('-') +
+           qEnvironmentVariable("SESSIONNAME");
+#else
+    // Qt makes sure the runtime folder belongs to the user and is closed to
+    // everybody else (it creates it so when it is missing).
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return QDir(folder).filePath(title);
+#endif
+}
+
 InstanceBeacon::InstanceBeacon(QString name, QObject* parent)
     : QObject(parent), name_(std::move(name)) {
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&server_, &QLocalServer::newConnection, this, &InstanceBeacon::serveConnection);
     retry_.setInterval(kRetryIntervalMs);
     connect(&retry_, &QTimer::timeout, this, [this] {
@@ -34,6 +52,10 @@ void InstanceBeacon::start() {
 }
 
 bool InstanceBeacon::tryListen() {
+    // A socket closed to others is made aside and moved onto the name,
+    // which would take the name from a live holder: ask first.
+    if (someoneListens(name_))
+        return false;
     if (server_.listen(name_))
         return true;
     if (server_.serverError() != QAbstractSocket::AddressInUseError || someoneListens(name_))

@@ -17,7 +17,8 @@ class InstanceBeacon : public QObject {
 public:
     explicit InstanceBeacon(QString name, QObject* parent = nullptr);
 
-    // Starts listening. A socket left behind by an instance that has died is
+    // Starts listening, on a socket only this user may connect to. A socket
+    // left behind by an instance that has died is
     // cleared first. While another live instance holds the name (several may
     // run when the rule is off), this one keeps trying every few seconds, so
     // that a running instance stays findable after the holder ended.
@@ -39,6 +40,13 @@ private:
     QLocalServer server_;
     QTimer retry_;
 };
+
+// The name a running instance of `title` listens on. The rule holds per user
+// session, as a lookup of windows by title does: on Unix the socket lies in
+// the user's private runtime folder (reachable by its owner only, so nobody
+// else can answer in its place); elsewhere the name carries the user and the
+// session.
+QString instanceName(const QString& title);
 
 // Asks the instance listening on `name` to come forward. True when one was
 // there (the request was handed over); false when none runs.

@@ -15,10 +15,24 @@ struct Client::Library {
 
 namespace {
 
-[[maybe_unused]] bool isWindowsLibraryName(const QString& path) {
-    // Both separators: the suite writes Windows paths into qir.ini.
+// The suite's settings are written for the other platform too (Windows
+// paths with either separator in qir.ini); such a name stands for this
+// platform's own library.
+bool isOtherPlatformLibraryName(const QString& path) {
     const QString name = path.section(QLatin1Char('\\'), -1).section(QLatin1Char('/'), -1);
+#ifdef Q_OS_WIN
+    return name.endsWith(QLatin1String(".so"), Qt::CaseInsensitive) ||
+           name.contains(QLatin1String(".so."), Qt::CaseInsensitive) ||
+           name.endsWith(QLatin1String(".dylib"), Qt::CaseInsensitive);
+#else
     return name.endsWith(QLatin1String(".dll"), Qt::CaseInsensitive);
+#endif
+}
+
+// A name without a folder is looked up by the platform's library search;
+// a path with one must name an existing file.
+bool namesAFolder(const QString& path) {
+    return path.contains(QLatin1Char('/')) || path.contains(QLatin1Char('\\'));
 }
 
 template <typename F> bool resolveInto(QLibrary& lib, F& slot, const char* symbol) {
@@ -80,38 +94,32 @@ std::shared_ptr<const Client> Client::load(const QString& path) {
     static std::mutex mutex;
     static QHash<QString, std::weak_ptr<const Client>> loaded;
 
-    QStringList candidates;
-#ifdef Q_OS_WIN
-    if (!path.isEmpty() && QFileInfo::exists(path))
-        candidates << path;
-#else
-    if (!path.isEmpty() && !isWindowsLibraryName(path) && QFileInfo::exists(path))
-        candidates << path;
-#endif
-    candidates << QString::fromLatin1(platformLibraryName());
+    // An installation that names a library of this platform means that
+    // one: quietly taking another client in its place would hide a broken
+    // setting behind a different server protocol or version.
+    const bool platformDefault = path.isEmpty() || isOtherPlatformLibraryName(path);
+    const QString candidate = platformDefault ? QString::fromLatin1(platformLibraryName()) : path;
+    const auto refuse = [&](const QString& reason) {
+        return Error(QStringLiteral("Cannot load the Firebird client library %1: %2")
+                         .arg(candidate, reason));
+    };
+    if (!platformDefault && namesAFolder(candidate) && !QFileInfo::exists(candidate))
+        throw refuse(QStringLiteral("file not found"));
 
     std::lock_guard lock(mutex);
-    QString lastError;
-    for (const QString& candidate : candidates) {
-        if (auto existing = loaded[candidate].lock())
-            return existing;
-        auto library = std::make_unique<Library>();
-        library->lib.setFileName(candidate);
-        library->lib.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-        if (!library->lib.load()) {
-            lastError = library->lib.errorString();
-            continue;
-        }
-        Api api;
-        if (!resolveAll(library->lib, api)) {
-            lastError = candidate + QStringLiteral(": not a Firebird client library");
-            continue;
-        }
-        std::shared_ptr<const Client> client(new Client(std::move(library), api));
-        loaded[candidate] = client;
-        return client;
-    }
-    throw Error(QStringLiteral("Cannot load the Firebird client library: ") + lastError);
+    if (auto existing = loaded[candidate].lock())
+        return existing;
+    auto library = std::make_unique<Library>();
+    library->lib.setFileName(candidate);
+    library->lib.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    if (!library->lib.load())
+        throw refuse(library->lib.errorString());
+    Api api;
+    if (!resolveAll(library->lib, api))
+        throw refuse(QStringLiteral("not a Firebird client library"));
+    std::shared_ptr<const Client> client(new Client(std::move(library), api));
+    loaded[candidate] = client;
+    return client;
 }
 
 } // namespace qir::fb

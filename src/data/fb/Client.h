@@ -46,11 +46,11 @@ public:
     // The platform's own client library (found through the library search).
     static const char* platformLibraryName();
 
-    // Loads the library at `path`. An empty path, a path that does not exist
-    // or does not load, and the Windows names of the library ("fbclient.dll",
-    // "gds32.dll", with or without a folder) all mean the platform's library:
-    // the suite's settings name Windows files. Throws qir::Error when no
-    // library can be loaded at all.
+    // Loads the library at `path`. An empty path and a library name of the
+    // other platform ("fbclient.dll", "gds32.dll", with or without a folder,
+    // on Linux) mean the platform's library: the suite's settings name
+    // Windows files. Any other path is the library to load; when it does not
+    // exist, does not load or is no client library, qir::Error names it.
     static std::shared_ptr<const Client> load(const QString& path = {});
 
     const Api& api() const { return api_; }

@@ -50,21 +50,33 @@ public:
 PreparedStatement::PreparedStatement(ConnectionPtr connection, const QString& sql,
                                      Transaction* transaction)
     : connection_(std::move(connection)) {
-    if (transaction) {
-        prepare(sql, *transaction);
-    } else {
-        Transaction own(connection_, Transaction::Access::ReadOnly);
-        prepare(sql, own);
-        own.commit();
+    // A constructor that throws runs no destructor: a refused statement
+    // would keep its handle on a connection that lives for the whole run.
+    try {
+        if (transaction) {
+            prepare(sql, *transaction);
+        } else {
+            Transaction own(connection_, Transaction::Access::ReadOnly);
+            prepare(sql, own);
+            own.commit();
+        }
+    } catch (...) {
+        drop();
+        throw;
     }
 }
 
 PreparedStatement::~PreparedStatement() {
+    drop();
+}
+
+void PreparedStatement::drop() noexcept {
     // Detaching released the statement with the attachment.
     if (handle_ != 0 && connection_->attached()) {
         Status status;
         connection_->api().dsql_free_statement(status.get(), &handle_, DSQL_drop);
     }
+    handle_ = 0;
 }
 
 void PreparedStatement::prepare(const QString& sql, Transaction& transaction) {

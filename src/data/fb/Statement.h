@@ -58,6 +58,8 @@ public:
     std::unique_ptr<Cursor> open(Transaction& transaction);
 
 private:
+    // Frees the statement handle, if any.
+    void drop() noexcept;
     friend class Cursor;
     struct Parameter;
     void prepare(const QString& sql, Transaction& transaction);

@@ -46,7 +46,11 @@ void PreviewWindow::prepareReport() {
             dialogs().showMessage(this, title, text, MessageIcon::Error);
         };
     }
-    report_.prepareReport(false);
+    // This runs from a timer event: nothing may leave it. What the engine
+    // does not collect itself (a template that cannot be saved or loaded
+    // back, errors it is told to rethrow) goes to the default error report,
+    // and the window stays with the pages finished so far.
+    startup::runReported([this] { report_.prepareReport(false); }, this);
     if (ownErrorBox)
         report_.showErrorBox = {};
     report_.onPageFinished = {};

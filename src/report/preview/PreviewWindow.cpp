@@ -1,5 +1,7 @@
 #include "report/preview/PreviewWindow.h"
 
+#include "app/startup/ErrorReport.h"
+
 #include "report/TbndReport.h"
 #include "report/export/ExportFilterRegistry.h"
 #include "report/preview/PageView.h"
@@ -27,8 +29,21 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <concepts>
+
 namespace qir::preview {
 namespace {
+
+// Slots of the window read prepared pages, which may have to come back from
+// the page cache file: whatever they raise goes to the default error report
+// instead of through the event loop.
+template <class Handler> auto reported(QWidget* parent, Handler handler) {
+    return [parent, handler](auto&&... args)
+               requires std::invocable<const Handler&, decltype(args)...>
+    {
+        startup::runReported([&] { handler(std::forward<decltype(args)>(args)...); }, parent);
+    };
+}
 
 using report::PreviewButton;
 
@@ -131,7 +146,7 @@ void PreviewWindow::buildToolbar() {
             QAction* item = exportMenu->addAction(list[i]->description() + QStringLiteral("..."));
             item->setObjectName(QStringLiteral("export_") + list[i]->shortName());
             const int index = static_cast<int>(i);
-            connect(item, &QAction::triggered, this, [this, index] { exportWith(index); });
+            connect(item, &QAction::triggered, this, reported(this, [this, index] { exportWith(index); }));
         }
     }
     exportAction->setMenu(exportMenu);
@@ -145,9 +160,9 @@ void PreviewWindow::buildToolbar() {
 
     const bool zoom = has(report::pbZoom);
     connect(addButton(QStringLiteral("btnZoomIn"), QStringLiteral("Zoom in"), int(ToolbarIcon::ZoomIn), zoom),
-            &QAction::triggered, this, [this] { setZoom(this->zoom() * kZoomStep); });
+            &QAction::triggered, this, reported(this, [this] { setZoom(this->zoom() * kZoomStep); }));
     connect(addButton(QStringLiteral("btnZoomOut"), QStringLiteral("Zoom out"), int(ToolbarIcon::ZoomOut), zoom),
-            &QAction::triggered, this, [this] { setZoom(this->zoom() / kZoomStep); });
+            &QAction::triggered, this, reported(this, [this] { setZoom(this->zoom() / kZoomStep); }));
     zoomBox_ = new QComboBox(toolbar_);
     zoomBox_->setObjectName(QStringLiteral("zoomBox"));
     zoomBox_->setEditable(true);
@@ -156,7 +171,7 @@ void PreviewWindow::buildToolbar() {
                         QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%"),
                         QStringLiteral("400%"), QStringLiteral("Page width"), QStringLiteral("Whole page")});
     zoomBox_->setMinimumContentsLength(10);
-    connect(zoomBox_, &QComboBox::textActivated, this, [this](const QString& text) {
+    connect(zoomBox_, &QComboBox::textActivated, this, reported(this, [this](const QString& text) {
         if (text == QLatin1String("Page width")) {
             zoomPageWidth();
         } else if (text == QLatin1String("Whole page")) {
@@ -169,7 +184,7 @@ void PreviewWindow::buildToolbar() {
             else
                 updateZoomBox();
         }
-    });
+    }));
     toolbar_->addWidget(zoomBox_)->setVisible(zoom);
     connect(addButton(QStringLiteral("btnFullScreen"), QStringLiteral("Full screen"), int(ToolbarIcon::FullScreen),
                       zoom && !has(report::pbNoFullScreen)),
@@ -178,16 +193,16 @@ void PreviewWindow::buildToolbar() {
 
     QAction* findAction = addButton(QStringLiteral("btnFind"), QStringLiteral("Find"), int(ToolbarIcon::Find), has(report::pbFind));
     findAction->setShortcut(QKeySequence::Find);
-    connect(findAction, &QAction::triggered, this, [this] {
+    connect(findAction, &QAction::triggered, this, reported(this, [this] {
         findBar_->setVisible(true);
         findEdit_->setFocus();
         findEdit_->selectAll();
-    });
+    }));
     connect(addButton(QStringLiteral("btnOutline"), QStringLiteral("Outline"), int(ToolbarIcon::Outline), has(report::pbOutline)),
-            &QAction::triggered, this, [this] { showSidePanel(0); });
+            &QAction::triggered, this, reported(this, [this] { showSidePanel(0); }));
     connect(addButton(QStringLiteral("btnThumbnails"), QStringLiteral("Thumbnails"), int(ToolbarIcon::Thumbnails),
                       has(report::pbOutline)),
-            &QAction::triggered, this, [this] { showSidePanel(1); });
+            &QAction::triggered, this, reported(this, [this] { showSidePanel(1); }));
     connect(addButton(QStringLiteral("btnPageSettings"), QStringLiteral("Page settings"), int(ToolbarIcon::PageSettings),
                       has(report::pbPageSetup)),
             &QAction::triggered, this, &PreviewWindow::editPageSettings);
@@ -199,26 +214,26 @@ void PreviewWindow::buildToolbar() {
 
     const bool nav = has(report::pbNavigator);
     connect(addButton(QStringLiteral("btnFirst"), QStringLiteral("First page"), int(ToolbarIcon::First), nav),
-            &QAction::triggered, this, [this] { goToPage(0); });
+            &QAction::triggered, this, reported(this, [this] { goToPage(0); }));
     connect(addButton(QStringLiteral("btnPrior"), QStringLiteral("Prior page"), int(ToolbarIcon::Prior), nav),
-            &QAction::triggered, this, [this] { goToPage(currentPage() - 1); });
+            &QAction::triggered, this, reported(this, [this] { goToPage(currentPage() - 1); }));
     pageBox_ = new QSpinBox(toolbar_);
     pageBox_->setObjectName(QStringLiteral("pageNumber"));
     pageBox_->setRange(0, 0);
     pageBox_->setKeyboardTracking(false);
-    connect(pageBox_, &QSpinBox::valueChanged, this, [this](int value) {
+    connect(pageBox_, &QSpinBox::valueChanged, this, reported(this, [this](int value) {
         if (value > 0 && value - 1 != currentPage())
             goToPage(value - 1);
-    });
+    }));
     toolbar_->addWidget(pageBox_)->setVisible(nav);
     pageCountLabel_ = new QLabel(toolbar_);
     pageCountLabel_->setObjectName(QStringLiteral("pageCount"));
     pageCountLabel_->setContentsMargins(4, 0, 4, 0);
     toolbar_->addWidget(pageCountLabel_)->setVisible(nav);
     connect(addButton(QStringLiteral("btnNext"), QStringLiteral("Next page"), int(ToolbarIcon::Next), nav),
-            &QAction::triggered, this, [this] { goToPage(currentPage() + 1); });
+            &QAction::triggered, this, reported(this, [this] { goToPage(currentPage() + 1); }));
     connect(addButton(QStringLiteral("btnLast"), QStringLiteral("Last page"), int(ToolbarIcon::Last), nav),
-            &QAction::triggered, this, [this] { goToPage(pageCount() - 1); });
+            &QAction::triggered, this, reported(this, [this] { goToPage(pageCount() - 1); }));
     toolbar_->addSeparator();
 
     closeAction_ = addButton(QStringLiteral("btnClose"), QStringLiteral("Close"), int(ToolbarIcon::Close),
@@ -248,30 +263,30 @@ void PreviewWindow::buildFindBar() {
     row->addWidget(findStatus_);
     auto* hide = new QPushButton(QStringLiteral("Close"), findBar_);
     row->addWidget(hide);
-    connect(findEdit_, &QLineEdit::returnPressed, this, [this] {
+    connect(findEdit_, &QLineEdit::returnPressed, this, reported(this, [this] {
         if (!hits_.empty())
             findNext();
         else
             find(findEdit_->text(), matchCase_->isChecked());
-    });
-    connect(findEdit_, &QLineEdit::textEdited, this, [this] {
+    }));
+    connect(findEdit_, &QLineEdit::textEdited, this, reported(this, [this] {
         hits_.clear();
         currentHit_ = -1;
         view_->setHits({}, -1);
         findStatus_->clear();
-    });
-    connect(matchCase_, &QCheckBox::toggled, this, [this] { find(findEdit_->text(), matchCase_->isChecked()); });
-    connect(next, &QPushButton::clicked, this, [this] {
+    }));
+    connect(matchCase_, &QCheckBox::toggled, this, reported(this, [this] { find(findEdit_->text(), matchCase_->isChecked()); }));
+    connect(next, &QPushButton::clicked, this, reported(this, [this] {
         if (hits_.empty())
             find(findEdit_->text(), matchCase_->isChecked());
         else
             findNext();
-    });
+    }));
     connect(previous, &QPushButton::clicked, this, &PreviewWindow::findPrevious);
-    connect(hide, &QPushButton::clicked, this, [this] {
+    connect(hide, &QPushButton::clicked, this, reported(this, [this] {
         findBar_->hide();
         view_->setHits({}, -1);
-    });
+    }));
     findBar_->hide();
 }
 
@@ -292,13 +307,12 @@ void PreviewWindow::buildSidePanel() {
     thumbnails_->setUniformItemSizes(true);
     sidePanel_->addTab(outline_, QStringLiteral("Outline"));
     sidePanel_->addTab(thumbnails_, QStringLiteral("Thumbnails"));
-    connect(thumbnails_, &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(thumbnails_, &QListWidget::currentRowChanged, this, reported(this, [this](int row) {
         if (row >= 0 && row != currentPage())
             goToPage(row);
-    });
-    connect(thumbnails_->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { renderVisibleThumbnails(); });
-    connect(sidePanel_, &QTabWidget::currentChanged, this, [this] { renderVisibleThumbnails(); });
+    }));
+    connect(thumbnails_->verticalScrollBar(), &QScrollBar::valueChanged, this, reported(this, [this] { renderVisibleThumbnails(); }));
+    connect(sidePanel_, &QTabWidget::currentChanged, this, reported(this, [this] { renderVisibleThumbnails(); }));
 }
 
 void PreviewWindow::applyOptions() {
@@ -333,17 +347,25 @@ void PreviewWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The viewport has its real size only now.
     QTimer::singleShot(0, this, [this] {
-        applyZoomMode();
-        renderVisibleThumbnails();
+        startup::runReported(
+            [this] {
+                applyZoomMode();
+                renderVisibleThumbnails();
+            },
+            this);
     });
 }
 
 void PreviewWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    if (fitMode_ == 1)
-        zoomWholePage();
-    else if (fitMode_ == 2)
-        zoomPageWidth();
+    startup::runReported(
+        [this] {
+            if (fitMode_ == 1)
+                zoomWholePage();
+            else if (fitMode_ == 2)
+                zoomPageWidth();
+        },
+        this);
 }
 
 double PreviewWindow::zoom() const { return view_->zoom(); }

@@ -43,8 +43,10 @@ public:
     ~PreviewWindow() override;
 
     // Runs the engine from this window's event loop (PrepareReport without
-    // clearing); the window closes itself when the run ends unsuccessfully
-    // without an error (cancelled).
+    // clearing). A cancelled run keeps the window open with the pages
+    // finished so far; only a run that the engine refuses before its first
+    // page (errors in the template) closes it. An error the run raises goes to the default error
+    // report and never leaves this call.
     void prepareReport();
     bool preparing() const { return preparing_; }
 

@@ -1,6 +1,7 @@
 #include "report/preview/ShowReport.h"
 
 #include "report/TbndReport.h"
+#include "report/preview/MinimizeTogether.h"
 #include "report/preview/PreviewWindow.h"
 
 #include <QPointer>
@@ -15,6 +16,8 @@ void openPreview(report::TbndReport& report, const PreviewHost& host, bool prepa
     const bool modal = report.previewOptions.modal;
     if (modal) {
         PreviewWindow window(report, host.filters, host.parent);
+        // Modal and not an MDI child: minimising it minimises the program.
+        const MinimizeTogether together(&window);
         if (prepareFirst)
             QTimer::singleShot(kPrepareDelayMs, &window, [&window] { window.prepareReport(); });
         window.exec();

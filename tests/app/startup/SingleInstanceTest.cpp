@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -13,6 +15,7 @@
 namespace {
 
 using qir::startup::InstanceBeacon;
+using qir::startup::instanceName;
 using qir::startup::restoreRunningInstance;
 
 // A name of its own per test, so that parallel runs and a viewer running on
@@ -77,6 +80,38 @@ TEST(SingleInstanceTest, SecondInstanceTakesOverWhenTheFirstEnds) {
     EXPECT_TRUE(second.isListening());
     QSignalSpy restored(&second, &InstanceBeacon::restoreRequested);
     EXPECT_TRUE(restoreRunningInstance(name));
+    EXPECT_TRUE(restored.wait(3000));
+}
+
+TEST(SingleInstanceTest, TheNameIsTheUsersOwnAndOnlyTheUserReachesIt) {
+    const QString title = uniqueName();
+    const QString name = instanceName(title);
+    const QFileInfo folder(QFileInfo(name).absolutePath());
+    ASSERT_TRUE(folder.isDir()) << name.toStdString();
+    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                        QFile::WriteOther | QFile::ExeOther;
+    EXPECT_FALSE(folder.permissions() & others) << folder.filePath().toStdString();
+    EXPECT_EQ(folder.ownerId(), QFileInfo(QDir::homePath()).ownerId());
+
+    InstanceBeacon beacon(name);
+    beacon.start();
+    ASSERT_TRUE(beacon.isListening());
+    EXPECT_FALSE(QFileInfo(name).permissions() & others);
+}
+
+TEST(SingleInstanceTest, AListenerOnTheMachineWideNameEndsNoStart) {
+    // Anybody on the machine may listen on the bare title; a start looks for
+    // its own user's instance only and goes on.
+    const QString title = uniqueName();
+    QLocalServer stranger;
+    ASSERT_TRUE(stranger.listen(title));
+    EXPECT_FALSE(restoreRunningInstance(instanceName(title), 500));
+
+    InstanceBeacon own(instanceName(title));
+    own.start();
+    EXPECT_TRUE(own.isListening());
+    QSignalSpy restored(&own, &InstanceBeacon::restoreRequested);
+    EXPECT_TRUE(restoreRunningInstance(instanceName(title)));
     EXPECT_TRUE(restored.wait(3000));
 }
 

@@ -180,6 +180,31 @@ TEST_F(PreviewTest, PagesShownDuringPreparationCountOnlyTheFinishedPagesAndCance
     EXPECT_EQ(shownPreview(), nullptr);
 }
 
+TEST_F(PreviewTest, ARunThatRaisesFromTheTimerIsReportedAndTheWindowStaysUsable) {
+    // A run that keeps a copy of its template saves it to a temporary file
+    // first; a temporary folder that is gone makes that fail.
+    LogReportRun r(oneLineEntries(3));
+    r.report.engineOptions.destroyForms = true;
+    r.report.engineOptions.useFileCache = true;
+    r.report.engineOptions.tempDir = dir.filePath(QStringLiteral("gone"));
+    PreviewWindow w(r.report, &filters);
+    EXPECT_NO_THROW(w.prepareReport());
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_EQ(boxes.messages[0].title, QStringLiteral("AuditelQir Quintara"));
+    EXPECT_EQ(boxes.messages[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(
+        boxes.messages[0].text.startsWith(QStringLiteral("Cannot save the report template in ")))
+        << boxes.messages[0].text.toStdString();
+    EXPECT_FALSE(w.preparing());
+    EXPECT_EQ(w.action(QStringLiteral("btnClose"))->text(), QStringLiteral("Close"));
+
+    // With a usable folder the next run prepares its pages.
+    r.report.engineOptions.tempDir = dir.path();
+    w.prepareReport();
+    EXPECT_EQ(w.pageCount(), 1);
+    EXPECT_EQ(boxes.messages.size(), 1u);
+}
+
 TEST_F(PreviewTest, ASecondShowReportShowsOnlyTheNewRun) {
     LogReportRun r(oneLineEntries(40));
     int first = 0;

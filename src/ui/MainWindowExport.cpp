@@ -1,0 +1,20 @@
+// "&Exportar XML": the result set as the data packet Log.xml beside the
+// executable.
+#include "ui/MainWindow.h"
+
+#include "app/Dialogs.h"
+#include "app/startup/StartupRules.h"
+#include "data/Dados_Log.h"
+#include "resultset/LogXmlExport.h"
+
+namespace qir::ui {
+
+void TfrmPrincipal_Log::BitBtn4Click() {
+    // Nothing to say for a closed or empty result set; a pending log text
+    // or a file that cannot be written is raised to the error report.
+    if (const std::optional<QString> written = rs::exportLogXml(dmLog->cdsPesq))
+        dialogs().showMessage(this, startup::kApplicationTitle,
+                              rs::logXmlGeneratedMessage(*written), MessageIcon::Information);
+}
+
+} // namespace qir::ui
