@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from qirlog_e2e import (APP_TITLE, Installation, MainWindow, click, click_at, expect,  # noqa: E402
                         extents, fail, find, isql, key, role_name, run, running_viewer,
-                        scenario, text_of, type_text, wait_until, xdotool)
+                        scenario, type_text, wait_until, xdotool)
 
 # Thirty entries dated by the seeder over ten days of January 2016, three a
 # day, and the search that finds them.
@@ -28,7 +28,8 @@ def seeded(name):
 
 
 def search_january(w):
-    click(w.field("edData1"))
+    key("alt+n")  # "&Nova Pesquisa": empty fields, the focus in the start date
+    wait_until("the focus in the start date", lambda: w.has_focus("edData1"))
     type_text("01012016")
     key("alt+p")
     w.wait_record_count("-> 30 registro(s) encontrado(s)")
@@ -57,35 +58,34 @@ def first_cell(w):
     return cells[0]
 
 
-def menu_item(viewer, name):
-    def probe():
-        for win in viewer.windows():
-            for n in [win] + [win.getChildAtIndex(i) for i in range(win.childCount)]:
-                if n is not None and role_name(n) == "menu item" and n.name == name:
-                    return n
-        return None
-    return wait_until(f"menu item {name!r}", probe)
-
-
 @scenario
 def ctrl_click_on_titles_sorts_on_several_columns(desktop):
-    """Ctrl+click on USUARIO, then on DATA twice: the titles show each key's
-    place and direction and the rows follow; a plain click goes back."""
+    """Ctrl+click on DATA twice, then on ACAO, then on DATA again: the rows
+    follow each order; a plain click on HORA is the one-column sort again."""
     with seeded("multisort") as inst, running_viewer(desktop, inst) as viewer:
         w = MainWindow(viewer)
         search_january(w)
-        ctrl_click(w.column_title("USUARIO"))
-        w.column_title("USUARIO \u25b21")
-        ctrl_click(w.column_title("DATA"))
-        ctrl_click(w.column_title("DATA \u25b22"))
-        w.column_title("DATA \u25bc2")
-        want = inst.cli("search", "--data1", FIRST_DAY, "--sort", "USUARIO,-DATA",
-                        "--csv", "-").stdout.decode("utf-8").split("\r\n")[1].split(";")
-        wait_until("the first user and date in the detail pane",
-                   lambda: (w.detail("Usuário:"), w.detail("Data:")) == (want[2], want[0]))
+        # The titles are found by their place on screen (the bus keeps the
+        # names it read first); the marks on them are checked by the widget
+        # tests. The rows are what the user sees here.
+        acao, data = w.column_title("ACAO"), w.column_title("DATA")
+
+        def first_entry_is(order):
+            want = inst.cli("search", "--data1", FIRST_DAY, "--sort", order, "--csv",
+                            "-").stdout.decode("utf-8").split("\r\n")[1].split(";")
+            wait_until(f"the first entry by {order} in the detail pane", lambda: (
+                w.detail("Usuário:"), w.detail("Ação:"), w.detail("Data:"),
+                w.detail("Hora:")) == (want[2], want[3], want[0], want[1]))
+
+        ctrl_click(data)
+        ctrl_click(data)
+        first_entry_is("-DATA")
+        ctrl_click(acao)
+        first_entry_is("-DATA,ACAO")
+        ctrl_click(data)
+        first_entry_is("DATA,ACAO")
         click(w.column_title("HORA"))
-        w.column_title("USUARIO")
-        w.column_title("DATA")
+        first_entry_is("HORA")
 
 
 @scenario
@@ -115,9 +115,10 @@ def menu_key_exports_the_whole_result_in_the_grids_order(desktop):
     with seeded("export") as inst, running_viewer(desktop, inst) as viewer:
         w = MainWindow(viewer)
         search_january(w)
-        click(w.column_title("USUARIO"))
+        click(w.column_title("ACAO"))
         key("Menu")
-        click(menu_item(viewer, "Exportar resultado..."))
+        time.sleep(0.5)
+        key("e")  # "&Exportar resultado..."
         viewer.window("Exportar resultado")
         target = inst.path("resultado.csv")
         key("ctrl+a")
@@ -127,7 +128,7 @@ def menu_key_exports_the_whole_result_in_the_grids_order(desktop):
         wait_until("the exported file", lambda: os.path.exists(target), timeout=30)
         with open(target, "rb") as f:
             got = f.read().decode("cp1252")
-        want = inst.cli("search", "--data1", FIRST_DAY, "--sort", "USUARIO", "--csv",
+        want = inst.cli("search", "--data1", FIRST_DAY, "--sort", "ACAO", "--csv",
                         "-").stdout.decode("utf-8")
         expect("exported rows", got, want)
 
@@ -147,7 +148,8 @@ def right_click_opens_the_entries_around_one(desktop):
             key("alt+p")
             w.wait_record_count("-> 2 registro(s) encontrado(s)")
             click(first_cell(w), button=3)
-            click(menu_item(viewer, "Registros próximos a este..."))
+            time.sleep(0.5)
+            key("r")  # "&Registros próximos a este..."
             title = wait_until("the window of surrounding entries", lambda: next(
                 (x.name for x in viewer.windows() if x.name.startswith("Registros próximos a ")),
                 None), timeout=15)
