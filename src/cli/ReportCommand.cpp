@@ -109,6 +109,11 @@ int run(const QStringList& args) {
     if (options.layoutFile)
         layout = std::make_unique<exports::AtomicFile>(*options.layoutFile);
 
+    // The template is read before the search, so that an installation's
+    // template that does not read stops the run before anything is printed.
+    report::TbndReport report;
+    report::loadLogReportTemplate(report);
+
     ProgressLine progress;
     TdmLog dm;
     if (!runLogSearch(dm, options, progress))
@@ -116,7 +121,6 @@ int run(const QStringList& args) {
 
     rs::DataLink dsLog(&dm.cdsPesq);
     report::DataLinkSource source(dsLog);
-    report::TbndReport report;
     prepareLogReport(report, source, options.filters, progress);
     const int pages = report.previewPages().count();
 

@@ -334,6 +334,7 @@ TEST_F(CliResultTablesTest, InstallationTemplateGivesTheReportItsOwnTitle) {
     EXPECT_TRUE(broken.err.startsWith(
         QStringLiteral("Cannot read the report template \"%1\": Template line ").arg(installed)))
         << broken.err.toStdString();
+    EXPECT_TRUE(broken.out.isEmpty()) << broken.out.constData();
     EXPECT_EQ(readAll(path("layout.json")), layout);
 
     const CliRun noFile = runCli(dir(), {"template"});
