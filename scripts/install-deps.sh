@@ -27,6 +27,8 @@ PACKAGES=(
     libreoffice-calc-nogui libreoffice-writer-nogui unzip
     # typing into the viewer under Xvfb (scripts/demo.sh, the end-to-end tests)
     xdotool
+    # the end-to-end tests read what the viewer put on the clipboard
+    xclip
     # the end-to-end tests read the window's texts over the accessibility bus
     at-spi2-core python3-pyatspi dbus dbus-x11
     # a window manager on the end-to-end tests' virtual screen: activation,

@@ -42,6 +42,8 @@ Command seedCommand();
 Command sqlCommand();
 Command searchCommand();
 Command reportCommand();
+Command timelineCommand();
+Command templateCommand();
 
 // A message on one line: the client library and the report engine give
 // several lines, which a log file or a scheduler's mail would split. Lines

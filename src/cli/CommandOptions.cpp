@@ -1,7 +1,10 @@
 #include "cli/CommandOptions.h"
 
+#include "app/Error.h"
 #include "app/Windows1252.h"
+#include "app/search/AroundStatement.h"
 #include "app/search/MaskTyping.h"
+#include "app/search/SearchStatement.h"
 #include "cli/CliCommand.h"
 
 #include <array>
@@ -89,6 +92,13 @@ unsigned groupOf(const QString& name) {
         return kLayoutOption;
     if (name == QLatin1String("--export"))
         return kExportOption;
+    if (name == QLatin1String("--csv") || name == QLatin1String("--encoding") ||
+        name == QLatin1String("--xlsx"))
+        return kTableOptions;
+    if (name == QLatin1String("--around") || name == QLatin1String("--minutes"))
+        return kAroundOptions;
+    if (name == QLatin1String("--by") || name == QLatin1String("--png"))
+        return kTimelineOptions;
     return 0;
 }
 
@@ -174,7 +184,12 @@ CommandOptions parseCommandOptions(const QStringList& args, unsigned accepted) {
                                  value};
             setFilter(options.filters, filter->filter, value);
         } else if (group == kSortOption) {
-            options.sortField = reader.value(name, "a FIELD");
+            options.sortField = reader.value(name, "a FIELD or a list FIELD,-FIELD,...");
+            try {
+                options.sortFields = rs::parseSortFields(*options.sortField);
+            } catch (const Error& e) {
+                throw UsageError{QStringLiteral("--sort: ") + e.message()};
+            }
         } else if (group == kXmlOption) {
             options.xmlFile = fileName(reader, name);
         } else if (group == kLayoutOption) {
@@ -185,8 +200,50 @@ CommandOptions parseCommandOptions(const QStringList& args, unsigned accepted) {
             target.format = reader.value(name, "FORMAT and FILE");
             target.fileName = fileName(reader, name);
             options.exportTo = target;
+        } else if (name == QLatin1String("--csv")) {
+            options.csvFile = fileName(reader, name);
+        } else if (name == QLatin1String("--xlsx")) {
+            options.xlsxFile = fileName(reader, name);
+        } else if (name == QLatin1String("--encoding")) {
+            const QString value = reader.value(name, "windows-1252 or utf-8").toLower();
+            if (value != QLatin1String("windows-1252") && value != QLatin1String("utf-8"))
+                throw UsageError{name + QStringLiteral(" takes windows-1252 or utf-8, not ") +
+                                 value};
+            options.csvEncoding = value;
+        } else if (name == QLatin1String("--around")) {
+            const QString value = reader.value(name, "an entry's ID");
+            bool ok = false;
+            const qlonglong id = value.toLongLong(&ok);
+            if (!ok || id < 1)
+                throw UsageError{name + QStringLiteral(" takes an entry's ID, not ") + value};
+            options.aroundId = static_cast<double>(id);
+        } else if (name == QLatin1String("--minutes")) {
+            const QString value = reader.value(name, "a number of minutes");
+            bool ok = false;
+            const int minutes = value.toInt(&ok);
+            if (!ok || minutes < 0 || minutes > search::kMaxAroundMinutes)
+                throw UsageError{
+                    name +
+                    QStringLiteral(" takes 0 to %1 minutes, not ").arg(search::kMaxAroundMinutes) +
+                    value};
+            options.aroundMinutes = minutes;
+        } else if (name == QLatin1String("--by")) {
+            const QString value = reader.value(name, "hour, day or month");
+            if (value != QLatin1String("hour") && value != QLatin1String("day") &&
+                value != QLatin1String("month"))
+                throw UsageError{name + QStringLiteral(" takes hour, day or month, not ") + value};
+            options.timelinePeriod = value;
+        } else if (name == QLatin1String("--png")) {
+            options.pngFile = fileName(reader, name);
         }
     }
+    if (options.csvEncoding && !options.csvFile)
+        throw UsageError{QStringLiteral("--encoding belongs to --csv FILE")};
+    if (options.aroundMinutes && !options.aroundId)
+        throw UsageError{QStringLiteral("--minutes belongs to --around ID")};
+    if (options.aroundId && !search::nothingGiven(options.filters))
+        throw UsageError{QStringLiteral("--around finds the entries of every user around one "
+                                        "entry; it takes no filters")};
     return options;
 }
 

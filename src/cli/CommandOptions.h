@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/search/FilterTexts.h"
+#include "resultset/SortField.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,9 @@ enum OptionGroup : unsigned {
     kXmlOption = 1u << 2,    // --xml FILE
     kLayoutOption = 1u << 3, // --layout FILE
     kExportOption = 1u << 4, // --export FORMAT FILE
+    kTableOptions = 1u << 5, // --csv FILE (or -) --encoding ENC --xlsx FILE
+    kAroundOptions = 1u << 6,   // --around ID --minutes N
+    kTimelineOptions = 1u << 7, // --by PERIOD --png FILE
 };
 
 struct ExportTarget {
@@ -29,17 +33,28 @@ struct CommandOptions {
     // The filter fields as the window would hold them: dates and times typed
     // into their masks, the other texts as given.
     search::FilterTexts filters;
-    std::optional<QString> sortField;
+    std::optional<QString> sortField; // as given
+    rs::SortFields sortFields;        // read from sortField
     std::optional<QString> xmlFile;
     std::optional<QString> layoutFile;
     std::optional<ExportTarget> exportTo;
+    std::optional<QString> csvFile;     // "-" is standard output
+    std::optional<QString> csvEncoding; // "windows-1252" or "utf-8"
+    std::optional<QString> xlsxFile;
+    std::optional<double> aroundId;
+    std::optional<int> aroundMinutes;
+    std::optional<QString> timelinePeriod; // "hour", "day" or "month"
+    std::optional<QString> pngFile;
 };
 
 // Reads `args` ("--name VALUE" or "--name=VALUE"; an option at most once).
 // "--help" where an option name stands throws HelpRequested.
 // Throws UsageError for an option outside `accepted`, a missing value, a
-// repeated option, an empty file name or a filter text holding characters
-// the log database's Windows-1252 cannot carry.
+// repeated option, an empty file name, a filter text holding characters
+// the log database's Windows-1252 cannot carry, a sort order that does not
+// read ("USUARIO,-DATA"), an unknown encoding or period, a value of --around
+// or --minutes that is not a number in range, --around with a filter, or
+// --encoding without --csv.
 CommandOptions parseCommandOptions(const QStringList& args, unsigned accepted);
 
 // The --help lines of the filter options, for the commands' help texts.

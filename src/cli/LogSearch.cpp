@@ -2,7 +2,9 @@
 
 #include "app/Clock.h"
 #include "app/Error.h"
+#include "app/search/AroundStatement.h"
 #include "app/search/SearchStatement.h"
+#include "cli/AroundSearch.h"
 #include "cli/CliCommand.h"
 #include "cli/CommandOptions.h"
 #include "cli/ProgressLine.h"
@@ -11,17 +13,7 @@
 
 namespace qir::cli {
 
-bool runLogSearch(TdmLog& dm, const CommandOptions& options, ProgressLine& progress) {
-    const search::SearchOutcome outcome = search::buildSearch(options.filters, clock().today());
-    if (const auto* refusal = std::get_if<search::Refusal>(&outcome)) {
-        printLine(stderr, refusal->message);
-        return false;
-    }
-    const search::Search& search = std::get<search::Search>(outcome);
-
-    if (options.sortField)
-        dm.cdsPesq.setIndexFieldNames(*options.sortField); // closed: applies at the open
-
+void connectLogDatabase(TdmLog& dm, ProgressLine& progress) {
     progress.show(QStringLiteral("connecting to the log database..."));
     try {
         dm.BDLog.Open();
@@ -34,21 +26,45 @@ bool runLogSearch(TdmLog& dm, const CommandOptions& options, ProgressLine& progr
                      : QStringLiteral("Cannot connect to the log database ") + database,
                  e.message());
     }
+}
 
+void openSearchResult(TdmLog& dm, const QString& statement, const CommandOptions& options,
+                      ProgressLine& progress) {
     progress.show(QStringLiteral("searching..."));
     dm.cdsPesq.close();
-    dm.sqlPesq.setCommandText(search.statement);
+    dm.cdsPesq.setSortFields(options.sortFields); // closed: applies at the open
+    dm.sqlPesq.setCommandText(statement);
     try {
         dm.cdsPesq.open();
     } catch (const DataSetError& e) {
-        // The statement ran; the result set refused the stored sort field.
+        // The statement ran; the result set refused the stored sort order.
         failWith(QStringLiteral("Sorting by %1 failed").arg(options.sortField.value_or(QString())),
                  e.message());
     } catch (const Error& e) {
         failWith(QStringLiteral("The search failed"), e.message());
     }
     progress.clear();
-    printLine(stdout, search::recordCountText(dm.cdsPesq.recordCount()));
+}
+
+bool runLogSearch(TdmLog& dm, const CommandOptions& options, ProgressLine& progress,
+                  CountText count) {
+    QString statement;
+    if (options.aroundId) {
+        connectLogDatabase(dm, progress);
+        statement = aroundSearchStatement(
+            dm, *options.aroundId, options.aroundMinutes.value_or(search::kDefaultAroundMinutes));
+    } else {
+        const search::SearchOutcome outcome = search::buildSearch(options.filters, clock().today());
+        if (const auto* refusal = std::get_if<search::Refusal>(&outcome)) {
+            printLine(stderr, refusal->message);
+            return false;
+        }
+        statement = std::get<search::Search>(outcome).statement;
+        connectLogDatabase(dm, progress);
+    }
+    openSearchResult(dm, statement, options, progress);
+    if (count == CountText::Print)
+        printLine(stdout, search::recordCountText(dm.cdsPesq.recordCount()));
     return true;
 }
 

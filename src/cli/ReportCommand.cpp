@@ -20,14 +20,15 @@ namespace qir::cli {
 namespace {
 
 const std::string kHelp =
-    std::string("usage: qirlog-cli [--dir DIR] report [FILTERS] [--sort FIELD] [--layout FILE]\n"
+    std::string("usage: qirlog-cli [--dir DIR] report [FILTERS] [--sort FIELDS] [--layout FILE]\n"
                 "                  [--export FORMAT FILE]\n"
                 "Runs the viewer's search (see: qirlog-cli search --help) and prepares the\n"
                 "log report over its result, as \"&Imprimir\" does, without a window. The\n"
                 "page header shows the filters as the search panel would hold them. Prints\n"
                 "the count text and the number of pages. A search that finds nothing gives\n"
                 "the one-page report without entries.\n\n"
-                "  --sort FIELD          print the entries in the order of FIELD\n"
+                "  --sort FIELDS         print the entries in the order of FIELD, or of\n"
+                "                        several: USUARIO,-DATA,HORA (minus: descending)\n"
                 "  --layout FILE         write the prepared pages' layout as JSON (see the\n"
                 "                        README): bands and objects with their positions in\n"
                 "                        pixels at 96 dpi and their texts as drawn\n"
@@ -111,6 +112,11 @@ int run(const QStringList& args) {
         const exports::AtomicFile probe(*options.layoutFile); // not committed: nothing changes
     }
 
+    // The template is read before the search, so that an installation's
+    // template that does not read stops the run before anything is printed.
+    report::TbndReport report;
+    report::loadLogReportTemplate(report);
+
     ProgressLine progress;
     TdmLog dm;
     if (!runLogSearch(dm, options, progress))
@@ -118,7 +124,6 @@ int run(const QStringList& args) {
 
     rs::DataLink dsLog(&dm.cdsPesq);
     report::DataLinkSource source(dsLog);
-    report::TbndReport report;
     prepareLogReport(report, source, options.filters, progress);
     const int pages = report.previewPages().count();
 

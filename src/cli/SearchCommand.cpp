@@ -3,6 +3,7 @@
 #include "cli/CommandOptions.h"
 #include "cli/LogSearch.h"
 #include "cli/ProgressLine.h"
+#include "cli/ResultTableOutput.h"
 #include "data/Dados_Log.h"
 #include "resultset/DataPacketXml.h"
 
@@ -12,17 +13,31 @@ namespace qir::cli {
 namespace {
 
 const std::string kHelp =
-    std::string("usage: qirlog-cli [--dir DIR] search [FILTERS] [--sort FIELD] [--xml FILE]\n"
-                "Runs the viewer's search on the installation's log database (code B of\n"
-                "qir.ini followed by SYSTEM.DAT, reached with the account the viewer\n"
-                "would use) and prints its count text, \"-> N registro(s) encontrado(s)\".\n\n"
-                "  --sort FIELD  sort the result by FIELD (DATA, HORA, USUARIO, ACAO,\n"
-                "                TABELA, MODULO, ID) as a click on that column title does;\n"
-                "                it is set before the search\n"
-                "  --xml FILE    load every entry's log text and write the result's data\n"
-                "                packet to FILE: the bytes the viewer writes to Log.xml\n"
-                "                (rows by ascending ID whatever the sort); a search that\n"
-                "                finds nothing writes a packet without rows\n\n") +
+    std::string(
+        "usage: qirlog-cli [--dir DIR] search [FILTERS] [--sort FIELDS] [--xml FILE]\n"
+        "                                     [--csv FILE|- [--encoding ENC]] [--xlsx FILE]\n"
+        "       qirlog-cli [--dir DIR] search --around ID [--minutes N] [...]\n"
+        "Runs the viewer's search on the installation's log database (code B of\n"
+        "qir.ini followed by SYSTEM.DAT, reached with the account the viewer\n"
+        "would use) and prints its count text, \"-> N registro(s) encontrado(s)\".\n\n"
+        "  --sort FIELDS  sort the result by FIELD (DATA, HORA, USUARIO, ACAO,\n"
+        "                 TABELA, MODULO, ID) as a click on that column title does,\n"
+        "                 or by several: USUARIO,-DATA,HORA (a minus for descending;\n"
+        "                 rows equal under every key stay by ascending ID); it is\n"
+        "                 set before the search\n"
+        "  --around ID    instead of the filters: the entries of every user within\n"
+        "                 N minutes (--minutes N, default 5) of entry ID\n"
+        "  --xml FILE     load every entry's log text and write the result's data\n"
+        "                 packet to FILE: the bytes the viewer writes to Log.xml\n"
+        "                 (rows by ascending ID whatever the sort); a search that\n"
+        "                 finds nothing writes a packet without rows\n"
+        "  --csv FILE     every row in the order of the sort, columns DATA, HORA,\n"
+        "                 USUARIO, ACAO, TABELA, MODULO, LOG (every text read), \";\"\n"
+        "                 between fields; Windows-1252, or UTF-8 with a byte-order\n"
+        "                 mark with --encoding utf-8. \"--csv -\" writes UTF-8 to\n"
+        "                 standard output instead of the count text\n"
+        "  --xlsx FILE    the same rows as an Excel workbook\n"
+        "One output file per run: --xml, --csv and --xlsx exclude each other.\n\n") +
     kFilterOptionsHelp +
     "\nExit codes: 0 done; 1 failed (one line on stderr, no FILE written or\n"
     "replaced); 2 the search refused its filters (its message on stderr); 64\n"
@@ -58,14 +73,22 @@ void writeXml(rs::ResultSet& set, const QString& fileName, ProgressLine& progres
 }
 
 int run(const QStringList& args) {
-    const CommandOptions options =
-        parseCommandOptions(args, kFilterOptions | kSortOption | kXmlOption);
+    const CommandOptions options = parseCommandOptions(
+        args, kFilterOptions | kSortOption | kXmlOption | kTableOptions | kAroundOptions);
+    // One output per run, so that a failure cannot leave one file new and
+    // another old.
+    if (int(options.xmlFile.has_value()) + int(options.csvFile.has_value()) +
+            int(options.xlsxFile.has_value()) >
+        1)
+        throw UsageError{QStringLiteral("--xml, --csv and --xlsx exclude each other")};
     ProgressLine progress;
     TdmLog dm;
-    if (!runLogSearch(dm, options, progress))
+    if (!runLogSearch(dm, options, progress,
+                      resultGoesToStdout(options) ? CountText::Omit : CountText::Print))
         return kExitRefused;
     if (options.xmlFile)
         writeXml(dm.cdsPesq, *options.xmlFile, progress);
+    writeResultTables(dm.cdsPesq, options, progress);
     return kExitOk;
 }
 

@@ -20,8 +20,9 @@ using qir::cli::Command;
 
 std::vector<Command> commands() {
     return {
-        qir::cli::resolveCommand(), qir::cli::createDbCommand(), qir::cli::seedCommand(),
-        qir::cli::sqlCommand(),     qir::cli::searchCommand(),   qir::cli::reportCommand(),
+        qir::cli::resolveCommand(),  qir::cli::createDbCommand(), qir::cli::seedCommand(),
+        qir::cli::sqlCommand(),      qir::cli::searchCommand(),   qir::cli::reportCommand(),
+        qir::cli::timelineCommand(), qir::cli::templateCommand(),
     };
 }
 

@@ -1,10 +1,13 @@
 #include "report/LogReport.h"
 
+#include "app/InstallationDir.h"
 #include "report/ReportError.h"
 #include "report/TbndReport.h"
 #include "report/TemplateXml.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 // A static library's resources must be registered by name.
 static void initLogReportResource() {
@@ -13,12 +16,30 @@ static void initLogReportResource() {
 
 namespace qir::report {
 
-void loadLogReportTemplate(TbndReport& report) {
+QString installedLogReportFile() {
+    return QDir(installationDir()).filePath(QStringLiteral("LogReport.xml"));
+}
+
+QByteArray builtInLogReportTemplate() {
     initLogReportResource();
     QFile file(QString::fromLatin1(kLogReportResource));
     if (!file.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("The log report template is missing from the program"));
-    loadTemplate(report, file.readAll());
+    return file.readAll();
+}
+
+void loadLogReportTemplate(TbndReport& report) {
+    const QString installed = installedLogReportFile();
+    if (!QFileInfo::exists(installed)) {
+        loadTemplate(report, builtInLogReportTemplate());
+        return;
+    }
+    try {
+        loadTemplateFile(report, installed);
+    } catch (const ReportError& e) {
+        throw ReportError(QStringLiteral("Cannot read the report template \"%1\": %2")
+                              .arg(QDir::toNativeSeparators(installed), e.message()));
+    }
 }
 
 LogReportFilterTexts logReportFilterTexts(const search::FilterTexts& f) {
@@ -45,7 +66,8 @@ void RelatorioBeforePrint(TbndComponent& sender, const LogReportFilterTexts& f) 
         set(QStringLiteral("Conteúdo: ") + f.conteudo);
 }
 
-void installRelatorioBeforePrint(TbndReport& report, std::function<LogReportFilterTexts()> filters) {
+void installRelatorioBeforePrint(TbndReport& report,
+                                 std::function<LogReportFilterTexts()> filters) {
     report.onBeforePrint = [filters = std::move(filters)](TbndComponent& sender) {
         // Asked for every band and object: fetch the texts only for the six.
         static const QStringList kFilterMemos{QStringLiteral("MData"),    QStringLiteral("MHora"),

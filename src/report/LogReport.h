@@ -3,7 +3,6 @@
 #include "app/search/FilterTexts.h"
 
 #include <QString>
-
 #include <functional>
 
 // The log report: its template (a resource of this library) and its
@@ -15,7 +14,18 @@ class TbndReport;
 
 inline constexpr const char* kLogReportResource = ":/qirlog/report/LogReport.xml";
 
-// Loads the log report template into `report` (its name is `Relatorio`).
+// The file an installation puts beside the executable to print its own log
+// report: LogReport.xml in the installation folder.
+QString installedLogReportFile();
+
+// The built-in template's bytes (the starting point for an installation's own).
+QByteArray builtInLogReportTemplate();
+
+// Loads the log report template into `report` (its name is `Relatorio`): the
+// installation's LogReport.xml when there is one, the built-in template
+// otherwise. A file that cannot be read throws ReportError "Cannot read the
+// report template "<file>": Template line N: <reason>" and leaves `report`
+// as it was.
 void loadLogReportTemplate(TbndReport& report);
 
 // The texts of the main window's filter fields exactly as the controls hold

@@ -34,18 +34,30 @@ ResultSet::~ResultSet() {
         link->resultSetDestroyed();
 }
 
-void ResultSet::attachLink(DataLink* link) { links_.push_back(link); }
+void ResultSet::attachLink(DataLink* link) {
+    links_.push_back(link);
+}
 
-void ResultSet::detachLink(DataLink* link) { std::erase(links_, link); }
+void ResultSet::detachLink(DataLink* link) {
+    std::erase(links_, link);
+}
 
 void ResultSet::notify(Event event) {
     // A copy: an observer may attach or detach links while being told.
     for (DataLink* link : std::vector<DataLink*>(links_)) {
         switch (event) {
-        case Event::Opened: link->resultSetOpened(); break;
-        case Event::Closed: link->resultSetClosed(); break;
-        case Event::Sorted: link->resultSetSorted(); break;
-        case Event::Moved: link->currentRowMoved(); break;
+        case Event::Opened:
+            link->resultSetOpened();
+            break;
+        case Event::Closed:
+            link->resultSetClosed();
+            break;
+        case Event::Sorted:
+            link->resultSetSorted();
+            break;
+        case Event::Moved:
+            link->currentRowMoved();
+            break;
         }
     }
 }
@@ -65,9 +77,7 @@ void ResultSet::open() {
     packet_ = std::move(packet);
     try {
         buildDefaultOrder();
-        const int sortColumn =
-            indexFieldNames_.isEmpty() ? -1 : checkedSortColumn(indexFieldNames_);
-        presented_ = orderedBy(sortColumn);
+        presented_ = orderedBy(sortFields_);
     } catch (...) {
         packet_ = ResultPacket();
         default_.clear();
@@ -126,17 +136,40 @@ void ResultSet::buildDefaultOrder() {
         std::stable_sort(default_.begin(), default_.end(), less);
 }
 
-std::vector<std::uint32_t> ResultSet::orderedBy(int column) const {
-    if (column < 0)
+std::vector<std::uint32_t> ResultSet::orderedBy(const SortFields& sortFields) const {
+    std::vector<int> columns;
+    for (const SortField& f : sortFields)
+        columns.push_back(checkedSortColumn(f.name));
+    if (columns.empty())
         return default_;
-    const std::vector<std::uint64_t> keys = sortKeys(packet_.rows, column, *collation_);
-    std::vector<SortItem> items(default_.size());
-    for (std::size_t i = 0; i < default_.size(); ++i)
-        items[i] = SortItem{keys[default_[i]], default_[i]};
-    sortByProcedure(items, keyLess);
-    std::vector<std::uint32_t> order(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-        order[i] = items[i].row;
+    if (columns.size() == 1 && !sortFields.front().descending) {
+        const std::vector<std::uint64_t> keys =
+            sortKeys(packet_.rows, columns.front(), *collation_);
+        std::vector<SortItem> items(default_.size());
+        for (std::size_t i = 0; i < default_.size(); ++i)
+            items[i] = SortItem{keys[default_[i]], default_[i]};
+        sortByProcedure(items, keyLess);
+        std::vector<std::uint32_t> order(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i)
+            order[i] = items[i].row;
+        return order;
+    }
+    // Several keys: a stable sort from the default order, so rows equal
+    // under every key keep ascending ID.
+    std::vector<std::vector<std::uint64_t>> keys;
+    for (const int column : columns)
+        keys.push_back(sortKeys(packet_.rows, column, *collation_));
+    const auto less = [&](std::uint32_t a, std::uint32_t b) {
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            const std::uint64_t ka = keys[k][a];
+            const std::uint64_t kb = keys[k][b];
+            if (ka != kb)
+                return sortFields[k].descending ? kb < ka : ka < kb;
+        }
+        return false;
+    };
+    std::vector<std::uint32_t> order = default_;
+    std::stable_sort(order.begin(), order.end(), less);
     return order;
 }
 
@@ -164,21 +197,28 @@ int ResultSet::checkedSortColumn(const QString& fieldName) const {
 }
 
 void ResultSet::setIndexFieldNames(const QString& fieldName) {
+    setSortFields(fieldName.isEmpty() ? SortFields{} : SortFields{SortField{fieldName, false}});
+}
+
+void ResultSet::setSortFields(SortFields fields) {
+    const QString text = fields.size() == 1 && !fields.front().descending ? fields.front().name
+                                                                          : sortFieldsText(fields);
     if (!active_) {
-        indexFieldNames_ = fieldName;
+        sortFields_ = std::move(fields);
+        indexFieldNames_ = text;
         return;
     }
-    if (fieldName == indexFieldNames_)
+    if (fields == sortFields_)
         return;
     // Checked before anything changes, so that a refused name leaves the
-    // name and the order in force (a stored bad name would make every later
+    // names and the order in force (a stored bad name would make every later
     // open fail).
-    const int column = fieldName.isEmpty() ? -1 : checkedSortColumn(fieldName);
-    std::vector<std::uint32_t> order = orderedBy(column);
+    std::vector<std::uint32_t> order = orderedBy(fields);
     const bool hadRow = !presented_.empty();
     const std::uint32_t currentRow = hadRow ? presented_[current_] : 0;
     presented_ = std::move(order);
-    indexFieldNames_ = fieldName;
+    sortFields_ = std::move(fields);
+    indexFieldNames_ = text;
     if (hadRow)
         current_ = static_cast<int>(std::find(presented_.begin(), presented_.end(), currentRow) -
                                     presented_.begin());
@@ -270,7 +310,9 @@ FieldValue ResultSet::valueOfLoadRow(qsizetype row, int column) {
     return packet_.rows.value(row, column);
 }
 
-FieldValue ResultSet::fieldValue(const QString& fieldName) { return fieldValue(fieldByName(fieldName)); }
+FieldValue ResultSet::fieldValue(const QString& fieldName) {
+    return fieldValue(fieldByName(fieldName));
+}
 
 FieldValue ResultSet::fieldValue(int column) {
     if (recNo() == 0)
@@ -329,6 +371,24 @@ void ResultSet::loadTexts(int firstRecNo, int lastRecNo) {
         fetchBlock();
 }
 
+FieldValue ResultSet::valueUnkept(int recNo, int column) {
+    const qsizetype row = loadIndexAt(recNo);
+    if (!fields().at(column).isBlob() || packet_.rows.blobState(row, column) != BlobState::Pending)
+        return packet_.rows.value(row, column);
+    const std::vector<std::optional<QByteArray>> blobs =
+        provider_->fetchBlobs(packet_.rows.valuesWithoutBlobs(row));
+    std::size_t next = 0;
+    for (int c = 0; c < column; ++c) {
+        if (fields()[c].isBlob())
+            ++next;
+    }
+    if (next >= blobs.size())
+        throw Error(QStringLiteral("Record not found or changed by another user"));
+    if (!blobs[next] || blobs[next]->isEmpty())
+        return std::monostate{};
+    return *blobs[next];
+}
+
 bool ResultSet::isPending(int recNo, int column) const {
     return fields().at(column).isBlob() &&
            packet_.rows.blobState(loadIndexAt(recNo), column) == BlobState::Pending;
@@ -338,10 +398,20 @@ void ResultSet::throwReadOnly() const {
     throw DataSetError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(name_));
 }
 
-void ResultSet::edit() { throwReadOnly(); }
-void ResultSet::insert() { throwReadOnly(); }
-void ResultSet::append() { throwReadOnly(); }
-void ResultSet::deleteRecord() { throwReadOnly(); }
-void ResultSet::setFieldValue(const QString&, const FieldValue&) { throwReadOnly(); }
+void ResultSet::edit() {
+    throwReadOnly();
+}
+void ResultSet::insert() {
+    throwReadOnly();
+}
+void ResultSet::append() {
+    throwReadOnly();
+}
+void ResultSet::deleteRecord() {
+    throwReadOnly();
+}
+void ResultSet::setFieldValue(const QString&, const FieldValue&) {
+    throwReadOnly();
+}
 
 } // namespace qir::rs

@@ -3,9 +3,9 @@
 #include "resultset/FieldValue.h"
 #include "resultset/ResultProvider.h"
 #include "resultset/RowStore.h"
+#include "resultset/SortField.h"
 
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -83,8 +83,17 @@ public:
     // column throws "<name>: Field 'X' not found", a text blob column
     // "Invalid field type."; the previous name and order then stay. The row
     // that was current stays current (its record number changes).
+    // With several keys in force it reads as their text ("USUARIO,-DATA").
     const QString& indexFieldNames() const { return indexFieldNames_; }
     void setIndexFieldNames(const QString& fieldName);
+
+    // The order as a list of keys; one ascending key is the sort field above
+    // and sorts by the same procedure. Any other list sorts by every key in
+    // turn (descending keys reversed, nulls lowest as ever) and leaves rows
+    // equal under every key in the default order. Set, kept and refused like
+    // the sort field.
+    const SortFields& sortFields() const { return sortFields_; }
+    void setSortFields(SortFields fields);
 
     // Columns of the open set (none while closed).
     const std::vector<FieldDescription>& fields() const { return packet_.rows.fields(); }
@@ -103,6 +112,10 @@ public:
     // Any row's value by record number (1 .. recordCount()), as the grid
     // reads the rows it paints. Fetches a pending text like fieldValue().
     FieldValue value(int recNo, int column);
+    // As value(), except that a pending text is fetched without being kept
+    // (it stays pending): for reading every text once, as a whole-result
+    // export does, in no more memory than the set already holds.
+    FieldValue valueUnkept(int recNo, int column);
     // Whether the row's text blob in `column` has not been fetched yet.
     bool isPending(int recNo, int column) const;
 
@@ -150,8 +163,8 @@ private:
     [[noreturn]] void throwReadOnly() const;
     int checkedSortColumn(const QString& fieldName) const;
     void buildDefaultOrder();
-    // Presented order for `column`, or the default order for -1.
-    std::vector<std::uint32_t> orderedBy(int column) const;
+    // Presented order for `fields` (checked first), the default order for none.
+    std::vector<std::uint32_t> orderedBy(const SortFields& fields) const;
     void moveTo(int position);
     qsizetype loadIndexAt(int recNo) const;
     FieldValue valueOfLoadRow(qsizetype row, int column);
@@ -168,7 +181,8 @@ private:
     int current_ = 0;                      // position in presented_
     bool bof_ = true;
     bool eof_ = true;
-    QString indexFieldNames_;
+    SortFields sortFields_;
+    QString indexFieldNames_; // sortFields_ as text
 };
 
 } // namespace qir::rs

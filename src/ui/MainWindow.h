@@ -32,6 +32,7 @@ class FocusChain;
 class MaskedEdit;
 class PictureButton;
 class ResultPanel;
+class ResultTools;
 
 class TfrmPrincipal_Log : public QWidget {
     Q_OBJECT
@@ -90,6 +91,8 @@ public:
     DetailPane* detailPane;
     QTableView* DBGrid1;
     QPlainTextEdit* DBMemo1;
+    // The grid's context menu, the timeline and the other result tools.
+    ResultTools* resultTools;
 
     // Status strip.
     QFrame* pnButtons;

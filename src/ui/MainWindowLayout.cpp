@@ -14,6 +14,7 @@
 #include "ui/ResultArea.h"
 #include "ui/grid/LogGrid.h"
 #include "ui/ResultPanel.h"
+#include "ui/ResultTools.h"
 #include "ui/Skin.h"
 
 #include <QComboBox>
@@ -161,6 +162,11 @@ void TfrmPrincipal_Log::buildResultArea() {
     detailPane = area->detailPane();
     DBGrid1 = area->DBGrid1();
     DBMemo1 = area->DBMemo1();
+    // A period dragged on the timeline goes into the search's date fields.
+    resultTools = new ResultTools(*area, dmLog, [this](QDate first, QDate last) {
+        edData1->setText(first.toString(QStringLiteral("dd/MM/yyyy")));
+        edData2->setText(last.toString(QStringLiteral("dd/MM/yyyy")));
+    }, this);
 }
 
 void TfrmPrincipal_Log::buildStatusStrip() {

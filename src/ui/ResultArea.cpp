@@ -9,9 +9,9 @@
 #include "ui/detail/LogDetailBinding.h"
 #include "ui/grid/LogGrid.h"
 
-#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QSplitter>
+#include <QVBoxLayout>
 
 namespace qir::ui {
 namespace {
@@ -43,9 +43,10 @@ ResultArea::ResultArea(rs::DataLink& dsLog, QWidget* parent) : QWidget(parent) {
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({kInitialListWidth, 853 - kInitialListWidth - kSplitterWidth});
 
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(splitter_);
+    layout->setSpacing(0);
+    layout->addWidget(splitter_, 1);
 
     // Focus order inside the area: the grid, the buttons from right to left,
     // the memo.
@@ -64,6 +65,8 @@ ResultArea::ResultArea(rs::DataLink& dsLog, QWidget* parent) : QWidget(parent) {
     wire(BtnProximo(), &ResultArea::BtnProximoClick);
     wire(BtnUltimo(), &ResultArea::BtnUltimoClick);
 }
+
+void ResultArea::addPanelBelow(QWidget* panel) { static_cast<QVBoxLayout*>(layout())->addWidget(panel); }
 
 LogGrid* ResultArea::DBGrid1() const { return left_->DBGrid1; }
 QPlainTextEdit* ResultArea::DBMemo1() const { return detail_->DBMemo1; }

@@ -43,6 +43,10 @@ public:
     PictureButton* BtnProximo() const;
     PictureButton* BtnUltimo() const;
 
+    // A panel that stays below the list and the detail pane across the whole
+    // width (hidden ones take no room).
+    void addPanelBelow(QWidget* panel);
+
     // Each moves the set's current row when the set is open, and does
     // nothing otherwise; the grid follows and scrolls the row into view.
     void BtnPrimeiroClick();

@@ -9,7 +9,6 @@ namespace qir::preview {
 LogReportPrinting::LogReportPrinting(rs::ResultSet& cdsPesq,
                                      std::function<report::LogReportFilterTexts()> filterTexts)
     : cdsPesq_(cdsPesq), dsLog_(&cdsPesq), source_(dsLog_) {
-    report::loadLogReportTemplate(relatorio_);
     relatorio_.bindDataSource(QStringLiteral("dsLog"), &source_);
     report::installRelatorioBeforePrint(relatorio_, std::move(filterTexts));
     exports::registerStandardFilters(filters_);
@@ -18,6 +17,10 @@ LogReportPrinting::LogReportPrinting(rs::ResultSet& cdsPesq,
 void LogReportPrinting::BitBtn3Click(QWidget* window) {
     if (!cdsPesq_.isActive() || cdsPesq_.recNo() == 0)
         return;
+    // Read at every print, so that an installation's edited template shows
+    // without a restart; a template that does not read stops here, before
+    // anything is printed.
+    report::loadLogReportTemplate(relatorio_);
     cdsPesq_.first();
 
     report::PreviewOptions& preview = relatorio_.previewOptions;

@@ -44,7 +44,11 @@ public:
         painter->setClipRect(cell);
         painter->fillRect(cell, colours.background);
         painter->setPen(colours.text);
-        painter->setFont(option.font);
+        // The marked entry of a window of surrounding entries is bold.
+        QFont font = option.font;
+        if (index.data(Qt::FontRole).toBool())
+            font.setBold(true);
+        painter->setFont(font);
         painter->drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                           index.data(Qt::DisplayRole).toString());
         painter->setPen(kColumnLineColour);

@@ -1,6 +1,7 @@
 #include "ui/grid/LogGridModel.h"
 
 #include "resultset/ResultSet.h"
+#include "ui/grid/SortMarks.h"
 
 namespace qir::ui {
 
@@ -28,7 +29,25 @@ int LogGridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(kLogGridColumns.size());
 }
 
+void LogGridModel::setMarkedId(std::optional<double> id) {
+    markedId_ = id;
+    if (rows_ > 0)
+        emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1), {Qt::FontRole});
+}
+
+void LogGridModel::refreshTitles() { emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1); }
+
 QVariant LogGridModel::data(const QModelIndex& index, int role) const {
+    if (role == Qt::FontRole && markedId_ && index.isValid() && rows_ > 0) {
+        rs::ResultSet* set = resultSet();
+        const int id = set ? set->fieldIndex(QStringLiteral("ID")) : -1;
+        if (id < 0)
+            return {};
+        const rs::FieldValue v = set->value(index.row() + 1, id);
+        if (const double* d = std::get_if<double>(&v); d && *d == *markedId_)
+            return true; // bold
+        return {};
+    }
     if (role != Qt::DisplayRole || !index.isValid() || rows_ < 0)
         return {};
     const int column = setColumns_[static_cast<std::size_t>(index.column())];
@@ -43,7 +62,8 @@ QVariant LogGridModel::data(const QModelIndex& index, int role) const {
 QVariant LogGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < columnCount())
-        return QString::fromLatin1(kLogGridColumns[static_cast<std::size_t>(section)].title);
+        return QString::fromLatin1(kLogGridColumns[static_cast<std::size_t>(section)].title) +
+               sortMark(resultSet(), fieldName(section));
     return {};
 }
 
@@ -75,6 +95,7 @@ void LogGridModel::dataSetSorted() {
     // count and the view's geometry stay.
     if (rows_ > 0)
         emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1), {Qt::DisplayRole});
+    refreshTitles();
     announceCurrent();
 }
 

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 
 #include <array>
+#include <optional>
 
 namespace qir::rs {
 class ResultSet;
@@ -36,6 +37,12 @@ public:
     // The result set's column that grid column `column` shows.
     static QString fieldName(int column);
 
+    // The entry whose rows are marked (data role Qt::FontRole gives a bold
+    // font for its cells); nullopt marks none.
+    void setMarkedId(std::optional<double> id);
+    // The titles show the set's order anew (after a change made while closed).
+    void refreshTitles();
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -56,6 +63,7 @@ private:
     void announceCurrent();
 
     int rows_ = -1; // -1 while no open set is linked
+    std::optional<double> markedId_;
     std::array<int, kLogGridColumns.size()> setColumns_{}; // -1: the set lacks the field
 };
 

@@ -1,0 +1,59 @@
+#include "app/Error.h"
+#include "cli/CliCommand.h"
+#include "cli/CommandOptions.h"
+#include "cli/LogSearch.h"
+#include "cli/ProgressLine.h"
+#include "data/Dados_Log.h"
+#include "timeline/Timeline.h"
+#include "timeline/TimelineChart.h"
+
+#include <string>
+
+namespace qir::cli {
+namespace {
+
+const std::string kHelp =
+    std::string("usage: qirlog-cli [--dir DIR] timeline [FILTERS] [--by hour|day|month]\n"
+                "                  [--png FILE]\n"
+                "Runs the viewer's search (see: qirlog-cli search --help) and prints how\n"
+                "many entries it found per period, one \"period;count\" line each, oldest\n"
+                "first, periods without entries left out: \"2024-03-01 08;12\" (hour),\n"
+                "\"2024-03-01;140\" (day), \"2024-03;3012\" (month).\n\n"
+                "  --by PERIOD  hour, day or month; by default hours when the result spans\n"
+                "               two days or fewer, months when it spans more than two\n"
+                "               years, days otherwise (as the viewer's timeline)\n"
+                "  --png FILE   also draw the viewer's timeline chart to FILE (PNG)\n\n") +
+    kFilterOptionsHelp +
+    "\nExit codes: 0 done; 1 failed (one line on stderr, no FILE written or\n"
+    "replaced); 2 the search refused its filters (its message on stderr); 64\n"
+    "wrong command line.\n";
+
+int run(const QStringList& args) {
+    const CommandOptions options = parseCommandOptions(args, kFilterOptions | kTimelineOptions);
+    ProgressLine progress;
+    TdmLog dm;
+    if (!runLogSearch(dm, options, progress, CountText::Omit))
+        return kExitRefused;
+    std::optional<timeline::Period> period;
+    if (options.timelinePeriod)
+        period = timeline::periodFromName(*options.timelinePeriod);
+    const timeline::Timeline counts = timeline::countTimeline(dm.cdsPesq, period);
+    if (options.pngFile)
+        timeline::saveTimelinePng(counts, *options.pngFile);
+    for (std::size_t i = 0; i < counts.counts.size(); ++i) {
+        if (const int n = counts.counts[i])
+            printLine(stdout, timeline::periodText(counts.period,
+                                                   counts.firstKey + static_cast<qint64>(i)) +
+                                  QLatin1Char(';') + QString::number(n));
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+Command timelineCommand() {
+    return {"timeline", "count the search's entries per hour, day or month; draw the chart",
+            kHelp.c_str(), run, true};
+}
+
+} // namespace qir::cli

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace qir::rs {
+class ResultSet;
+}
+
+// How many entries of a result fall in each hour, day or month.
+namespace qir::timeline {
+
+enum class Period { Hour, Day, Month };
+
+// "hour", "day", "month"; the reverse gives nullopt for any other text.
+QString periodName(Period period);
+std::optional<Period> periodFromName(const QString& name);
+
+// The period a result spanning `first` to `last` is shown in: hours when it
+// covers two days or fewer, months when it covers more than two years, days
+// otherwise.
+Period periodForSpan(QDate first, QDate last);
+
+// A period's number: hours and days counted from 1 January of year 1, months
+// as year * 12 + month - 1. Consecutive periods have consecutive numbers.
+using PeriodKey = qint64;
+
+struct Timeline {
+    Period period = Period::Day;
+    PeriodKey firstKey = 0;
+    // Entries per period from firstKey on, every period up to the last one
+    // with entries (empty ones hold 0); empty when no entry has a date.
+    std::vector<int> counts;
+    // Entries left out: no date, or no time when counting hours.
+    int undated = 0;
+
+    PeriodKey lastKey() const { return firstKey + static_cast<PeriodKey>(counts.size()) - 1; }
+    int total() const;
+    int maxCount() const;
+};
+
+// The period key of an entry; nullopt when the entry lacks the date (or the
+// time, for hours).
+std::optional<PeriodKey> periodKey(Period period, std::optional<QDate> date,
+                                   std::optional<int> msecsOfDay);
+
+// "2024-03-01 08" (hour), "2024-03-01" (day), "2024-03" (month).
+QString periodText(Period period, PeriodKey key);
+// The first and the last day a period covers.
+QDate periodFirstDay(Period period, PeriodKey key);
+QDate periodLastDay(Period period, PeriodKey key);
+
+// Counts the rows of the open `set` (DATA and HORA) per period: `period`, or
+// the one periodForSpan() picks for the result's first and last date.
+Timeline countTimeline(const rs::ResultSet& set, std::optional<Period> period = std::nullopt);
+
+// The record number of the first row in the set's presented order that
+// falls in the period `key`, or 0 when none does.
+int firstRecNoInPeriod(rs::ResultSet& set, Period period, PeriodKey key);
+
+} // namespace qir::timeline

@@ -1,0 +1,112 @@
+#include "ui/AroundWindow.h"
+
+#include "app/search/AroundStatement.h"
+#include "app/search/SearchStatement.h"
+#include "app/startup/ErrorReport.h"
+#include "data/Dados_Log.h"
+#include "ui/CaptionBar.h"
+#include "ui/Fonts.h"
+#include "ui/ResultArea.h"
+#include "ui/RowCopy.h"
+#include "ui/grid/LogGrid.h"
+#include "ui/grid/LogGridModel.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace qir::ui {
+namespace {
+
+QString moment(QDate date, QTime time) {
+    return date.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') +
+           time.toString(QStringLiteral("hh:mm:ss"));
+}
+
+} // namespace
+
+PesqProvider::Source AroundWindow::source(TdmLog& dm) {
+    return {
+        [&dm]() -> fb::Attachment& {
+            if (!dm.BDLog.Connected())
+                dm.BDLog.Open();
+            return dm.BDLog.attachment();
+        },
+        [this] { return statement_; },
+        [&dm] { return dm.BDLog.Params.value(QStringLiteral("LocaleCode")); },
+        [&dm] { dm.BDLog.Close(); },
+    };
+}
+
+AroundWindow::AroundWindow(TdmLog& dm, const ChosenEntry& entry, QWidget* parent)
+    : QWidget(parent, Qt::Window), entry_(entry), provider_(source(dm)) {
+    setObjectName(QStringLiteral("frmRegistrosProximos"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Registros próximos a %1").arg(moment(entry.date, entry.time)));
+    setFont(interfaceFont(11));
+    resize(853, 480);
+    cdsProximos_.setProvider(&provider_);
+    dsProximos_.setResultSet(&cdsProximos_);
+
+    auto* strip = new QWidget(this);
+    auto* label = new QLabel(QStringLiteral("&Minutos antes e depois:"), strip);
+    minutes_ = new QSpinBox(strip);
+    minutes_->setObjectName(QStringLiteral("spMinutos"));
+    minutes_->setAccessibleName(QStringLiteral("Minutos antes e depois"));
+    minutes_->setRange(0, search::kMaxAroundMinutes);
+    minutes_->setValue(search::kDefaultAroundMinutes);
+    minutes_->setKeyboardTracking(false); // one search per value, not per digit
+    label->setBuddy(minutes_);
+    range_ = new QLabel(strip);
+    range_->setObjectName(QStringLiteral("lbIntervalo"));
+    auto* stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(6, 4, 6, 4);
+    stripLayout->addWidget(label);
+    stripLayout->addWidget(minutes_);
+    stripLayout->addSpacing(12);
+    stripLayout->addWidget(range_, 1);
+
+    area_ = new ResultArea(dsProximos_, this);
+    area_->DBGrid1()->logModel()->setMarkedId(entry.id);
+    new RowCopy(*area_->DBGrid1());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(strip);
+    layout->addWidget(area_, 1);
+
+    connect(minutes_, &QSpinBox::valueChanged, this,
+            [this](int value) { startup::runReported([&] { search(value); }, this); });
+    search(minutes_->value());
+}
+
+AroundWindow::~AroundWindow() {
+    // The views leave the link before the set and its provider go.
+    delete area_;
+}
+
+void AroundWindow::search(int minutes) {
+    statement_ = search::aroundStatement(entry_.date, entry_.time, minutes);
+    cdsProximos_.close();
+    cdsProximos_.open();
+    const QDateTime at(entry_.date, entry_.time, Qt::UTC);
+    const QDateTime from = at.addSecs(-60LL * minutes);
+    const QDateTime to = at.addSecs(60LL * minutes);
+    range_->setText(QStringLiteral("Registros de todos os usuários de %1 a %2: %3")
+                        .arg(moment(from.date(), from.time()), moment(to.date(), to.time()))
+                        .arg(search::recordCountText(cdsProximos_.recordCount())));
+    const int id = cdsProximos_.fieldByName(QStringLiteral("ID"));
+    for (int recNo = 1; recNo <= cdsProximos_.recordCount(); ++recNo) {
+        const rs::FieldValue v = cdsProximos_.value(recNo, id);
+        if (const double* d = std::get_if<double>(&v); d && *d == entry_.id) {
+            cdsProximos_.setRecNo(recNo);
+            break;
+        }
+    }
+    area_->DBGrid1()->setFocus();
+}
+
+} // namespace qir::ui
