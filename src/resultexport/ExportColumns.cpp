@@ -36,13 +36,13 @@ QString cellText(const rs::FieldValue& value) {
     return std::visit(CellVisitor{}, value);
 }
 
-std::vector<rs::FieldValue> rowCells(rs::ResultSet& set, const std::vector<int>& columns,
-                                     int recNo) {
+std::vector<rs::FieldValue> rowCells(rs::ResultSet& set, const std::vector<int>& columns, int recNo,
+                                     LogTextReader& texts) {
     std::vector<rs::FieldValue> cells;
     cells.reserve(columns.size());
     for (const int column : columns) {
         const bool blob = set.fields().at(static_cast<std::size_t>(column)).isBlob();
-        cells.push_back(blob ? readLogText(set, recNo, column) : set.value(recNo, column));
+        cells.push_back(blob ? texts.text(recNo) : set.value(recNo, column));
     }
     return cells;
 }

@@ -25,9 +25,11 @@ std::vector<int> exportColumnIndexes(const rs::ResultSet& set);
 // "dd/mm/yyyy", "hh:mm:ss", the decoded text, or "" for null.
 QString cellText(const rs::FieldValue& value);
 
+class LogTextReader;
+
 // The seven values of the row with record number `recNo`, its log text read
-// through readLogText().
-std::vector<rs::FieldValue> rowCells(rs::ResultSet& set, const std::vector<int>& columns,
-                                     int recNo);
+// through `texts` (a reader of the set's log column).
+std::vector<rs::FieldValue> rowCells(rs::ResultSet& set, const std::vector<int>& columns, int recNo,
+                                     LogTextReader& texts);
 
 } // namespace qir::resultexport

@@ -2,6 +2,7 @@
 
 #include "report/export/AtomicOutput.h"
 #include "resultexport/ExportColumns.h"
+#include "resultexport/LogTextReading.h"
 #include "resultexport/XlsxResultWriter.h"
 #include "resultset/ResultSet.h"
 
@@ -16,9 +17,10 @@ bool writeRows(rs::ResultSet& set, ResultTableWriter& writer, const ExportProgre
     for (const char* name : kExportColumns)
         titles.push_back(QString::fromLatin1(name));
     writer.titles(titles);
+    LogTextReader texts(set, columns.back()); // LOG is the last export column
     const int total = set.recordCount();
     for (int recNo = 1; recNo <= total; ++recNo) {
-        writer.row(rowCells(set, columns, recNo));
+        writer.row(rowCells(set, columns, recNo, texts));
         if (progress && !progress(recNo, total))
             return false;
     }

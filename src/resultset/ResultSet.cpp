@@ -389,6 +389,48 @@ FieldValue ResultSet::valueUnkept(int recNo, int column) {
     return *blobs[next];
 }
 
+std::vector<std::optional<FieldValue>> ResultSet::valuesUnkept(int firstRecNo, int lastRecNo,
+                                                               int column) {
+    const int first = std::max(firstRecNo, 1);
+    const int last = std::min(lastRecNo, recordCount());
+    std::vector<std::optional<FieldValue>> result;
+    if (first > last)
+        return result;
+    result.reserve(static_cast<std::size_t>(last - first + 1));
+    const bool blob = fields().at(column).isBlob();
+    std::vector<std::size_t> pendingAt; // indexes into result
+    std::vector<std::vector<FieldValue>> pendingRows;
+    for (int recNo = first; recNo <= last; ++recNo) {
+        const qsizetype row = loadIndexAt(recNo);
+        if (blob && packet_.rows.blobState(row, column) == BlobState::Pending) {
+            pendingAt.push_back(result.size());
+            pendingRows.push_back(packet_.rows.valuesWithoutBlobs(row));
+            result.emplace_back(std::nullopt);
+        } else {
+            result.emplace_back(packet_.rows.value(row, column));
+        }
+    }
+    if (pendingRows.empty())
+        return result;
+    std::size_t blobNumber = 0; // the column's place among the blob columns
+    for (int c = 0; c < column; ++c) {
+        if (fields()[c].isBlob())
+            ++blobNumber;
+    }
+    const std::vector<std::optional<ResultProvider::RowBlobs>> blobs =
+        provider_->fetchBlobsOfRows(pendingRows);
+    for (std::size_t i = 0; i < pendingAt.size() && i < blobs.size(); ++i) {
+        if (!blobs[i] || blobNumber >= blobs[i]->size())
+            continue;
+        const std::optional<QByteArray>& text = (*blobs[i])[blobNumber];
+        if (!text || text->isEmpty())
+            result[pendingAt[i]] = FieldValue(std::monostate{});
+        else
+            result[pendingAt[i]] = FieldValue(*text);
+    }
+    return result;
+}
+
 bool ResultSet::isPending(int recNo, int column) const {
     return fields().at(column).isBlob() &&
            packet_.rows.blobState(loadIndexAt(recNo), column) == BlobState::Pending;

@@ -116,6 +116,13 @@ public:
     // (it stays pending): for reading every text once, as a whole-result
     // export does, in no more memory than the set already holds.
     FieldValue valueUnkept(int recNo, int column);
+    // The values of `column` for record numbers `firstRecNo` .. `lastRecNo`
+    // (clamped to the rows there are), in presented order, read as
+    // valueUnkept() reads them but with the pending texts fetched in one
+    // batch (see loadTexts()): nothing is kept. nullopt marks a row the batch
+    // did not deliver (gone or changed since the search): valueUnkept() on
+    // it reads it alone and gives its own error.
+    std::vector<std::optional<FieldValue>> valuesUnkept(int firstRecNo, int lastRecNo, int column);
     // Whether the row's text blob in `column` has not been fetched yet.
     bool isPending(int recNo, int column) const;
 
