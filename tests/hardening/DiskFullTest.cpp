@@ -11,7 +11,6 @@
 #include "report/TbndPreviewPages.h"
 #include "report/TbndReport.h"
 #include "report/TemplateXml.h"
-#include "report/export/AtomicOutput.h"
 #include "report/export/ExportFilterRegistry.h"
 #include "report/preview/PreparedReportFile.h"
 #include "resultset/LogRows.h"
