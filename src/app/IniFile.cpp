@@ -1,13 +1,11 @@
 #include "app/IniFile.h"
 
-#include "app/Error.h"
+#include "app/AtomicFile.h"
 #include "app/Windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
-
 #include <optional>
 #include <vector>
 
@@ -221,23 +219,10 @@ void IniFile::writeValues(const QByteArray& section,
     for (const auto& [key, value] : keyValues)
         result = withValue(result, section, key, value);
 
-    QSaveFile file(path_);
-    const auto fail = [&] {
-        throw FileWriteError(QStringLiteral("Cannot create file \"%1\". %2")
-                                 .arg(QFileInfo(path_).absoluteFilePath(), file.errorString()));
-    };
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail();
-    // Written to the end, so that a full disk is reported with its reason.
-    qsizetype done = 0;
-    while (done < result.size()) {
-        const qint64 n = file.write(result.constData() + done, result.size() - done);
-        if (n <= 0)
-            fail();
-        done += qsizetype(n);
-    }
-    if (!file.commit())
-        fail();
+    // The full name, as the message that names a file it cannot create gives it.
+    AtomicFile file(QFileInfo(path_).absoluteFilePath());
+    file.write(result);
+    file.commit();
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {

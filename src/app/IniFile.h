@@ -39,9 +39,9 @@ public:
 
     // Replaces the key's line in its section, or adds it at the end of the
     // section (adding the section at the end of the file when missing). Every
-    // other line stays as it was. The file is written to a temporary file in
-    // the same folder and renamed over the old one, so a failed write leaves
-    // the previous file whole. Throws FileWriteError.
+    // other line stays as it was. The file is written through AtomicFile, so
+    // a failed write leaves the previous file whole. Throws FileWriteError:
+    // Cannot create file "<full name>". <reason>
     void writeValue(const QByteArray& section, const QByteArray& key, const QByteArray& value);
     void writeString(const QString& section, const QString& key, const QString& value);
     // Several keys of one section in one write: the file gets all of them or

@@ -1,3 +1,4 @@
+#include "app/AtomicFile.h"
 #include "app/Error.h"
 #include "cli/CliCommand.h"
 #include "cli/CommandOptions.h"
@@ -8,7 +9,6 @@
 #include "report/LayoutDump.h"
 #include "report/LogReport.h"
 #include "report/TbndReport.h"
-#include "report/export/AtomicOutput.h"
 #include "report/export/ExportFilterRegistry.h"
 #include "report/export/PreparedReportDocument.h"
 #include "resultset/DataLink.h"
@@ -109,7 +109,7 @@ int run(const QStringList& args) {
     // A FIFO is left alone: its reader would take the probe's close for the
     // end of the layout.
     if (options.layoutFile && !isSpecialFile(*options.layoutFile)) {
-        const exports::AtomicFile probe(*options.layoutFile); // not committed: nothing changes
+        const AtomicFile probe(*options.layoutFile); // not committed: nothing changes
     }
 
     // The template is read before the search, so that an installation's
@@ -127,9 +127,9 @@ int run(const QStringList& args) {
     prepareLogReport(report, source, options.filters, progress);
     const int pages = report.previewPages().count();
 
-    std::unique_ptr<exports::AtomicFile> layout;
+    std::unique_ptr<AtomicFile> layout;
     if (options.layoutFile) {
-        layout = std::make_unique<exports::AtomicFile>(*options.layoutFile);
+        layout = std::make_unique<AtomicFile>(*options.layoutFile);
         report::writeLayoutDumpJson(report.previewPages(),
                                     [&](QByteArrayView bytes) { layout->write(bytes); });
     }

@@ -1,7 +1,7 @@
+#include "app/AtomicFile.h"
 #include "app/Error.h"
 #include "cli/CliCommand.h"
 #include "report/LogReport.h"
-#include "report/export/AtomicOutput.h"
 
 namespace qir::cli {
 namespace {
@@ -23,7 +23,7 @@ int run(const QStringList& args) {
                                         : QStringLiteral("template takes one FILE")};
     if (args.front().isEmpty())
         throw UsageError{QStringLiteral("template needs a FILE, not an empty name")};
-    exports::AtomicFile file(args.front());
+    AtomicFile file(args.front());
     file.write(report::builtInLogReportTemplate());
     file.commit();
     return kExitOk;

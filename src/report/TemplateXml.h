@@ -18,7 +18,8 @@ void loadTemplate(TbndReport& report, const QByteArray& xml);
 void loadTemplateFile(TbndReport& report, const QString& path);
 
 QByteArray saveTemplate(const TbndReport& report);
-// Atomic: a failed write leaves the previous file in place.
+// Atomic (app/AtomicFile.h): a failed write leaves the previous file in
+// place. Throws qir::FileWriteError: Cannot create file "<name>". <reason>
 void saveTemplateFile(const TbndReport& report, const QString& path);
 
 } // namespace qir::report

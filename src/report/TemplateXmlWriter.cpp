@@ -1,11 +1,9 @@
 #include "report/TemplateXml.h"
 
-#include "app/Error.h"
+#include "app/AtomicFile.h"
 #include "report/TbndReport.h"
 #include "report/TemplateXmlNames.h"
 
-#include <QDir>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace qir::report {
@@ -295,12 +293,10 @@ QByteArray saveTemplate(const TbndReport& report) {
 }
 
 void saveTemplateFile(const TbndReport& report, const QString& path) {
-    QSaveFile file(path);
     const QByteArray xml = saveTemplate(report);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(xml) != xml.size() || !file.commit()) {
-        throw FileWriteError(QStringLiteral("Cannot write %1: %2")
-                                 .arg(QDir::toNativeSeparators(path), file.errorString()));
-    }
+    AtomicFile file(path);
+    file.write(xml);
+    file.commit();
 }
 
 } // namespace qir::report

@@ -1,7 +1,7 @@
 #include "resultexport/CsvResultWriter.h"
 
+#include "app/AtomicFile.h"
 #include "app/Windows1252.h"
-#include "report/export/AtomicOutput.h"
 #include "resultexport/ExportColumns.h"
 
 #include <QIODevice>
@@ -55,7 +55,7 @@ void CsvResultWriter::record(const std::vector<QString>& fields) {
 
 void CsvResultWriter::flush() {
     if (out_.write(buffer_) != buffer_.size())
-        exports::throwCannotCreate(name_, out_.errorString());
+        throwCannotCreate(name_, out_.errorString());
     buffer_.clear();
 }
 

@@ -1,6 +1,6 @@
 #include "resultexport/ResultExport.h"
 
-#include "report/export/AtomicOutput.h"
+#include "app/AtomicFile.h"
 #include "resultexport/ExportColumns.h"
 #include "resultexport/LogTextReading.h"
 #include "resultexport/XlsxResultWriter.h"
@@ -34,14 +34,14 @@ bool exportResult(rs::ResultSet& set, ResultFileFormat format, const QString& fi
                   const ExportProgress& progress) {
     if (format == ResultFileFormat::Xlsx) {
         if (set.recordCount() > XlsxResultWriter::kMaxRows)
-            exports::throwCannotCreate(
-                fileName, QStringLiteral("The result has %1 rows; a worksheet holds at most %2")
-                              .arg(set.recordCount())
-                              .arg(XlsxResultWriter::kMaxRows));
+            throwCannotCreate(fileName,
+                              QStringLiteral("The result has %1 rows; a worksheet holds at most %2")
+                                  .arg(set.recordCount())
+                                  .arg(XlsxResultWriter::kMaxRows));
         XlsxResultWriter writer(fileName);
         return writeRows(set, writer, progress);
     }
-    exports::AtomicFile file(fileName);
+    AtomicFile file(fileName);
     const bool done =
         writeResultCsv(set,
                        format == ResultFileFormat::CsvUtf8WithBom ? CsvEncoding::Utf8WithBom

@@ -1,5 +1,6 @@
 #include "resultexport/XlsxResultWriter.h"
 
+#include "app/AtomicFile.h"
 #include "app/Windows1252.h"
 #include "report/export/AtomicOutput.h"
 
@@ -27,7 +28,7 @@ struct XlsxResultWriter::Book {
 
     void check(lxw_error error) const {
         if (error != LXW_NO_ERROR)
-            exports::throwCannotCreate(fileName, QString::fromUtf8(lxw_strerror(error)));
+            throwCannotCreate(fileName, QString::fromUtf8(lxw_strerror(error)));
     }
 };
 
@@ -40,10 +41,10 @@ XlsxResultWriter::XlsxResultWriter(const QString& fileName)
     options.tmpdir = const_cast<char*>(tempDir.constData());
     book_->workbook = workbook_new_opt(path.constData(), &options);
     if (!book_->workbook)
-        exports::throwCannotCreate(fileName, QStringLiteral("The workbook could not be started"));
+        throwCannotCreate(fileName, QStringLiteral("The workbook could not be started"));
     book_->sheet = workbook_add_worksheet(book_->workbook, "Log");
     if (!book_->sheet)
-        exports::throwCannotCreate(fileName, QStringLiteral("The worksheet could not be added"));
+        throwCannotCreate(fileName, QStringLiteral("The worksheet could not be added"));
     book_->bold = workbook_add_format(book_->workbook);
     format_set_bold(book_->bold);
     book_->date = workbook_add_format(book_->workbook);
@@ -67,7 +68,7 @@ void XlsxResultWriter::titles(const std::vector<QString>& titles) {
 
 void XlsxResultWriter::row(const std::vector<rs::FieldValue>& cells) {
     if (book_->nextRow > static_cast<lxw_row_t>(kMaxRows))
-        exports::throwCannotCreate(
+        throwCannotCreate(
             book_->fileName,
             QStringLiteral("A worksheet holds at most %1 rows below its titles").arg(kMaxRows));
     for (std::size_t c = 0; c < cells.size(); ++c) {

@@ -6,9 +6,11 @@
 #include "app/Error.h"
 #include "app/IniFile.h"
 #include "app/InstallationDir.h"
+#include "report/LogReport.h"
 #include "report/ReportError.h"
 #include "report/TbndPreviewPages.h"
-#include "report/export/AtomicOutput.h"
+#include "report/TbndReport.h"
+#include "report/TemplateXml.h"
 #include "report/export/ExportFilterRegistry.h"
 #include "report/preview/PreparedReportFile.h"
 #include "resultset/LogRows.h"
@@ -179,6 +181,12 @@ std::vector<Writer> writers() {
                  addMemoPage(pages, QString(20000, QLatin1Char('x')));
              preview::savePreparedReport(pages, target);
          }},
+        {"ReportTemplate", QStringLiteral("log.xml"), false,
+         [](const QString& target) {
+             report::TbndReport report;
+             report::loadLogReportTemplate(report);
+             report::saveTemplateFile(report, target);
+         }},
     };
     for (const auto& filter : standardFilters()->filters()) {
         const bool temporary =
@@ -243,10 +251,9 @@ TEST_P(UnwritableTarget, RefusesWithTheFileNamedAndKeepsThePreviousFile) {
         const QString stem = QDir::toNativeSeparators(targetDir + QLatin1Char('/') +
                                                       QFileInfo(target).completeBaseName());
         EXPECT_TRUE(e.message().contains(stem)) << e.message().toStdString();
-        // The system's reason, not "Unknown error" (the prepared report's
-        // own writer is not one of the outputs looked at here; the libraries
-        // that write in the temporary folder give their own texts).
-        if (trouble == Trouble::TargetDiskFull && writer.name != "PreparedReport") {
+        // The system's reason, not "Unknown error" (the libraries that write
+        // in the temporary folder give their own texts).
+        if (trouble == Trouble::TargetDiskFull) {
             EXPECT_TRUE(e.message().endsWith(QStringLiteral("No space left on device")))
                 << e.message().toStdString();
         }

@@ -5,7 +5,12 @@
 #include "LogReportSample.h"
 #include "app/AtomicFile.h"
 #include "app/Error.h"
+#include "report/LogReport.h"
+#include "report/TbndPreviewPages.h"
+#include "report/TbndReport.h"
+#include "report/TemplateXml.h"
 #include "report/export/ExportFilterRegistry.h"
+#include "report/preview/PreparedReportFile.h"
 #include "resultset/DataPacketXml.h"
 #include "resultset/LogRows.h"
 #include "resultset/ResultSet.h"
@@ -71,6 +76,18 @@ std::vector<Writer> writers() {
              set.open();
              (void)set.value(1, kLog);
              rs::saveDataPacketXml(set, target);
+         }},
+        {"PreparedReport", "<?xml",
+         [](const QString& target) {
+             report::TbndPreviewPages pages;
+             pages.addPage(report::PreparedPage{});
+             preview::savePreparedReport(pages, target);
+         }},
+        {"ReportTemplate", "<?xml",
+         [](const QString& target) {
+             report::TbndReport report;
+             report::loadLogReportTemplate(report);
+             report::saveTemplateFile(report, target);
          }},
         {"Pdf", "%PDF", exportWith("pdf")},
         {"Bmp", "BM", exportWith("bmp")},

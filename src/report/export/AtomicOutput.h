@@ -5,12 +5,9 @@
 #include <QString>
 #include <QTemporaryFile>
 
-// Every export file appears whole or not at all (app/AtomicFile.h).
+// Every export file appears whole or not at all: the exports write through
+// app/AtomicFile.h; this adds what only libraries that write by path need.
 namespace qir::exports {
-
-using qir::AtomicFile;
-using qir::AtomicFileSet;
-using qir::throwCannotCreate;
 
 // For libraries that write by path only: a scratch file in the system's
 // temporary folder, removed on destruction, whose contents publish() copies

@@ -1,4 +1,4 @@
-#include "report/export/AtomicOutput.h"
+#include "app/AtomicFile.h"
 #include "report/export/ImageExportFilter.h"
 
 #include <gif_lib.h>

@@ -1,7 +1,7 @@
 #include "report/export/ImageExportFilter.h"
 
+#include "app/AtomicFile.h"
 #include "app/Error.h"
-#include "report/export/AtomicOutput.h"
 
 #include <QBuffer>
 #include <QDir>

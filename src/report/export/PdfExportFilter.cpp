@@ -1,6 +1,6 @@
 #include "report/export/PdfExportFilter.h"
 
-#include "report/export/AtomicOutput.h"
+#include "app/AtomicFile.h"
 #include "report/export/PdfInfoUpdate.h"
 
 #include <QPageSize>

@@ -1,6 +1,6 @@
 #include "report/export/SpoolBuffer.h"
 
-#include "report/export/AtomicOutput.h"
+#include "app/AtomicFile.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #include "report/export/TextExportFilter.h"
 
-#include "report/export/AtomicOutput.h"
+#include "app/AtomicFile.h"
 #include "report/export/MemoLayout.h"
 #include "report/export/TextEncoding.h"
 

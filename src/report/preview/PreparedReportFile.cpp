@@ -1,15 +1,14 @@
 #include "report/preview/PreparedReportFile.h"
 
+#include "app/AtomicFile.h"
 #include "app/Error.h"
 #include "report/TbndPreviewPages.h"
 #include "report/TemplateXmlNames.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
-
 #include <cmath>
 #include <optional>
 
@@ -382,16 +381,9 @@ void writePreparedReport(const TbndPreviewPages& pages, QIODevice& device) {
 }
 
 void savePreparedReport(const TbndPreviewPages& pages, const QString& fileName) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw FileWriteError(QStringLiteral("Cannot save %1: %2")
-                                 .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    }
-    writePreparedReport(pages, file);
-    if (file.error() != QFileDevice::NoError || !file.commit()) {
-        throw FileWriteError(QStringLiteral("Cannot save %1: %2")
-                                 .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    }
+    AtomicFile file(fileName);
+    writePreparedReport(pages, file.device());
+    file.commit();
 }
 
 void readPreparedReport(TbndPreviewPages& pages, const QByteArray& bytes, const QString& origin) {

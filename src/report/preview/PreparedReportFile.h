@@ -8,7 +8,7 @@ class QIODevice;
 // preview and opened again later, without the data they came from.
 //
 // UTF-8 XML (format described in README.md next to this file). Saving goes
-// through QSaveFile, so a failed save keeps the previous file. Opening reads
+// through app/AtomicFile.h, so a failed save keeps the previous file. Opening reads
 // the whole file once to check it before the report's pages are replaced,
 // so a refused file leaves the shown report as it was; errors name the line.
 namespace qir::report {
@@ -19,7 +19,7 @@ namespace qir::preview {
 
 inline constexpr const char* kPreparedReportSuffix = "qrp";
 
-// Throws qir::FileWriteError naming the file when it cannot be written.
+// Throws qir::FileWriteError: Cannot create file "<name>". <reason>
 void savePreparedReport(const report::TbndPreviewPages& pages, const QString& fileName);
 void writePreparedReport(const report::TbndPreviewPages& pages, QIODevice& device);
 
