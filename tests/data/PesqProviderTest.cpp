@@ -342,6 +342,31 @@ TEST_F(PesqProviderOnServer, BatchesLeaveRowsChangedSinceTheSearchPendingWithThe
               "Delayed fetching not supported for XML.");
 }
 
+// The whole-result export's reading: a batch that keeps nothing. Rows the
+// batch cannot deliver are marked, and reading them alone gives their error.
+TEST_F(PesqProviderOnServer, TextsReadUnkeptComeInOneBatchAndStayPending) {
+    for (const char* user : {"ANA", "BIA", "CAIO", "DUDA"})
+        insert({QByteArray(user), "ENTROU", "T", "M", QByteArray("texto de ") + user});
+    insert({"EVA", "ENTROU", "T", "M", std::nullopt});
+    cdsPesq.setIndexFieldNames(QStringLiteral("USUARIO"));
+    cdsPesq.open();
+    bdLog->execute(QStringLiteral("DELETE FROM LOG WHERE ID = 2"));
+
+    const std::vector<std::optional<rs::FieldValue>> texts = cdsPesq.valuesUnkept(0, 99, 7);
+    ASSERT_EQ(texts.size(), 5u); // clamped to the rows there are
+    EXPECT_EQ(textOf(*texts[0]), "texto de ANA");
+    EXPECT_FALSE(texts[1].has_value()); // deleted since the search
+    EXPECT_EQ(textOf(*texts[2]), "texto de CAIO");
+    EXPECT_EQ(textOf(*texts[3]), "texto de DUDA");
+    EXPECT_TRUE(rs::isNull(*texts[4]));
+    for (int recNo = 1; recNo <= 5; ++recNo)
+        EXPECT_TRUE(cdsPesq.isPending(recNo, 7)) << recNo;
+    EXPECT_EQ(errorOf([&] { cdsPesq.valueUnkept(2, 7); }),
+              "Record not found or changed by another user");
+    // A short column reads as it is held.
+    EXPECT_EQ(textOf(*cdsPesq.valuesUnkept(3, 3, 3).front()), "CAIO");
+}
+
 // The server keeps a time to 1/10,000 s; the result set to the millisecond.
 TEST_F(PesqProviderOnServer, AnEntryWithAFinerTimeThanTheMillisecondIsRead) {
     insertVerbatim("1, '2016-05-11', '10:00:00.1234', 'ANA', 'ENTROU', 'T', 'M', 'um'");
