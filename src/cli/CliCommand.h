@@ -42,6 +42,7 @@ Command seedCommand();
 Command sqlCommand();
 Command searchCommand();
 Command reportCommand();
+Command indexCommand();
 
 // A message on one line: the client library and the report engine give
 // several lines, which a log file or a scheduler's mail would split. Lines

@@ -21,6 +21,10 @@ const char* const kFilterOptionsHelp =
     "  --tabela TEXT    table (compared in upper case)\n"
     "  --conteudo TEXT  text anywhere in the log text; % and _ are wildcards\n";
 
+const char* const kNoIndexOptionHelp =
+    "  --no-index            search the log texts without the content index (see\n"
+    "                        qirlog-cli index --help): the server reads every text\n";
+
 namespace {
 
 enum class Filter { Data1, Data2, Hora1, Hora2, Usuario, Acao, Tabela, Conteudo };
@@ -89,6 +93,8 @@ unsigned groupOf(const QString& name) {
         return kLayoutOption;
     if (name == QLatin1String("--export"))
         return kExportOption;
+    if (name == QLatin1String("--no-index"))
+        return kNoIndexOption;
     return 0;
 }
 
@@ -130,6 +136,12 @@ public:
         if (inlineValue_)
             throw UsageError{option +
                              QStringLiteral(" takes FORMAT FILE, not a value after \"=\"")};
+    }
+
+    // A switch takes no value at all.
+    void refuseValue(const QString& option) const {
+        if (inlineValue_)
+            throw UsageError{option + QStringLiteral(" takes no value")};
     }
 
 private:
@@ -185,6 +197,9 @@ CommandOptions parseCommandOptions(const QStringList& args, unsigned accepted) {
             target.format = reader.value(name, "FORMAT and FILE");
             target.fileName = fileName(reader, name);
             options.exportTo = target;
+        } else if (group == kNoIndexOption) {
+            reader.refuseValue(name);
+            options.noIndex = true;
         }
     }
     return options;

@@ -18,6 +18,7 @@ enum OptionGroup : unsigned {
     kXmlOption = 1u << 2,    // --xml FILE
     kLayoutOption = 1u << 3, // --layout FILE
     kExportOption = 1u << 4, // --export FORMAT FILE
+    kNoIndexOption = 1u << 5, // --no-index
 };
 
 struct ExportTarget {
@@ -33,6 +34,8 @@ struct CommandOptions {
     std::optional<QString> xmlFile;
     std::optional<QString> layoutFile;
     std::optional<ExportTarget> exportTo;
+    // The content index is left alone: the plain statement runs.
+    bool noIndex = false;
 };
 
 // Reads `args` ("--name VALUE" or "--name=VALUE"; an option at most once).
@@ -44,5 +47,7 @@ CommandOptions parseCommandOptions(const QStringList& args, unsigned accepted);
 
 // The --help lines of the filter options, for the commands' help texts.
 extern const char* const kFilterOptionsHelp;
+// The --help lines of --no-index.
+extern const char* const kNoIndexOptionHelp;
 
 } // namespace qir::cli

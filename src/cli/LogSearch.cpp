@@ -7,6 +7,7 @@
 #include "cli/CommandOptions.h"
 #include "cli/ProgressLine.h"
 #include "data/Dados_Log.h"
+#include "index/IndexedContent.h"
 #include "resultset/ResultSetError.h"
 
 namespace qir::cli {
@@ -18,6 +19,10 @@ bool runLogSearch(TdmLog& dm, const CommandOptions& options, ProgressLine& progr
         return false;
     }
     const search::Search& search = std::get<search::Search>(outcome);
+
+    // A content search asks the installation's content index first, if any.
+    if (!options.noIndex)
+        dm.contentIndex = std::make_unique<index::IndexedContent>(index::contentIndexFile());
 
     if (options.sortField)
         dm.cdsPesq.setIndexFieldNames(*options.sortField); // closed: applies at the open

@@ -22,8 +22,8 @@ const std::string kHelp =
                 "  --xml FILE    load every entry's log text and write the result's data\n"
                 "                packet to FILE: the bytes the viewer writes to Log.xml\n"
                 "                (rows by ascending ID whatever the sort); a search that\n"
-                "                finds nothing writes a packet without rows\n\n") +
-    kFilterOptionsHelp +
+                "                finds nothing writes a packet without rows\n") +
+    kNoIndexOptionHelp + "\n" + kFilterOptionsHelp +
     "\nExit codes: 0 done; 1 failed (one line on stderr, no FILE written or\n"
     "replaced); 2 the search refused its filters (its message on stderr); 64\n"
     "wrong command line.\n";
@@ -54,7 +54,7 @@ void writeXml(rs::ResultSet& set, const QString& fileName, ProgressLine& progres
 
 int run(const QStringList& args) {
     const CommandOptions options =
-        parseCommandOptions(args, kFilterOptions | kSortOption | kXmlOption);
+        parseCommandOptions(args, kFilterOptions | kSortOption | kXmlOption | kNoIndexOption);
     ProgressLine progress;
     TdmLog dm;
     if (!runLogSearch(dm, options, progress))

@@ -16,6 +16,7 @@ std::vector<Command> commands() {
     return {
         qir::cli::resolveCommand(), qir::cli::createDbCommand(), qir::cli::seedCommand(),
         qir::cli::sqlCommand(),     qir::cli::searchCommand(),   qir::cli::reportCommand(),
+        qir::cli::indexCommand(),
     };
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/Error.h"
 #include "app/Windows1252.h"
+#include "app/search/ContentNarrowing.h"
 
 namespace qir {
 namespace {
@@ -187,12 +188,71 @@ void PesqProvider::provide(rs::ResultPacket& packet) {
     }
 }
 
+std::optional<std::vector<double>> PesqProvider::contentCandidates(fb::Attachment& connection,
+                                                                   const QString& sql) const {
+    ContentCandidates* index = source_.contentIndex ? source_.contentIndex() : nullptr;
+    if (!index)
+        return std::nullopt;
+    const std::optional<QString> pattern = search::contentPattern(sql);
+    if (!pattern)
+        return std::nullopt;
+    return index->candidates(connection, *pattern);
+}
+
+namespace {
+
+// Copies the short columns of every row of `cursor` into `rows`.
+void appendRows(fb::Cursor& cursor, const std::vector<rs::FieldDescription>& fields,
+                rs::RowStore& rows) {
+    const int count = static_cast<int>(fields.size());
+    while (cursor.fetch()) {
+        for (int c = 0; c < count; ++c) {
+            const rs::FieldKind kind = fields[c].kind;
+            if (kind == rs::FieldKind::TextBlob)
+                continue;
+            if (cursor.isNull(c)) {
+                rows.appendNull(c);
+                continue;
+            }
+            switch (kind) {
+            case rs::FieldKind::Double:
+                rows.appendDouble(c, cursor.toDouble(c));
+                break;
+            case rs::FieldKind::Date:
+                rows.appendDate(c, rs::dayNumberFromJulianDay(cursor.dayNumber(c)));
+                break;
+            case rs::FieldKind::Time:
+                rows.appendTime(c, rs::TimeOfDay{static_cast<std::uint32_t>(cursor.msecs(c))});
+                break;
+            case rs::FieldKind::Text:
+                rows.appendText(c, cursor.textView(c));
+                break;
+            case rs::FieldKind::TextBlob:
+                break;
+            }
+        }
+        rows.endRow();
+    }
+    cursor.close();
+}
+
+} // namespace
+
 void PesqProvider::provideRows(rs::ResultPacket& packet) {
     fb::Attachment& connection = source_.connection();
     const QString sql = source_.commandText();
+    const std::optional<std::vector<double>> candidates = contentCandidates(connection, sql);
+
+    // The restricted statement takes the candidates as parameters, so that
+    // it is prepared once however many runs the list needs; the last run
+    // repeats its last value to fill the list.
+    const int listSize =
+        candidates ? std::min<int>(kIdsPerStatement, std::max<int>(1, int(candidates->size()))) : 0;
+    const QString runSql =
+        candidates ? search::withIdCondition(sql, QStringList(listSize, QStringLiteral("?"))) : sql;
 
     auto open = std::make_unique<OpenSet>();
-    std::unique_ptr<fb::PreparedStatement> statement = connection.prepare(sql);
+    std::unique_ptr<fb::PreparedStatement> statement = connection.prepare(runSql);
     open->columns = statement->columns();
     std::vector<rs::FieldDescription> fields;
     for (const fb::Column& c : open->columns)
@@ -201,34 +261,17 @@ void PesqProvider::provideRows(rs::ResultPacket& packet) {
     open->table = readSelectStatement(sql).table;
 
     packet.rows = rs::RowStore(fields);
-    rs::RowStore& rows = packet.rows;
-    const int count = static_cast<int>(fields.size());
-    std::unique_ptr<fb::Cursor> cursor = fb::PreparedStatement::open(std::move(statement));
-    while (cursor->fetch()) {
-        for (int c = 0; c < count; ++c) {
-            const rs::FieldKind kind = fields[c].kind;
-            if (kind == rs::FieldKind::TextBlob)
-                continue;
-            if (cursor->isNull(c)) {
-                rows.appendNull(c);
-                continue;
-            }
-            switch (kind) {
-            case rs::FieldKind::Double: rows.appendDouble(c, cursor->toDouble(c)); break;
-            case rs::FieldKind::Date:
-                rows.appendDate(c, rs::dayNumberFromJulianDay(cursor->dayNumber(c)));
-                break;
-            case rs::FieldKind::Time:
-                rows.appendTime(c, rs::TimeOfDay{static_cast<std::uint32_t>(cursor->msecs(c))});
-                break;
-            case rs::FieldKind::Text: rows.appendText(c, cursor->textView(c)); break;
-            case rs::FieldKind::TextBlob: break;
-            }
+    if (!candidates) {
+        appendRows(*fb::PreparedStatement::open(std::move(statement)), fields, packet.rows);
+    } else {
+        const std::vector<double>& ids = *candidates;
+        for (std::size_t first = 0; first < ids.size(); first += std::size_t(listSize)) {
+            for (int i = 0; i < listSize; ++i)
+                statement->setDouble(i, ids[std::min(first + std::size_t(i), ids.size() - 1)]);
+            appendRows(*statement->open(), fields, packet.rows);
         }
-        rows.endRow();
     }
-    cursor->close();
-    rows.finishLoading();
+    packet.rows.finishLoading();
     open_ = std::move(open);
 }
 
