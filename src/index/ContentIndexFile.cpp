@@ -14,7 +14,7 @@ constexpr char kSchema[] =
     "CREATE TABLE meta(key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
     "CREATE VIRTUAL TABLE content USING fts5(log, content='', tokenize='trigram', "
     "detail='none', columnsize=0);"
-    "CREATE TABLE entry(id INTEGER PRIMARY KEY, version INTEGER NOT NULL);"
+    "CREATE TABLE entry(id INTEGER PRIMARY KEY, version INTEGER NOT NULL, bytes INTEGER NOT NULL);"
     "CREATE TABLE recheck(id REAL PRIMARY KEY) WITHOUT ROWID;";
 
 // Whole numbers that SQLite's integer keys and a double both hold exactly.
@@ -66,6 +66,8 @@ ContentIndexFile::Meta ContentIndexFile::meta() {
             m.horizon = s.int64(1);
         else if (key == "entries")
             m.entries = s.int64(1);
+        else if (key == "bytes")
+            m.bytes = s.int64(1);
     }
     return m;
 }
@@ -78,7 +80,8 @@ void ContentIndexFile::setMeta(const Meta& m) {
         text.bind(2, value.toUtf8());
         text.run();
     }
-    for (const auto& [key, value] : {std::pair{"horizon", m.horizon}, {"entries", m.entries}}) {
+    for (const auto& [key, value] :
+         {std::pair{"horizon", m.horizon}, {"entries", m.entries}, {"bytes", m.bytes}}) {
         number.bind(1, QByteArray(key));
         number.bind(2, value);
         number.run();
@@ -102,10 +105,11 @@ void ContentIndexFile::rollback() noexcept {
     }
 }
 
-ContentIndexFile::Added ContentIndexFile::add(double id, qint64 version, const QString& text) {
+ContentIndexFile::Added ContentIndexFile::add(double id, qint64 version,
+                                              const QByteArray& utf8Text) {
     if (!insertEntry_) {
         findEntry_.emplace(db_.prepare("SELECT version FROM entry WHERE id = ?"));
-        insertEntry_.emplace(db_.prepare("INSERT INTO entry VALUES(?, ?)"));
+        insertEntry_.emplace(db_.prepare("INSERT INTO entry VALUES(?, ?, ?)"));
         insertContent_.emplace(db_.prepare("INSERT INTO content(rowid, log) VALUES(?, ?)"));
         insertRecheck_.emplace(db_.prepare("INSERT OR IGNORE INTO recheck VALUES(?)"));
     }
@@ -127,10 +131,11 @@ ContentIndexFile::Added ContentIndexFile::add(double id, qint64 version, const Q
     }
     insertEntry_->bind(1, key);
     insertEntry_->bind(2, version);
+    insertEntry_->bind(3, qint64(utf8Text.size()));
     insertEntry_->run();
-    if (!text.isEmpty()) {
+    if (!utf8Text.isEmpty()) {
         insertContent_->bind(1, key);
-        insertContent_->bind(2, text.toUtf8());
+        insertContent_->bind(2, utf8Text);
         insertContent_->run();
     }
     return Added::New;
@@ -159,6 +164,22 @@ qint64 ContentIndexFile::recheckCount() {
     const qint64 n = s.int64(0);
     s.run();
     return n;
+}
+
+qint64 ContentIndexFile::textBytes(const std::vector<double>& ids) {
+    if (!entryBytes_)
+        entryBytes_.emplace(db_.prepare("SELECT bytes FROM entry WHERE id = ?"));
+    qint64 total = 0;
+    for (const double id : ids) {
+        if (!isIndexableId(id))
+            continue;
+        entryBytes_->bind(1, static_cast<qint64>(id));
+        if (entryBytes_->step()) {
+            total += entryBytes_->int64(0);
+            entryBytes_->run();
+        }
+    }
+    return total;
 }
 
 void ContentIndexFile::prepareForBuild() {

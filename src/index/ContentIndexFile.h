@@ -13,7 +13,8 @@ namespace qir::index {
 // - `content`, an FTS5 table with the trigram tokenizer (letter case folded)
 //   over every indexed entry's text, keyed by the entry's ID; contentless
 //   and without positions, so it keeps a fraction of the texts' size;
-// - `entry`, each indexed ID with the record version its text was read from;
+// - `entry`, each indexed ID with the record version its text was read from
+//   and the text's size;
 // - `recheck`, IDs the index cannot answer for (a text changed after it was
 //   indexed, an ID that is not a whole number): always candidates;
 // - `meta`, which log database it indexes and up to which transaction.
@@ -27,6 +28,7 @@ public:
         QString created;    // its creation moment, as the server writes it
         qint64 horizon = 0; // versions from this transaction on are not indexed yet
         qint64 entries = 0; // indexed entries
+        qint64 bytes = 0;   // UTF-8 bytes of their texts
     };
 
     enum class Access { ReadOnly, ReadWrite };
@@ -47,13 +49,17 @@ public:
     void rollback() noexcept;
 
     enum class Added { New, Unchanged, Recheck };
-    // Records the text of entry `id` read from record version `version`.
-    Added add(double id, qint64 version, const QString& text);
+    // Records the text of entry `id` (UTF-8) read from record version
+    // `version`.
+    Added add(double id, qint64 version, const QByteArray& utf8Text);
 
     // IDs that may match `query` (a trigramQuery()), with every recheck ID,
     // ascending and without repeats.
     std::vector<double> match(const QString& query);
     qint64 recheckCount();
+    // The UTF-8 bytes of the indexed texts of `ids`: what the server would
+    // read to check them.
+    qint64 textBytes(const std::vector<double>& ids);
 
     // Settings for a build from scratch: no journal (the file is renamed into
     // place only when complete) and a large cache.
@@ -69,9 +75,10 @@ private:
     std::optional<SqliteStatement> insertEntry_;
     std::optional<SqliteStatement> insertContent_;
     std::optional<SqliteStatement> insertRecheck_;
+    std::optional<SqliteStatement> entryBytes_;
 };
 
 // Format of the file, kept in meta; another value is not read.
-inline constexpr int kIndexFormat = 1;
+inline constexpr int kIndexFormat = 2;
 
 } // namespace qir::index

@@ -77,6 +77,13 @@ std::optional<std::vector<double>> IndexedContent::candidates(fb::Attachment& lo
             last_.reason = QStringLiteral("too many candidates");
             return std::nullopt;
         }
+        // Few candidates always pay off; the bytes are added up only when
+        // they may not.
+        if (ids.size() > std::size_t(PesqProvider::kIdsPerStatement) &&
+            double(index.textBytes(ids)) > options_.maxTextShare * double(meta.bytes)) {
+            last_.reason = QStringLiteral("the candidates hold too much of the text");
+            return std::nullopt;
+        }
         last_.narrowed = true;
         return ids;
     } catch (const IndexError& e) {

@@ -24,6 +24,10 @@ public:
         // Candidate sets above this share of the indexed entries go the
         // plain way: the server then reads nearly every text anyway.
         double maxCandidateShare = 0.3;
+        // The same for the share of the indexed text the candidates hold:
+        // the server reads a candidate's text out of order, which costs
+        // more than reading it in a scan.
+        double maxTextShare = 0.2;
     };
 
     explicit IndexedContent(QString fileName) : IndexedContent(std::move(fileName), Options{}) {}

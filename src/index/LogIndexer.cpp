@@ -5,6 +5,7 @@
 #include "data/fb/Cursor.h"
 #include "data/fb/Statement.h"
 #include "index/ContentIndexFile.h"
+#include "index/EntryPipe.h"
 #include "index/IndexError.h"
 #include "index/LogState.h"
 
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <filesystem>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 namespace qir::index {
 namespace {
@@ -30,31 +33,61 @@ QString entriesStatement(bool since) {
     return sql;
 }
 
-// Reads every entry `cursor` returns into `index`.
+// Reads every entry `cursor` returns into `index`: the log is read on a
+// thread of its own (the attachment is used by nothing else meanwhile), the
+// index written on this one.
 void indexEntries(fb::Cursor& cursor, ContentIndexFile& index, IndexRun& run,
                   const IndexProgress& progress) {
-    while (cursor.fetch()) {
-        QString text;
-        if (!cursor.isNull(2))
-            text = cp1252::toUnicode(cursor.textView(2));
-        else if (!cursor.isNull(3))
-            text = cp1252::toUnicode(cursor.readBlob(3));
-        switch (index.add(cursor.toDouble(0), cursor.toInt64(1), text)) {
-        case ContentIndexFile::Added::New:
-            ++run.added;
-            break;
-        case ContentIndexFile::Added::Recheck:
-            ++run.rechecked;
-            break;
-        case ContentIndexFile::Added::Unchanged:
-            break;
+    EntryPipe pipe;
+    std::thread reader([&cursor, &pipe] {
+        try {
+            EntryPipe::Batch batch;
+            while (cursor.fetch()) {
+                IndexEntry entry{cursor.toDouble(0), cursor.toInt64(1), {}};
+                if (!cursor.isNull(2))
+                    entry.utf8Text = cp1252::toUnicode(cursor.textView(2)).toUtf8();
+                else if (!cursor.isNull(3))
+                    entry.utf8Text = cp1252::toUnicode(cursor.readBlob(3)).toUtf8();
+                batch.push_back(std::move(entry));
+                if (batch.size() == 1024 && !pipe.put(std::exchange(batch, {})))
+                    break;
+            }
+            if (!batch.empty())
+                pipe.put(std::move(batch));
+            cursor.close();
+            pipe.finish();
+        } catch (...) {
+            pipe.finish(std::current_exception());
         }
-        if (++run.read % 4096 == 0 && progress)
-            progress(run.read);
+    });
+    try {
+        EntryPipe::Batch batch;
+        while (pipe.take(batch)) {
+            for (const IndexEntry& entry : batch) {
+                switch (index.add(entry.id, entry.version, entry.utf8Text)) {
+                case ContentIndexFile::Added::New:
+                    ++run.added;
+                    run.bytes += entry.utf8Text.size();
+                    break;
+                case ContentIndexFile::Added::Recheck:
+                    ++run.rechecked;
+                    break;
+                case ContentIndexFile::Added::Unchanged:
+                    break;
+                }
+            }
+            run.read += qint64(batch.size());
+            if (progress)
+                progress(run.read);
+        }
+    } catch (...) {
+        pipe.abandon();
+        reader.join();
+        throw;
     }
-    cursor.close();
-    if (progress)
-        progress(run.read);
+    reader.join();
+    if (pipe.readFailure())
+        std::rethrow_exception(pipe.readFailure());
 }
 
 // Removes a file on the way out unless told to keep it.
@@ -93,7 +126,7 @@ IndexRun buildContentIndex(fb::Attachment& log, const QString& fileName,
         auto cursor = log.openCursor(entriesStatement(false));
         indexEntries(*cursor, *index, run, progress);
         run.entries = run.added;
-        index->setMeta({state.database, state.created, state.oldestActive, run.entries});
+        index->setMeta({state.database, state.created, state.oldestActive, run.entries, run.bytes});
         index->commit();
         index->optimize();
     }
@@ -120,6 +153,7 @@ IndexRun updateContentIndex(fb::Attachment& log, ContentIndexFile& index, int bu
         indexEntries(*cursor, index, run, progress);
         meta.horizon = state.oldestActive;
         meta.entries += run.added;
+        meta.bytes += run.bytes;
         run.entries = meta.entries;
         index.setMeta(meta);
         index.commit();

@@ -59,8 +59,8 @@ protected:
     QString sql;
     // Every candidate set narrows, so that the runs of many lists are
     // exercised on a small log.
-    IndexedContent writer{indexFile, {true, 1.0}};
-    IndexedContent reader{indexFile, {false, 1.0}};
+    IndexedContent writer{indexFile, {true, 1.0, 1.0}};
+    IndexedContent reader{indexFile, {false, 1.0, 1.0}};
     IndexedContent* indexed = &writer;
     PesqProvider plain{{[this]() -> fb::Attachment& { return *log; }, [this] { return sql; },
                         [] { return QStringLiteral("0000"); }}};

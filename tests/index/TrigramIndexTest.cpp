@@ -64,7 +64,7 @@ TEST_F(IndexFile, FindsEveryTextTheServersComparisonFinds) {
     auto index = ContentIndexFile::create(fileName);
     index->begin(0);
     for (int t = 1; t < 256; ++t)
-        index->add(t, 1, cp1252::toUnicode(QByteArray("q") + char(t) + "z!"));
+        index->add(t, 1, cp1252::toUnicode(QByteArray("q") + char(t) + "z!").toUtf8());
     index->commit();
 
     int checked = 0;
@@ -91,12 +91,12 @@ TEST_F(IndexFile, FindsEveryTextTheServersComparisonFinds) {
 TEST_F(IndexFile, AChangedTextMakesItsEntryAlwaysACandidate) {
     auto index = ContentIndexFile::create(fileName);
     index->begin(0);
-    EXPECT_EQ(index->add(1, 10, QStringLiteral("alpha")), ContentIndexFile::Added::New);
-    EXPECT_EQ(index->add(2, 10, QStringLiteral("beta")), ContentIndexFile::Added::New);
-    EXPECT_EQ(index->add(1, 10, QStringLiteral("alpha")), ContentIndexFile::Added::Unchanged);
-    EXPECT_EQ(index->add(2, 12, QStringLiteral("gamma")), ContentIndexFile::Added::Recheck);
+    EXPECT_EQ(index->add(1, 10, QByteArray("alpha")), ContentIndexFile::Added::New);
+    EXPECT_EQ(index->add(2, 10, QByteArray("beta")), ContentIndexFile::Added::New);
+    EXPECT_EQ(index->add(1, 10, QByteArray("alpha")), ContentIndexFile::Added::Unchanged);
+    EXPECT_EQ(index->add(2, 12, QByteArray("gamma")), ContentIndexFile::Added::Recheck);
     // Not a whole number: SQLite's keys cannot hold it.
-    EXPECT_EQ(index->add(2.5, 10, QStringLiteral("gamma")), ContentIndexFile::Added::Recheck);
+    EXPECT_EQ(index->add(2.5, 10, QByteArray("gamma")), ContentIndexFile::Added::Recheck);
     index->commit();
     EXPECT_EQ(index->match(QStringLiteral("\"gam\"")), (std::vector<double>{2, 2.5}));
     EXPECT_EQ(index->match(QStringLiteral("\"alp\"")), (std::vector<double>{1, 2, 2.5}));
