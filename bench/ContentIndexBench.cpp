@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 using namespace qir;
 
@@ -46,6 +47,17 @@ qint64 scalar(fb::Attachment& db, const QString& sql) {
     auto c = db.openCursor(sql);
     c->fetch();
     return c->toInt64(0);
+}
+
+// CPU seconds of this process so far, every thread included: on a shared
+// machine the build's own work, apart from the waiting.
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 struct SearchRun {
@@ -122,10 +134,13 @@ int main(int argc, char* argv[]) {
     if (!reuseIndex || !QFileInfo::exists(indexFile)) {
         QElapsedTimer t;
         t.start();
+        const double cpuBefore = processCpuSeconds();
         const index::IndexRun run = index::buildContentIndex(*log, indexFile);
         const double s = double(t.nsecsElapsed()) / 1e9;
-        std::printf("index build: %lld entries in %.1f s = %.0f entries/s (goal >= 20,000)\n",
-                    (long long)run.entries, s, double(run.read) / s);
+        const double cpu = processCpuSeconds() - cpuBefore;
+        std::printf("index build: %lld entries in %.1f s = %.0f entries/s (goal >= 20,000); "
+                    "this process's CPU %.1f s = %.0f entries per CPU second\n",
+                    (long long)run.entries, s, double(run.read) / s, cpu, double(run.read) / cpu);
     }
     const qint64 textBytes = scalar(*log, QStringLiteral("SELECT SUM(OCTET_LENGTH(LOG)) FROM LOG"));
     const qint64 indexBytes = QFileInfo(indexFile).size();
