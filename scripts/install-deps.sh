@@ -11,6 +11,8 @@ PACKAGES=(
     qt6-base-dev qt6-image-formats-plugins
     # database server, client library, headers and tools
     firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev
+    # the content index: SQLite's full-text tables with the trigram tokenizer
+    libsqlite3-dev
     # collation, fonts for report text (metric-compatible with Arial)
     libicu-dev fonts-liberation2 fontconfig
     # report text measuring: font files through fontconfig, advances through FreeType

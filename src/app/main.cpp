@@ -9,6 +9,7 @@
 #include "app/startup/SingleInstance.h"
 #include "app/startup/StartupRules.h"
 #include "data/Dados_Log.h"
+#include "index/IndexedContent.h"
 #include "ui/MainWindow.h"
 #include "ui/QtDialogs.h"
 #include "ui/Skin.h"
@@ -71,6 +72,9 @@ int main(int argc, char* argv[]) {
         // The data module comes first and goes last: destroying it closes
         // the log connection on the way out.
         qir::TdmLog dataModule;
+        // Content searches ask the installation's content index first.
+        dataModule.contentIndex =
+            std::make_unique<qir::index::IndexedContent>(qir::index::contentIndexFile());
         qir::ui::TfrmPrincipal_Log window(arguments);
         if (window.startRefused())
             return;

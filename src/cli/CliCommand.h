@@ -44,6 +44,7 @@ Command searchCommand();
 Command reportCommand();
 Command timelineCommand();
 Command templateCommand();
+Command indexCommand();
 
 // A message on one line: the client library and the report engine give
 // several lines, which a log file or a scheduler's mail would split. Lines

@@ -24,6 +24,10 @@ const char* const kFilterOptionsHelp =
     "  --tabela TEXT    table (compared in upper case)\n"
     "  --conteudo TEXT  text anywhere in the log text; % and _ are wildcards\n";
 
+const char* const kNoIndexOptionHelp =
+    "  --no-index            search the log texts without the content index (see\n"
+    "                        qirlog-cli index --help): the server reads every text\n";
+
 namespace {
 
 enum class Filter { Data1, Data2, Hora1, Hora2, Usuario, Acao, Tabela, Conteudo };
@@ -99,6 +103,8 @@ unsigned groupOf(const QString& name) {
         return kAroundOptions;
     if (name == QLatin1String("--by") || name == QLatin1String("--png"))
         return kTimelineOptions;
+    if (name == QLatin1String("--no-index"))
+        return kNoIndexOption;
     return 0;
 }
 
@@ -140,6 +146,12 @@ public:
         if (inlineValue_)
             throw UsageError{option +
                              QStringLiteral(" takes FORMAT FILE, not a value after \"=\"")};
+    }
+
+    // A switch takes no value at all.
+    void refuseValue(const QString& option) const {
+        if (inlineValue_)
+            throw UsageError{option + QStringLiteral(" takes no value")};
     }
 
 private:
@@ -235,6 +247,9 @@ CommandOptions parseCommandOptions(const QStringList& args, unsigned accepted) {
             options.timelinePeriod = value;
         } else if (name == QLatin1String("--png")) {
             options.pngFile = fileName(reader, name);
+        } else if (group == kNoIndexOption) {
+            reader.refuseValue(name);
+            options.noIndex = true;
         }
     }
     if (options.csvEncoding && !options.csvFile)

@@ -22,6 +22,7 @@ enum OptionGroup : unsigned {
     kTableOptions = 1u << 5, // --csv FILE (or -) --encoding ENC --xlsx FILE
     kAroundOptions = 1u << 6,   // --around ID --minutes N
     kTimelineOptions = 1u << 7, // --by PERIOD --png FILE
+    kNoIndexOption = 1u << 8,   // --no-index
 };
 
 struct ExportTarget {
@@ -45,6 +46,8 @@ struct CommandOptions {
     std::optional<int> aroundMinutes;
     std::optional<QString> timelinePeriod; // "hour", "day" or "month"
     std::optional<QString> pngFile;
+    // The content index is left alone: the plain statement runs.
+    bool noIndex = false;
 };
 
 // Reads `args` ("--name VALUE" or "--name=VALUE"; an option at most once).
@@ -59,5 +62,7 @@ CommandOptions parseCommandOptions(const QStringList& args, unsigned accepted);
 
 // The --help lines of the filter options, for the commands' help texts.
 extern const char* const kFilterOptionsHelp;
+// The --help lines of --no-index.
+extern const char* const kNoIndexOptionHelp;
 
 } // namespace qir::cli

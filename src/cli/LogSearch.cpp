@@ -9,6 +9,7 @@
 #include "cli/CommandOptions.h"
 #include "cli/ProgressLine.h"
 #include "data/Dados_Log.h"
+#include "index/IndexedContent.h"
 #include "resultset/ResultSetError.h"
 
 namespace qir::cli {
@@ -48,6 +49,9 @@ void openSearchResult(TdmLog& dm, const QString& statement, const CommandOptions
 
 bool runLogSearch(TdmLog& dm, const CommandOptions& options, ProgressLine& progress,
                   CountText count) {
+    // A content search asks the installation's content index first, if any.
+    if (!options.noIndex)
+        dm.contentIndex = std::make_unique<index::IndexedContent>(index::contentIndexFile());
     QString statement;
     if (options.aroundId) {
         connectLogDatabase(dm, progress);

@@ -37,8 +37,8 @@ const std::string kHelp =
                 "                        (Excel XML spreadsheet), rtf, bmp, jpeg, tiff, gif,\n"
                 "                        txt, csv. bmp, jpeg and gif write one picture per\n"
                 "                        page: FILE for a single page, else FILE's name with\n"
-                "                        _1, _2, ... before the extension\n\n") +
-    kFilterOptionsHelp +
+                "                        _1, _2, ... before the extension\n") +
+    kNoIndexOptionHelp + "\n" + kFilterOptionsHelp +
     "\nExit codes: 0 done; 1 failed (one line on stderr, no FILE written or\n"
     "replaced); 2 the search refused its filters (its message on stderr); 64\n"
     "wrong command line.\n";
@@ -96,8 +96,8 @@ void exportReport(report::TbndReport& report, exports::ExportFilter& filter,
 }
 
 int run(const QStringList& args) {
-    const CommandOptions options =
-        parseCommandOptions(args, kFilterOptions | kSortOption | kLayoutOption | kExportOption);
+    const CommandOptions options = parseCommandOptions(
+        args, kFilterOptions | kSortOption | kLayoutOption | kExportOption | kNoIndexOption);
     exports::ExportFilterRegistry registry;
     exports::registerStandardFilters(registry);
     exports::ExportFilter* filter =

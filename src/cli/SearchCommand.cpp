@@ -38,7 +38,7 @@ const std::string kHelp =
         "                 standard output instead of the count text\n"
         "  --xlsx FILE    the same rows as an Excel workbook\n"
         "One output file per run: --xml, --csv and --xlsx exclude each other.\n\n") +
-    kFilterOptionsHelp +
+    kNoIndexOptionHelp + "\n" + kFilterOptionsHelp +
     "\nExit codes: 0 done; 1 failed (one line on stderr, no FILE written or\n"
     "replaced); 2 the search refused its filters (its message on stderr); 64\n"
     "wrong command line.\n";
@@ -73,8 +73,9 @@ void writeXml(rs::ResultSet& set, const QString& fileName, ProgressLine& progres
 }
 
 int run(const QStringList& args) {
-    const CommandOptions options = parseCommandOptions(
-        args, kFilterOptions | kSortOption | kXmlOption | kTableOptions | kAroundOptions);
+    const CommandOptions options =
+        parseCommandOptions(args, kFilterOptions | kSortOption | kXmlOption | kTableOptions |
+                                      kAroundOptions | kNoIndexOption);
     // One output per run, so that a failure cannot leave one file new and
     // another old.
     if (int(options.xmlFile.has_value()) + int(options.csvFile.has_value()) +

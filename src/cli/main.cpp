@@ -22,7 +22,7 @@ std::vector<Command> commands() {
     return {
         qir::cli::resolveCommand(),  qir::cli::createDbCommand(), qir::cli::seedCommand(),
         qir::cli::sqlCommand(),      qir::cli::searchCommand(),   qir::cli::reportCommand(),
-        qir::cli::timelineCommand(), qir::cli::templateCommand(),
+        qir::cli::timelineCommand(), qir::cli::templateCommand(), qir::cli::indexCommand(),
     };
 }
 

@@ -66,6 +66,7 @@ PesqProvider::Source TdmLog::pesqSource() {
         // program restarts: closed here, the next search connects again
         // through the before-connect step (probe included).
         [this] { sqlPesq.SQLConnection->Close(); },
+        [this] { return contentIndex.get(); },
     };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ContentCandidates.h"
 #include "data/PesqProvider.h"
 #include "data/ScriptComponent.h"
 #include "data/SqlConnection.h"
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace qir {
 
@@ -37,6 +39,10 @@ public:
     // Moves the rows of sqlPesq into cdsPesq, and fetches a row's log text
     // when cdsPesq first reads it.
     PesqProvider dspPesq{pesqSource()};
+    // The content index that narrows content searches (see PesqProvider);
+    // none runs every search statement as it stands. Set by whoever knows
+    // where the index lives.
+    std::unique_ptr<ContentCandidates> contentIndex;
     // The read-only in-memory copy of the last search's rows; the sort field
     // set on it lasts for the life of the module.
     rs::ResultSet cdsPesq{QStringLiteral("cdsPesq")};

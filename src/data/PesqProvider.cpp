@@ -1,14 +1,14 @@
 #include "data/PesqProvider.h"
 
+#include "app/Error.h"
+#include "app/Windows1252.h"
+#include "app/search/ContentNarrowing.h"
 #include "data/BlobBatchReader.h"
 #include "data/SelectStatementText.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/Cursor.h"
 #include "data/fb/DatabaseError.h"
 #include "data/fb/Statement.h"
-
-#include "app/Error.h"
-#include "app/Windows1252.h"
 
 namespace qir {
 namespace {
@@ -116,9 +116,15 @@ rs::FieldDescription PesqProvider::describe(const fb::Column& column) {
     f.name = column.alias.isEmpty() ? column.name : column.alias;
     f.required = !column.nullable;
     switch (column.type) {
-    case fb::ColumnType::Double: f.kind = rs::FieldKind::Double; break;
-    case fb::ColumnType::Date: f.kind = rs::FieldKind::Date; break;
-    case fb::ColumnType::Time: f.kind = rs::FieldKind::Time; break;
+    case fb::ColumnType::Double:
+        f.kind = rs::FieldKind::Double;
+        break;
+    case fb::ColumnType::Date:
+        f.kind = rs::FieldKind::Date;
+        break;
+    case fb::ColumnType::Time:
+        f.kind = rs::FieldKind::Time;
+        break;
     case fb::ColumnType::Text:
         f.kind = rs::FieldKind::Text;
         f.width = column.width;
@@ -130,14 +136,15 @@ rs::FieldDescription PesqProvider::describe(const fb::Column& column) {
         }
         [[fallthrough]];
     default:
-        throw Error(QStringLiteral("Field '%1' is of a type the result set cannot hold")
-                        .arg(f.name));
+        throw Error(
+            QStringLiteral("Field '%1' is of a type the result set cannot hold").arg(f.name));
     }
     return f;
 }
 
-std::vector<rs::TableProperty> PesqProvider::tableProperties(
-    fb::Attachment& connection, const QString& sql, const std::vector<fb::Column>& columns) const {
+std::vector<rs::TableProperty>
+PesqProvider::tableProperties(fb::Attachment& connection, const QString& sql,
+                              const std::vector<fb::Column>& columns) const {
     const SelectStatementText text = readSelectStatement(sql);
     std::vector<rs::TableProperty> properties;
 
@@ -150,7 +157,8 @@ std::vector<rs::TableProperty> PesqProvider::tableProperties(
             number = position >= 1 && position <= static_cast<int>(columns.size()) ? position : 0;
         } else {
             for (std::size_t i = 0; i < columns.size() && number == 0; ++i) {
-                const QString resultName = columns[i].alias.isEmpty() ? columns[i].name : columns[i].alias;
+                const QString resultName =
+                    columns[i].alias.isEmpty() ? columns[i].name : columns[i].alias;
                 if (resultName == item || columns[i].name == item)
                     number = static_cast<int>(i) + 1;
             }
@@ -165,11 +173,13 @@ std::vector<rs::TableProperty> PesqProvider::tableProperties(
         properties.push_back({"DEFAULT_ORDER", numberList(order)});
 
     if (!text.table.isEmpty()) {
-        const auto primary = keyColumns(connection, QString::fromLatin1(kPrimaryKeySql), text.table, columns);
+        const auto primary =
+            keyColumns(connection, QString::fromLatin1(kPrimaryKeySql), text.table, columns);
         if (!primary.empty())
             properties.push_back({"PRIMARY_KEY", numberList(primary.front())});
         std::vector<int> unique;
-        for (const auto& index : keyColumns(connection, QString::fromLatin1(kUniqueIndexSql), text.table, columns))
+        for (const auto& index :
+             keyColumns(connection, QString::fromLatin1(kUniqueIndexSql), text.table, columns))
             unique.insert(unique.end(), index.begin(), index.end());
         if (!unique.empty())
             properties.push_back({"UNIQUE_KEY", numberList(unique)});
@@ -192,12 +202,71 @@ void PesqProvider::provide(rs::ResultPacket& packet) {
     }
 }
 
+std::optional<std::vector<double>> PesqProvider::contentCandidates(fb::Attachment& connection,
+                                                                   const QString& sql) const {
+    ContentCandidates* index = source_.contentIndex ? source_.contentIndex() : nullptr;
+    if (!index)
+        return std::nullopt;
+    const std::optional<QString> pattern = search::contentPattern(sql);
+    if (!pattern)
+        return std::nullopt;
+    return index->candidates(connection, *pattern);
+}
+
+namespace {
+
+// Copies the short columns of every row of `cursor` into `rows`.
+void appendRows(fb::Cursor& cursor, const std::vector<rs::FieldDescription>& fields,
+                rs::RowStore& rows) {
+    const int count = static_cast<int>(fields.size());
+    while (cursor.fetch()) {
+        for (int c = 0; c < count; ++c) {
+            const rs::FieldKind kind = fields[c].kind;
+            if (kind == rs::FieldKind::TextBlob)
+                continue;
+            if (cursor.isNull(c)) {
+                rows.appendNull(c);
+                continue;
+            }
+            switch (kind) {
+            case rs::FieldKind::Double:
+                rows.appendDouble(c, cursor.toDouble(c));
+                break;
+            case rs::FieldKind::Date:
+                rows.appendDate(c, rs::dayNumberFromJulianDay(cursor.dayNumber(c)));
+                break;
+            case rs::FieldKind::Time:
+                rows.appendTime(c, rs::TimeOfDay{static_cast<std::uint32_t>(cursor.msecs(c))});
+                break;
+            case rs::FieldKind::Text:
+                rows.appendText(c, cursor.textView(c));
+                break;
+            case rs::FieldKind::TextBlob:
+                break;
+            }
+        }
+        rows.endRow();
+    }
+    cursor.close();
+}
+
+} // namespace
+
 void PesqProvider::provideRows(rs::ResultPacket& packet) {
     fb::Attachment& connection = source_.connection();
     const QString sql = source_.commandText();
+    const std::optional<std::vector<double>> candidates = contentCandidates(connection, sql);
+
+    // The restricted statement takes the candidates as parameters, so that
+    // it is prepared once however many runs the list needs; the last run
+    // repeats its last value to fill the list.
+    const int listSize =
+        candidates ? std::min<int>(kIdsPerStatement, std::max<int>(1, int(candidates->size()))) : 0;
+    const QString runSql =
+        candidates ? search::withIdCondition(sql, QStringList(listSize, QStringLiteral("?"))) : sql;
 
     auto open = std::make_unique<OpenSet>();
-    std::unique_ptr<fb::PreparedStatement> statement = connection.prepare(sql);
+    std::unique_ptr<fb::PreparedStatement> statement = connection.prepare(runSql);
     open->columns = statement->columns();
     std::vector<rs::FieldDescription> fields;
     for (const fb::Column& c : open->columns)
@@ -206,34 +275,17 @@ void PesqProvider::provideRows(rs::ResultPacket& packet) {
     open->table = readSelectStatement(sql).table;
 
     packet.rows = rs::RowStore(fields);
-    rs::RowStore& rows = packet.rows;
-    const int count = static_cast<int>(fields.size());
-    std::unique_ptr<fb::Cursor> cursor = fb::PreparedStatement::open(std::move(statement));
-    while (cursor->fetch()) {
-        for (int c = 0; c < count; ++c) {
-            const rs::FieldKind kind = fields[c].kind;
-            if (kind == rs::FieldKind::TextBlob)
-                continue;
-            if (cursor->isNull(c)) {
-                rows.appendNull(c);
-                continue;
-            }
-            switch (kind) {
-            case rs::FieldKind::Double: rows.appendDouble(c, cursor->toDouble(c)); break;
-            case rs::FieldKind::Date:
-                rows.appendDate(c, rs::dayNumberFromJulianDay(cursor->dayNumber(c)));
-                break;
-            case rs::FieldKind::Time:
-                rows.appendTime(c, rs::TimeOfDay{static_cast<std::uint32_t>(cursor->msecs(c))});
-                break;
-            case rs::FieldKind::Text: rows.appendText(c, cursor->textView(c)); break;
-            case rs::FieldKind::TextBlob: break;
-            }
+    if (!candidates) {
+        appendRows(*fb::PreparedStatement::open(std::move(statement)), fields, packet.rows);
+    } else {
+        const std::vector<double>& ids = *candidates;
+        for (std::size_t first = 0; first < ids.size(); first += std::size_t(listSize)) {
+            for (int i = 0; i < listSize; ++i)
+                statement->setDouble(i, ids[std::min(first + std::size_t(i), ids.size() - 1)]);
+            appendRows(*statement->open(), fields, packet.rows);
         }
-        rows.endRow();
     }
-    cursor->close();
-    rows.finishLoading();
+    packet.rows.finishLoading();
     for (const rs::TableProperty& p : packet.properties) {
         bool isNumber = false;
         const int number = p.value.toInt(&isNumber);
@@ -364,6 +416,8 @@ PesqProvider::fetchRowBlobs(const std::vector<rs::FieldValue>& row) {
     return texts;
 }
 
-void PesqProvider::release() { open_.reset(); }
+void PesqProvider::release() {
+    open_.reset();
+}
 
 } // namespace qir

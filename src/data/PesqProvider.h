@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ContentCandidates.h"
 #include "resultset/ResultProvider.h"
 
 #include <QString>
@@ -34,15 +35,23 @@ struct Column;
 // pattern) and re-executed with the row's values as parameters, because the
 // report reads every row's text and a prepare per row would double the
 // round trips.
+//
+// When the source has a content index and the statement a content
+// condition, the index names the candidate entries first; the statement
+// then runs restricted to them ("AND (ID IN (...))", as many runs as the
+// server's list limit needs, in ascending ID order), so the rows and their
+// order are those of the plain statement.
 class PesqProvider : public rs::ResultProvider {
 public:
     // Where the provider finds its statement and connection when asked; the
     // data module hands in its own `sqlPesq` and `BDLog`.
     struct Source {
         Source(std::function<fb::Attachment&()> connection_, std::function<QString()> commandText_,
-               std::function<QString()> localeCode_, std::function<void()> connectionLost_ = {})
+               std::function<QString()> localeCode_, std::function<void()> connectionLost_ = {},
+               std::function<ContentCandidates*()> contentIndex_ = {})
             : connection(std::move(connection_)), commandText(std::move(commandText_)),
-              localeCode(std::move(localeCode_)), connectionLost(std::move(connectionLost_)) {}
+              localeCode(std::move(localeCode_)), connectionLost(std::move(connectionLost_)),
+              contentIndex(std::move(contentIndex_)) {}
 
         // The open log connection (the caller's error when it is closed).
         std::function<fb::Attachment&()> connection;
@@ -53,7 +62,13 @@ public:
         // Told when a call failed because the connection is gone, after the
         // provider let go of everything it held on it (may be empty).
         std::function<void()> connectionLost;
+        // The content index to narrow content searches with; none (or a
+        // null one) runs every statement as it stands.
+        std::function<ContentCandidates*()> contentIndex;
     };
+
+    // Most values the server takes in one IN list.
+    static constexpr int kIdsPerStatement = 1500;
 
     explicit PesqProvider(Source source);
     ~PesqProvider() override;
@@ -75,6 +90,10 @@ private:
                                                    const std::vector<fb::Column>& columns) const;
     fb::PreparedStatement& blobStatement(const std::vector<rs::FieldValue>& row);
     void provideRows(rs::ResultPacket& packet);
+    // The candidates of the statement's content condition, or none when the
+    // statement runs as it stands.
+    std::optional<std::vector<double>> contentCandidates(fb::Attachment& connection,
+                                                         const QString& sql) const;
     std::vector<std::optional<QByteArray>> fetchRowBlobs(const std::vector<rs::FieldValue>& row);
     // The read-only transaction the texts are read in, begun on first use
     // and again after a reconnect (which also drops the statements).

@@ -1,0 +1,131 @@
+#include "app/Error.h"
+#include "cli/CliCommand.h"
+#include "cli/ProgressLine.h"
+#include "data/Dados_Log.h"
+#include "index/ContentIndexFile.h"
+#include "index/IndexError.h"
+#include "index/IndexedContent.h"
+#include "index/LogIndexer.h"
+#include "index/LogState.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+namespace qir::cli {
+namespace {
+
+const char* const kHelp =
+    "usage: qirlog-cli [--dir DIR] index [--rebuild]\n"
+    "Builds the content index of the installation's log database (code B of\n"
+    "qir.ini followed by SYSTEM.DAT), or brings it up to date with the entries\n"
+    "written since it last was. The index is the file qirlog-content.idx beside\n"
+    "qir.ini; content searches of the viewer and of search and report use it\n"
+    "to read only the texts that may match. Entries written since the last run\n"
+    "are caught up by every search; run this command from a scheduled job to\n"
+    "keep that work small.\n\n"
+    "  --rebuild  index every entry afresh. Done without being asked when the\n"
+    "             file is missing, unreadable or of another database, or when\n"
+    "             more than 1% of the entries were changed after indexing.\n\n"
+    "A build writes a new file beside the index and puts it in place when\n"
+    "complete; an update is one transaction. An interrupted or failed run\n"
+    "leaves the previous index as it was.\n\n"
+    "Exit codes: 0 done; 1 failed (one line on stderr); 64 wrong command line.\n";
+
+// Changed entries stay candidates of every search until a rebuild.
+constexpr double kRebuildShare = 0.01;
+
+QString withThousands(qint64 n) {
+    return QLocale::c().toString(n);
+}
+
+// Why the existing index cannot be brought up to date, or empty.
+QString reasonToRebuild(fb::Attachment& log, const QString& fileName) {
+    if (!QFileInfo::exists(fileName))
+        return QStringLiteral("no index yet");
+    try {
+        index::ContentIndexFile file(fileName, index::ContentIndexFile::Access::ReadOnly);
+        const index::ContentIndexFile::Meta meta = file.meta();
+        if (!index::readLogState(log).sameDatabase({meta.database, meta.created, 0}))
+            return QStringLiteral("the index was of another database");
+        if (double(file.recheckCount()) > kRebuildShare * double(meta.entries))
+            return QStringLiteral("more than 1% of the entries changed after indexing");
+    } catch (const index::IndexError& e) {
+        return QStringLiteral("the index could not be read (%1)").arg(oneLine(e.message()));
+    }
+    return {};
+}
+
+int run(const QStringList& args) {
+    bool rebuild = false;
+    for (const QString& a : args) {
+        if (a == QLatin1String("--rebuild"))
+            rebuild = true;
+        else
+            throw UsageError{QStringLiteral("unexpected argument: ") + a};
+    }
+
+    ProgressLine progress;
+    TdmLog dm;
+    progress.show(QStringLiteral("connecting to the log database..."));
+    try {
+        dm.BDLog.Open();
+    } catch (const Error& e) {
+        const QString database = dm.BDLog.Params.value(QStringLiteral("Database"));
+        failWith(database.isEmpty()
+                     ? QStringLiteral("Cannot connect to the log database")
+                     : QStringLiteral("Cannot connect to the log database ") + database,
+                 e.message());
+    }
+    fb::Attachment& log = dm.BDLog.attachment();
+    const QString fileName = index::contentIndexFile();
+    const QString shownName = QDir::toNativeSeparators(fileName);
+
+    QString reason = rebuild ? QStringLiteral("asked to rebuild") : reasonToRebuild(log, fileName);
+    const auto showRead = [&](const char* what) {
+        return [&progress, what](qint64 read) {
+            progress.show(QStringLiteral("%1: %2 entries read")
+                              .arg(QLatin1String(what), withThousands(read)));
+        };
+    };
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        if (reason.isEmpty()) {
+            index::ContentIndexFile file(fileName, index::ContentIndexFile::Access::ReadWrite);
+            // A search catching up at the same moment holds the file briefly.
+            const index::IndexRun r =
+                index::updateContentIndex(log, file, 60000, showRead("catching up"));
+            progress.clear();
+            printLine(stdout,
+                      QStringLiteral("%1: %2 new entries indexed, %3 changed ones "
+                                     "marked for checking, in %4 s; %5 entries")
+                          .arg(shownName, withThousands(r.added), withThousands(r.rechecked))
+                          .arg(double(timer.elapsed()) / 1000.0, 0, 'f', 2)
+                          .arg(withThousands(r.entries)));
+            return kExitOk;
+        }
+        const index::IndexRun r = index::buildContentIndex(log, fileName, showRead("indexing"));
+        progress.clear();
+        const double seconds = double(timer.elapsed()) / 1000.0;
+        printLine(stdout,
+                  QStringLiteral("%1: %2 entries indexed in %3 s (%4 entries/s; %5)")
+                      .arg(shownName, withThousands(r.entries))
+                      .arg(seconds, 0, 'f', 1)
+                      .arg(withThousands(qint64(seconds > 0 ? double(r.read) / seconds : 0)))
+                      .arg(reason));
+    } catch (const index::IndexError& e) {
+        failWith(QStringLiteral("Indexing failed"), e.message());
+    } catch (const Error& e) {
+        failWith(QStringLiteral("Indexing failed: reading the log database"), e.message());
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+Command indexCommand() {
+    return {"index", "build the content index or bring it up to date", kHelp, run};
+}
+
+} // namespace qir::cli

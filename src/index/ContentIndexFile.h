@@ -1,0 +1,84 @@
+#pragma once
+
+#include "index/SqliteDatabase.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace qir::index {
+
+// The content index file: an SQLite database holding
+// - `content`, an FTS5 table with the trigram tokenizer (letter case folded)
+//   over every indexed entry's text, keyed by the entry's ID; contentless
+//   and without positions, so it keeps a fraction of the texts' size;
+// - `entry`, each indexed ID with the record version its text was read from
+//   and the text's size;
+// - `recheck`, IDs the index cannot answer for (a text changed after it was
+//   indexed, an ID that is not a whole number): always candidates;
+// - `meta`, which log database it indexes and up to which transaction.
+//
+// Texts are Windows-1252 bytes read as Unicode, so that a byte is one
+// character, as the server's LIKE counts them.
+class ContentIndexFile {
+public:
+    struct Meta {
+        QString database;   // the server's path of the log database
+        QString created;    // its creation moment, as the server writes it
+        qint64 horizon = 0; // versions from this transaction on are not indexed yet
+        qint64 entries = 0; // indexed entries
+        qint64 bytes = 0;   // UTF-8 bytes of their texts
+    };
+
+    enum class Access { ReadOnly, ReadWrite };
+
+    // Opens an existing index. Throws IndexError when the file is missing,
+    // unreadable or not an index of this format.
+    ContentIndexFile(const QString& fileName, Access access);
+    // Creates an empty index in `fileName`, which must not exist yet.
+    static std::unique_ptr<ContentIndexFile> create(const QString& fileName);
+
+    Meta meta();
+    void setMeta(const Meta& meta);
+
+    // Write transactions. begin() waits at most `busyMsecs` for another
+    // writer, then throws IndexError.
+    void begin(int busyMsecs);
+    void commit();
+    void rollback() noexcept;
+
+    enum class Added { New, Unchanged, Recheck };
+    // Records the text of entry `id` (UTF-8) read from record version
+    // `version`.
+    Added add(double id, qint64 version, const QByteArray& utf8Text);
+
+    // IDs that may match `query` (a trigramQuery()), with every recheck ID,
+    // ascending and without repeats.
+    std::vector<double> match(const QString& query);
+    qint64 recheckCount();
+    // The UTF-8 bytes of the indexed texts of `ids`: what the server would
+    // read to check them.
+    qint64 textBytes(const std::vector<double>& ids);
+
+    // Settings for a build from scratch: no journal (the file is renamed into
+    // place only when complete) and a large cache.
+    void prepareForBuild();
+    // Merges the index into as few pieces as it can, for faster queries.
+    void optimize();
+
+private:
+    ContentIndexFile(const QString& fileName, SqliteDatabase::Mode mode);
+
+    SqliteDatabase db_;
+    std::optional<SqliteStatement> findEntry_;
+    std::optional<SqliteStatement> insertEntry_;
+    std::optional<SqliteStatement> insertContent_;
+    std::optional<SqliteStatement> insertRecheck_;
+    std::optional<SqliteStatement> entryBytes_;
+};
+
+// Format of the file, kept in meta; another value is not read.
+inline constexpr int kIndexFormat = 2;
+
+} // namespace qir::index

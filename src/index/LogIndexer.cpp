@@ -1,0 +1,179 @@
+#include "index/LogIndexer.h"
+
+#include "app/Windows1252.h"
+#include "data/fb/Attachment.h"
+#include "data/fb/Cursor.h"
+#include "data/fb/Statement.h"
+#include "index/ContentIndexFile.h"
+#include "index/EntryPipe.h"
+#include "index/IndexError.h"
+#include "index/LogState.h"
+
+#include <QDir>
+#include <QFile>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace qir::index {
+namespace {
+
+// Texts up to this many bytes come in the row itself; longer ones as blobs,
+// which cost round trips of their own.
+constexpr int kInlineText = 2000;
+
+QString entriesStatement(bool since) {
+    QString sql = QStringLiteral("SELECT ID, RDB$RECORD_VERSION, "
+                                 "IIF(OCTET_LENGTH(LOG) <= %1, CAST(LOG AS VARCHAR(%1)), NULL), "
+                                 "IIF(OCTET_LENGTH(LOG) > %1, LOG, NULL) FROM LOG")
+                      .arg(kInlineText);
+    if (since)
+        sql += QStringLiteral(" WHERE RDB$RECORD_VERSION >= ?");
+    return sql;
+}
+
+// Reads every entry `cursor` returns into `index`: the log is read on a
+// thread of its own (the attachment is used by nothing else meanwhile), the
+// index written on this one.
+void indexEntries(fb::Cursor& cursor, ContentIndexFile& index, IndexRun& run,
+                  const IndexProgress& progress) {
+    EntryPipe pipe;
+    std::thread reader([&cursor, &pipe] {
+        try {
+            EntryPipe::Batch batch;
+            while (cursor.fetch()) {
+                IndexEntry entry{cursor.toDouble(0), cursor.toInt64(1), {}};
+                if (!cursor.isNull(2))
+                    entry.utf8Text = cp1252::toUnicode(cursor.textView(2)).toUtf8();
+                else if (!cursor.isNull(3))
+                    entry.utf8Text = cp1252::toUnicode(cursor.readBlob(3)).toUtf8();
+                batch.push_back(std::move(entry));
+                if (batch.size() == 1024 && !pipe.put(std::exchange(batch, {})))
+                    break;
+            }
+            if (!batch.empty())
+                pipe.put(std::move(batch));
+            cursor.close();
+            pipe.finish();
+        } catch (...) {
+            pipe.finish(std::current_exception());
+        }
+    });
+    try {
+        EntryPipe::Batch batch;
+        while (pipe.take(batch)) {
+            for (const IndexEntry& entry : batch) {
+                switch (index.add(entry.id, entry.version, entry.utf8Text)) {
+                case ContentIndexFile::Added::New:
+                    ++run.added;
+                    run.bytes += entry.utf8Text.size();
+                    break;
+                case ContentIndexFile::Added::Recheck:
+                    ++run.rechecked;
+                    break;
+                case ContentIndexFile::Added::Unchanged:
+                    break;
+                }
+            }
+            run.read += qint64(batch.size());
+            if (progress)
+                progress(run.read);
+        }
+    } catch (...) {
+        pipe.abandon();
+        reader.join();
+        throw;
+    }
+    reader.join();
+    if (pipe.readFailure())
+        std::rethrow_exception(pipe.readFailure());
+}
+
+// Removes a file on the way out unless told to keep it.
+class TemporaryFileGuard {
+public:
+    explicit TemporaryFileGuard(QString fileName) : fileName_(std::move(fileName)) {}
+    ~TemporaryFileGuard() {
+        if (!fileName_.isEmpty())
+            QFile::remove(fileName_);
+    }
+    TemporaryFileGuard(const TemporaryFileGuard&) = delete;
+    TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
+    void keep() { fileName_.clear(); }
+
+private:
+    QString fileName_;
+};
+
+} // namespace
+
+IndexRun buildContentIndex(fb::Attachment& log, const QString& fileName,
+                           const IndexProgress& progress) {
+    // A build that was interrupted leaves this behind; it was never in use.
+    const QString building = fileName + QStringLiteral(".building");
+    QFile::remove(building);
+    TemporaryFileGuard guard(building);
+
+    IndexRun run;
+    {
+        std::unique_ptr<ContentIndexFile> index = ContentIndexFile::create(building);
+        index->prepareForBuild();
+        // Read before the entries: whatever the read below may miss was
+        // written by a transaction from this number on.
+        const LogState state = readLogState(log);
+        index->begin(0);
+        auto cursor = log.openCursor(entriesStatement(false));
+        indexEntries(*cursor, *index, run, progress);
+        run.entries = run.added;
+        index->setMeta({state.database, state.created, state.oldestActive, run.entries, run.bytes});
+        index->commit();
+        index->optimize();
+    }
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(building).toStdString(),
+                            QFile::encodeName(fileName).toStdString(), error);
+    if (error)
+        throw IndexError(QDir::toNativeSeparators(fileName) + QStringLiteral(": ") +
+                         QString::fromStdString(error.message()));
+    guard.keep();
+    return run;
+}
+
+IndexRun updateContentIndex(fb::Attachment& log, ContentIndexFile& index, int busyMsecs,
+                            const IndexProgress& progress) {
+    IndexRun run;
+    index.begin(busyMsecs);
+    try {
+        ContentIndexFile::Meta meta = index.meta();
+        const LogState state = readLogState(log);
+        auto statement = log.prepare(entriesStatement(true));
+        statement->setInt64(0, meta.horizon);
+        auto cursor = fb::PreparedStatement::open(std::move(statement));
+        indexEntries(*cursor, index, run, progress);
+        meta.horizon = state.oldestActive;
+        meta.entries += run.added;
+        meta.bytes += run.bytes;
+        run.entries = meta.entries;
+        index.setMeta(meta);
+        index.commit();
+    } catch (...) {
+        index.rollback();
+        throw;
+    }
+    return run;
+}
+
+std::vector<double> entriesWrittenSince(fb::Attachment& log, qint64 horizon) {
+    auto statement =
+        log.prepare(QStringLiteral("SELECT ID FROM LOG WHERE RDB$RECORD_VERSION >= ?"));
+    statement->setInt64(0, horizon);
+    auto cursor = fb::PreparedStatement::open(std::move(statement));
+    std::vector<double> ids;
+    while (cursor->fetch())
+        ids.push_back(cursor->toDouble(0));
+    cursor->close();
+    return ids;
+}
+
+} // namespace qir::index

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace qir::fb {
+class Attachment;
+}
+
+namespace qir::index {
+
+class ContentIndexFile;
+
+// What one indexing run did.
+struct IndexRun {
+    qint64 read = 0;      // entries read from the log
+    qint64 added = 0;     // entries whose text went into the index
+    qint64 rechecked = 0; // entries now always candidates (text changed)
+    qint64 entries = 0;   // indexed entries afterwards
+    qint64 bytes = 0;     // UTF-8 bytes of the texts added
+};
+
+// Told the number of entries read so far, now and then.
+using IndexProgress = std::function<void(qint64 read)>;
+
+// Indexes every entry of `log` into a new index that replaces `fileName`.
+// The new index is written beside it and put in place only when complete:
+// an interrupted or failed build leaves the previous index as it was.
+IndexRun buildContentIndex(fb::Attachment& log, const QString& fileName,
+                           const IndexProgress& progress = {});
+
+// Adds the entries written since `index` was last brought up to date, in
+// one transaction (another writer is waited for at most `busyMsecs`). The
+// index must be of the database `log` is attached to.
+IndexRun updateContentIndex(fb::Attachment& log, ContentIndexFile& index, int busyMsecs,
+                            const IndexProgress& progress = {});
+
+// The IDs of the entries written (added or changed) since `horizon`,
+// without their texts: what an index that cannot be written lacks.
+std::vector<double> entriesWrittenSince(fb::Attachment& log, qint64 horizon);
+
+} // namespace qir::index

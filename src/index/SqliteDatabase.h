@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qir::index {
+
+class SqliteStatement;
+
+// One open SQLite database file; closed in the destructor. Every failure is
+// an IndexError "<file>: <SQLite's message>".
+class SqliteDatabase {
+public:
+    enum class Mode { ReadOnly, ReadWrite, Create };
+
+    SqliteDatabase(const QString& fileName, Mode mode);
+    ~SqliteDatabase();
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+    void execute(const char* sql);
+    SqliteStatement prepare(const char* sql);
+    // How long a statement waits for another process's lock before it fails.
+    void setBusyTimeout(int msecs);
+
+    const QString& fileName() const { return fileName_; }
+    [[noreturn]] void fail(int code) const;
+
+private:
+    friend class SqliteStatement;
+    QString fileName_;
+    sqlite3* handle_ = nullptr;
+};
+
+// A prepared statement; finalized in the destructor. Parameters count from 1,
+// result columns from 0, as SQLite's own interface does.
+class SqliteStatement {
+public:
+    SqliteStatement(SqliteStatement&& other) noexcept;
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(SqliteStatement&&) = delete;
+
+    void bind(int index, qint64 value);
+    void bind(int index, double value);
+    // UTF-8 text, copied by SQLite.
+    void bind(int index, const QByteArray& utf8);
+    // Moves to the next row; false when there is none (the statement is then
+    // reset and may be bound and run again).
+    bool step();
+    // Runs a statement that returns no rows, then resets it.
+    void run();
+
+    qint64 int64(int column) const;
+    double real(int column) const;
+    QByteArray text(int column) const;
+    bool isNull(int column) const;
+
+private:
+    friend class SqliteDatabase;
+    SqliteStatement(const SqliteDatabase& database, sqlite3_stmt* handle)
+        : database_(&database), handle_(handle) {}
+
+    const SqliteDatabase* database_;
+    sqlite3_stmt* handle_;
+};
+
+} // namespace qir::index

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace qir::index {
+
+// The index query for a LIKE pattern as the server reads it: every run of
+// at least three characters between the wildcards "%" and "_" must occur in
+// a matching text, so each of its three-character pieces must, and the
+// query asks for all of them ("abc" AND "bcd" ...). A long run contributes
+// an evenly spread selection of its pieces: fewer terms, the same guarantee.
+// None when no run is long enough: the index cannot narrow such a pattern.
+//
+// Characters are compared as the index stores texts: Windows-1252 bytes
+// read as Unicode, letter case folded. The pattern is first taken through
+// Windows-1252 as the statement travels (a character it lacks becomes "?").
+std::optional<QString> trigramQuery(const QString& likePattern);
+
+// Most terms one run of the pattern contributes.
+inline constexpr int kMaxTermsPerRun = 12;
+
+} // namespace qir::index

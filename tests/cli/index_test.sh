@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# qirlog-cli index and the content searches of search and report through the
+# index, against the real test server, as an administrator and a user run
+# them: the counts with and without the index always agree.
+set -u
+cli=$1
+source "$(dirname "${BASH_SOURCE[0]}")/../support/cli_fixture.sh" cli-index
+index=$tmp/qirlog-content.idx
+
+"$cli" --dir "$tmp" createdb >/dev/null 2>&1
+"$cli" --dir "$tmp" seed 600 --from 2026-01-01 --to 2026-06-30 >/dev/null 2>&1
+
+# Both ways of every pattern give the same count text.
+same_counts() {
+    local what=$1 pattern with without
+    for pattern in "codigo=1" "ação" "LANÇAMENTO" "a%b_c" "xy" "zqmarca"; do
+        with=$("$cli" --dir "$tmp" search --conteudo "$pattern" 2>&1)
+        without=$("$cli" --dir "$tmp" search --no-index --conteudo "$pattern" 2>&1)
+        expect "$what: $pattern" "$with" "$without"
+    done
+}
+
+same_counts "no index yet"
+
+out=$("$cli" --dir "$tmp" index 2>&1); code=$?
+expect "index exit" "$code" 0
+[[ $out == "$index: 600 entries indexed in "*"; no index yet)" ]] && echo "ok build output" || { echo "FAIL build output: $out"; fail=1; }
+same_counts "fresh index"
+
+# Entries written behind the index's back: one new, one changed text.
+echo "INSERT INTO LOG (USUARIO, ACAO, LOG) VALUES ('ANA', 'MSG', 'nova zqmarca');
+UPDATE LOG SET LOG = 'texto com zqmarca' WHERE ID = 7;" | sql >/dev/null
+expect "search catches up" "$("$cli" --dir "$tmp" search --conteudo zqmarca 2>&1)" "-> 2 registro(s) encontrado(s)"
+same_counts "after changes"
+out=$("$cli" --dir "$tmp" index 2>&1)
+[[ $out == "$index: 0 new entries indexed, 0 changed ones marked for checking, in "*"; 601 entries" ]] && echo "ok nothing left to catch up" || { echo "FAIL update output: $out"; fail=1; }
+
+# A report goes the same way.
+expect "report through the index" "$("$cli" --dir "$tmp" report --conteudo zqmarca 2>&1 | head -1)" "-> 2 registro(s) encontrado(s)"
+
+# A leftover of an interrupted build is never used and goes with the next one.
+printf 'half a file' >"$index.building"
+same_counts "leftover of an interrupted build"
+out=$("$cli" --dir "$tmp" index --rebuild 2>&1)
+[[ $out == *"601 entries indexed in "*"; asked to rebuild)" ]] && echo "ok rebuild" || { echo "FAIL rebuild: $out"; fail=1; }
+expect "leftover removed" "$(ls "$tmp" | grep -c building)" 0
+
+# A damaged index: searches run the plain way, the next run builds afresh.
+printf 'this is not an index at all, only some bytes standing in for one...' >"$index"
+same_counts "damaged index"
+out=$("$cli" --dir "$tmp" index 2>&1)
+[[ $out == *"601 entries indexed in "*"; the index could not be read"* ]] && echo "ok damaged index rebuilt" || { echo "FAIL damaged: $out"; fail=1; }
+
+# A deleted entry is dropped by the server's check.
+"$cli" --dir "$tmp" index --rebuild >/dev/null 2>&1
+echo "DELETE FROM LOG WHERE ID = 7;" | sql >/dev/null
+same_counts "after a delete"
+
+"$cli" --dir "$tmp" index --bogus >/dev/null 2>&1; expect "index bad option" $? 64
+"$cli" --dir "$tmp" search --no-index=1 --conteudo x >/dev/null 2>&1; expect "--no-index takes no value" $? 64
+exit $fail

@@ -1,0 +1,117 @@
+// The index file and its queries without a server: which patterns it can
+// narrow, and that its letter-case folding never loses an entry that the
+// server's comparison (UPPER on the text, only a-z raised) would find.
+#include "app/Windows1252.h"
+#include "app/search/SqlText.h"
+#include "index/ContentIndexFile.h"
+#include "index/IndexError.h"
+#include "index/TrigramQuery.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace qir::index {
+namespace {
+
+struct QueryCase {
+    const char* name;
+    QString pattern;
+    std::optional<QString> query;
+};
+
+const QueryCase kQueryCases[] = {
+    {"three_characters", QStringLiteral("%ABC%"), QStringLiteral("\"ABC\"")},
+    {"each_piece", QStringLiteral("%NOTA%"), QStringLiteral("\"NOT\" AND \"OTA\"")},
+    // Runs between wildcards: too short ones add nothing.
+    {"runs", QStringLiteral("%AB_CDE%FG%"), QStringLiteral("\"CDE\"")},
+    {"quotes_doubled", QStringLiteral("%A\"B%"), QStringLiteral("\"A\"\"B\"")},
+    {"line_break", QStringLiteral("%A\r\nB%"), QStringLiteral("\"A\r\n\" AND \"\r\nB\"")},
+    {"two_characters", QStringLiteral("%AB%"), std::nullopt},
+    {"only_wildcards", QStringLiteral("%%_%"), std::nullopt},
+    {"short_runs", QStringLiteral("%AB%CD_EF%"), std::nullopt},
+    // Outside Windows-1252 the statement carries "?", and so does the query.
+    {"outside_windows_1252", QStringLiteral("%A\u0100B%"), QStringLiteral("\"A?B\"")},
+};
+
+class TrigramQueryOf : public ::testing::TestWithParam<QueryCase> {};
+
+TEST_P(TrigramQueryOf, APattern) {
+    EXPECT_EQ(trigramQuery(GetParam().pattern), GetParam().query);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrigramQueryOf, ::testing::ValuesIn(kQueryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TrigramQuery, ALongRunGivesASpreadOfItsPieces) {
+    const QString run = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    const QString query = *trigramQuery(QLatin1Char('%') + run + QLatin1Char('%'));
+    const QStringList terms = query.split(QStringLiteral(" AND "));
+    EXPECT_EQ(terms.size(), kMaxTermsPerRun);
+    EXPECT_EQ(terms.first(), QStringLiteral("\"ABC\""));
+    EXPECT_EQ(terms.last(), QStringLiteral("\"789\""));
+}
+
+class IndexFile : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString fileName = dir.filePath(QStringLiteral("content.idx"));
+};
+
+// For every Windows-1252 byte t in a text and every byte c a user may type
+// where the server's comparison finds t (upper-cased text against the
+// pattern's upper-cased a-z), the index finds the entry.
+TEST_F(IndexFile, FindsEveryTextTheServersComparisonFinds) {
+    auto index = ContentIndexFile::create(fileName);
+    index->begin(0);
+    for (int t = 1; t < 256; ++t)
+        index->add(t, 1, cp1252::toUnicode(QByteArray("q") + char(t) + "z!").toUtf8());
+    index->commit();
+
+    int checked = 0;
+    for (int t = 1; t < 256; ++t) {
+        for (int c = 1; c < 256; ++c) {
+            const QString typed = cp1252::toUnicode(QByteArray(1, char(c)));
+            const QString upperText = search::upperAscii(cp1252::toUnicode(QByteArray(1, char(t))));
+            if (upperText != search::upperAscii(typed) || typed == QLatin1String("%") ||
+                typed == QLatin1String("_"))
+                continue;
+            const QString pattern =
+                QStringLiteral("%Q") + search::upperAscii(typed) + QStringLiteral("Z!%");
+            const std::vector<double> ids = index->match(*trigramQuery(pattern));
+            EXPECT_TRUE(std::find(ids.begin(), ids.end(), double(t)) != ids.end())
+                << "text byte " << t << ", typed byte " << c;
+            ++checked;
+        }
+    }
+    // Every byte but % and _ typed as itself, and each of the 52 letters
+    // typed in the other case.
+    EXPECT_EQ(checked, 253 + 52);
+}
+
+TEST_F(IndexFile, AChangedTextMakesItsEntryAlwaysACandidate) {
+    auto index = ContentIndexFile::create(fileName);
+    index->begin(0);
+    EXPECT_EQ(index->add(1, 10, QByteArray("alpha")), ContentIndexFile::Added::New);
+    EXPECT_EQ(index->add(2, 10, QByteArray("beta")), ContentIndexFile::Added::New);
+    EXPECT_EQ(index->add(1, 10, QByteArray("alpha")), ContentIndexFile::Added::Unchanged);
+    EXPECT_EQ(index->add(2, 12, QByteArray("gamma")), ContentIndexFile::Added::Recheck);
+    // Not a whole number: SQLite's keys cannot hold it.
+    EXPECT_EQ(index->add(2.5, 10, QByteArray("gamma")), ContentIndexFile::Added::Recheck);
+    index->commit();
+    EXPECT_EQ(index->match(QStringLiteral("\"gam\"")), (std::vector<double>{2, 2.5}));
+    EXPECT_EQ(index->match(QStringLiteral("\"alp\"")), (std::vector<double>{1, 2, 2.5}));
+    EXPECT_EQ(index->recheckCount(), 2);
+}
+
+TEST_F(IndexFile, SomethingElseIsNoIndex) {
+    EXPECT_THROW(ContentIndexFile(fileName, ContentIndexFile::Access::ReadOnly), IndexError);
+    QFile other(fileName);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("not a database at all, just some bytes that are long enough to look like one");
+    other.close();
+    EXPECT_THROW(ContentIndexFile(fileName, ContentIndexFile::Access::ReadOnly), IndexError);
+    EXPECT_THROW(ContentIndexFile::create(fileName), IndexError);
+}
+
+} // namespace
+} // namespace qir::index
