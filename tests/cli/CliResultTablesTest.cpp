@@ -254,8 +254,9 @@ TEST_F(CliResultTablesTest, AroundFindsWhatTheServersRangeQueryFinds) {
             expected << w.front();
         EXPECT_EQ(got, expected) << minutes << " minutes";
         EXPECT_TRUE(expected.contains(id));
-        if (minutes == 30)
+        if (minutes == 30) {
             EXPECT_GT(expected.size(), 20);
+        }
     }
 }
 

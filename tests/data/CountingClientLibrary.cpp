@@ -63,6 +63,10 @@ QIR_FORWARD(ISC_STATUS, isc_attach_database,
             (ISC_STATUS * a, short b, const ISC_SCHAR* c, isc_db_handle* d, short e,
              const ISC_SCHAR* f),
             (a, b, c, d, e, f))
+QIR_FORWARD(ISC_STATUS, isc_create_database,
+            (ISC_STATUS * a, short b, const ISC_SCHAR* c, isc_db_handle* d, short e,
+             const ISC_SCHAR* f, short g),
+            (a, b, c, d, e, f, g))
 QIR_FORWARD(ISC_STATUS, isc_detach_database, (ISC_STATUS * a, isc_db_handle* b), (a, b))
 QIR_FORWARD(ISC_STATUS, isc_drop_database, (ISC_STATUS * a, isc_db_handle* b), (a, b))
 QIR_FORWARD(ISC_STATUS, isc_start_multiple, (ISC_STATUS * a, isc_tr_handle* b, short c, void* d),

@@ -2,11 +2,13 @@
 // settings at every connect, and the statement objects the windows use.
 #include "app/InstallationDir.h"
 #include "data/Dados_Log.h"
+#include "data/fb/Client.h"
 #include "data/fb/Cursor.h"
 #include "data/fb/DatabaseError.h"
 #include "support/TestLogDatabase.h"
 #include "support/TestServer.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -158,12 +160,23 @@ TEST_F(DataModule, ReopeningProbesAgainWithFreshSettings) {
     EXPECT_EQ(probes.size(), 1u);
     dm.BDLog.Close();
 
-    // The library named now, read at this connect.
-    db.writeQirIni("CaminhoDLLCON=/nonexistent/\r\nDLLCON=libfbclient.so.2\r\n");
+    // The library named now, read at this connect: the platform's own one,
+    // named by its folder and file.
+    const QString name = fb::Client::load()->fileName();
+    QString folder;
+    for (const char* candidate : {"/usr/lib/x86_64-linux-gnu/", "/usr/lib64/", "/usr/lib/"}) {
+        if (folder.isEmpty() && QFileInfo::exists(QLatin1String(candidate) + name))
+            folder = QLatin1String(candidate);
+    }
+    ASSERT_FALSE(folder.isEmpty()) << "no " << name.toStdString() << " in the library folders";
+    const QFileInfo platformLibrary(folder + name);
+    db.writeQirIni(QStringLiteral("CaminhoDLLCON=%1\r\nDLLCON=%2\r\n")
+                       .arg(folder, platformLibrary.fileName())
+                       .toUtf8());
     dm.BDLog.Open();
     EXPECT_EQ(probes.size(), 2u);
-    EXPECT_EQ(dm.BDLog.VendorLib, QStringLiteral("/nonexistent/libfbclient.so.2"));
-    EXPECT_EQ(dm.ConAUX.VendorLib, QStringLiteral("/nonexistent/libfbclient.so.2"));
+    EXPECT_EQ(dm.BDLog.VendorLib, folder + platformLibrary.fileName());
+    EXPECT_EQ(dm.ConAUX.VendorLib, folder + platformLibrary.fileName());
     dm.BDLog.Close();
 
     db.writeQirIniWithPort(QStringLiteral("3999"));
