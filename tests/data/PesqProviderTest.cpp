@@ -8,7 +8,6 @@
 #include "data/fb/DatabaseError.h"
 #include "data/fb/Statement.h"
 #include "resultset/DataPacketXml.h"
-#include "resultset/LogXmlExport.h"
 #include "resultset/ResultSet.h"
 #include "support/TestLogDatabase.h"
 
@@ -421,13 +420,13 @@ TEST(DataModuleResultSet, ASearchThroughTheDataModuleEndsInLogXml) {
     EXPECT_EQ(textOf(dm.cdsPesq.fieldValue("USUARIO")), "ana");
     EXPECT_EQ(dm.cdsPesq.properties().back(), (rs::TableProperty{"LCID", "0"}));
 
-    EXPECT_EQ(errorOf([&] { rs::exportLogXml(dm.cdsPesq); }),
+    const QString logXml = db.installationDir() + QStringLiteral("Log.xml");
+    EXPECT_EQ(errorOf([&] { rs::saveDataPacketXml(dm.cdsPesq, logXml); }),
               "Delayed fetching not supported for XML.");
     for (dm.cdsPesq.first(); !dm.cdsPesq.eof(); dm.cdsPesq.next())
         dm.cdsPesq.fieldValue("LOG"); // what the detail pane does on every row
-    const std::optional<QString> written = rs::exportLogXml(dm.cdsPesq);
-    ASSERT_TRUE(written.has_value());
-    const QByteArray file = readFile(*written);
+    rs::saveDataPacketXml(dm.cdsPesq, logXml);
+    const QByteArray file = readFile(logXml);
     EXPECT_TRUE(file.contains("<ROW ID=\"1\" DATA=\"")) << file.constData();
     EXPECT_TRUE(file.contains("USUARIO=\"Z\xe9\" ACAO=\"ENTROU\" MODULO=\"M\" LOG=\"dW0=\"/><ROW ID=\"2\""));
     EXPECT_EQ(file, rs::dataPacketXml(dm.cdsPesq));
