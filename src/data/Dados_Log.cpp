@@ -119,6 +119,15 @@ void TdmLog::DataModuleDestroy() {
     BDLog.Close();
 }
 
+int TdmLog::runSearch(const QString& statement, std::optional<rs::SortFields> order) {
+    cdsPesq.close();
+    if (order)
+        cdsPesq.setSortFields(std::move(*order)); // closed: applies at the open
+    sqlPesq.setCommandText(statement);
+    cdsPesq.open();
+    return cdsPesq.recordCount();
+}
+
 void TdmLog::SetConexaoProjeto(SqlConnection* value) {
     FCnxProjeto = value;
     qrPK.Close();

@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qir {
 
@@ -70,6 +71,15 @@ public:
 
     void DataModuleCreate();
     void DataModuleDestroy();
+
+    // Runs one search: cdsPesq is closed, sqlPesq takes `statement` and
+    // cdsPesq opens on it (opening BDLog first when it is closed). `order`,
+    // when given, replaces cdsPesq's sort fields before the open; otherwise
+    // the set keeps the order it had. Returns the number of rows found.
+    // Throws qir::Error from the connection or the statement, or
+    // rs::DataSetError when the rows cannot be sorted by the order kept; the
+    // set is closed then.
+    int runSearch(const QString& statement, std::optional<rs::SortFields> order = std::nullopt);
     // Runs every time BDLog goes from closed to open.
     void BDLogBeforeConnect(SqlConnection& sender);
 
