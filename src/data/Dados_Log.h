@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -80,6 +81,14 @@ public:
     // rs::DataSetError when the rows cannot be sorted by the order kept; the
     // set is closed then.
     int runSearch(const QString& statement, std::optional<rs::SortFields> order = std::nullopt);
+
+    // The choices of the main window's filter lists, read through sqlAux in
+    // the order shown: the tables and the users the triggers recorded, and
+    // the action codes. An empty ACAO (a fresh log database) first receives
+    // the standard codes, each insert committed on its own.
+    QStringList tableNames();
+    QStringList userNames();
+    QStringList actionNames();
     // Runs every time BDLog goes from closed to open.
     void BDLogBeforeConnect(SqlConnection& sender);
 
