@@ -32,11 +32,8 @@ void connectLogDatabase(TdmLog& dm, ProgressLine& progress) {
 void openSearchResult(TdmLog& dm, const QString& statement, const CommandOptions& options,
                       ProgressLine& progress) {
     progress.show(QStringLiteral("searching..."));
-    dm.cdsPesq.close();
-    dm.cdsPesq.setSortFields(options.sortFields); // closed: applies at the open
-    dm.sqlPesq.setCommandText(statement);
     try {
-        dm.cdsPesq.open();
+        dm.runSearch(statement, options.sortFields);
     } catch (const DataSetError& e) {
         // The statement ran; the result set refused the stored sort order.
         failWith(QStringLiteral("Sorting by %1 failed").arg(options.sortField.value_or(QString())),

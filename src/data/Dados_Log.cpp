@@ -119,6 +119,58 @@ void TdmLog::DataModuleDestroy() {
     BDLog.Close();
 }
 
+namespace {
+
+// The standard action codes, in the order an empty ACAO receives them.
+const char* const kStandardActions[] = {"INCLUIU", "ALTEROU", "EXCLUIU", "EXECUTOU", "ENTROU",
+                                         "SAIU",    "SQL",     "ERRO",    "MSG"};
+
+// The first column of every row of `statement`, in the order returned; the
+// query is closed afterwards.
+QStringList firstColumn(SqlDataSet& query, const QString& statement) {
+    query.setCommandText(statement);
+    query.Open();
+    QStringList values;
+    while (!query.Eof()) {
+        values << query.fieldText(0);
+        query.Next();
+    }
+    query.Close();
+    return values;
+}
+
+} // namespace
+
+QStringList TdmLog::tableNames() {
+    return firstColumn(sqlAux, QStringLiteral("SELECT TABELA FROM TABLES ORDER BY TABELA "));
+}
+
+QStringList TdmLog::userNames() {
+    return firstColumn(sqlAux, QStringLiteral("SELECT USUARIO FROM USERS ORDER BY USUARIO "));
+}
+
+QStringList TdmLog::actionNames() {
+    const QString actions = QStringLiteral("SELECT ACAO FROM ACAO");
+    QStringList names = firstColumn(sqlAux, actions);
+    if (!names.isEmpty())
+        return names;
+    for (const char* action : kStandardActions) {
+        sqlAux.setCommandText(
+            QStringLiteral("INSERT INTO ACAO (ACAO) VALUES ('%1')").arg(QLatin1String(action)));
+        sqlAux.ExecSQL();
+    }
+    return firstColumn(sqlAux, actions);
+}
+
+int TdmLog::runSearch(const QString& statement, std::optional<rs::SortFields> order) {
+    cdsPesq.close();
+    if (order)
+        cdsPesq.setSortFields(std::move(*order)); // closed: applies at the open
+    sqlPesq.setCommandText(statement);
+    cdsPesq.open();
+    return cdsPesq.recordCount();
+}
+
 void TdmLog::SetConexaoProjeto(SqlConnection* value) {
     FCnxProjeto = value;
     qrPK.Close();

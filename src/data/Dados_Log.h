@@ -9,8 +9,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qir {
 
@@ -70,6 +72,23 @@ public:
 
     void DataModuleCreate();
     void DataModuleDestroy();
+
+    // Runs one search: cdsPesq is closed, sqlPesq takes `statement` and
+    // cdsPesq opens on it (opening BDLog first when it is closed). `order`,
+    // when given, replaces cdsPesq's sort fields before the open; otherwise
+    // the set keeps the order it had. Returns the number of rows found.
+    // Throws qir::Error from the connection or the statement, or
+    // rs::DataSetError when the rows cannot be sorted by the order kept; the
+    // set is closed then.
+    int runSearch(const QString& statement, std::optional<rs::SortFields> order = std::nullopt);
+
+    // The choices of the main window's filter lists, read through sqlAux in
+    // the order shown: the tables and the users the triggers recorded, and
+    // the action codes. An empty ACAO (a fresh log database) first receives
+    // the standard codes, each insert committed on its own.
+    QStringList tableNames();
+    QStringList userNames();
+    QStringList actionNames();
     // Runs every time BDLog goes from closed to open.
     void BDLogBeforeConnect(SqlConnection& sender);
 

@@ -15,6 +15,10 @@ const std::vector<DatabaseAccount>& logDatabaseAccounts() {
     return accounts;
 }
 
+const DatabaseAccount& logServiceAccount() {
+    return logDatabaseAccounts()[1];
+}
+
 QString logInsertStatement() {
     return QStringLiteral("INSERT INTO LOG (USUARIO, ACAO, TABELA, LOG, MODULO) \r\n"
                           "VALUES (:USUARIO, :ACAO, :TABELA, :LOG, :MODULO)");

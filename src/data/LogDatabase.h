@@ -20,6 +20,10 @@ struct DatabaseAccount {
 // suite's older account.
 const std::vector<DatabaseAccount>& logDatabaseAccounts();
 
+// The suite's service account among them: the one the connection dialog
+// makes sure of and tests with.
+const DatabaseAccount& logServiceAccount();
+
 // The log database's file name inside the folder that code "B" names.
 inline constexpr const char* kLogDatabaseFile = "SYSTEM.DAT";
 

@@ -25,6 +25,7 @@ void SqlConnection::Open() {
     p.charset = Params.value(QStringLiteral("ServerCharSet"));
     const QString dialect = Params.value(QStringLiteral("SQLDialect"));
     p.dialect = dialect.isEmpty() ? 3 : dialect.toInt();
+    p.throughLocalServer = ThroughLocalServer;
     attachment_ = std::make_unique<fb::Attachment>(fb::Client::load(VendorLib), p);
 }
 

@@ -30,6 +30,9 @@ public:
     QString LibraryName = QStringLiteral("dbxfb.dll");
     QString GetDriverFunc = QStringLiteral("getSQLDriverINTERBASE");
     bool LoginPrompt = false;
+    // A database entry without a server names the local server's database,
+    // reached through it rather than opened in-process.
+    bool ThroughLocalServer = false;
     // Stays open when its last dataset closes.
     bool KeepConnection = true;
     ConnectionParams Params;

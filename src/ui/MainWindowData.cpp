@@ -9,30 +9,20 @@
 namespace qir::ui {
 namespace {
 
-// The standard action codes, in the order an empty ACAO receives them.
-const char* const kStandardActions[] = {"INCLUIU", "ALTEROU", "EXCLUIU", "EXECUTOU", "ENTROU",
-                                         "SAIU",    "SQL",     "ERRO",    "MSG"};
-
-// Adds the first column of every row of the open query to `list`, in the
-// order returned, and closes the query. The typed text stays as it was: the
-// first entry added must not become the list's text.
-void addFirstColumn(SqlDataSet& query, QComboBox* list) {
-    const QString typed = list->currentText();
-    while (!query.Eof()) {
-        list->addItem(query.fieldText(0));
-        query.Next();
-    }
-    query.Close();
-    list->setCurrentIndex(-1);
-    list->setEditText(typed);
-}
-
-void fillList(SqlDataSet& query, QComboBox* list, const QString& statement) {
+// Empties `list` before its choices are read, so that a failed read leaves
+// it empty rather than stale.
+void clearList(QComboBox* list) {
     list->clear();
     list->setEditText(QString());
-    query.setCommandText(statement);
-    query.Open();
-    addFirstColumn(query, list);
+}
+
+// Adds `names` to `list` in order. The typed text stays as it was: the first
+// entry added must not become the list's text.
+void addNames(QComboBox* list, const QStringList& names) {
+    const QString typed = list->currentText();
+    list->addItems(names);
+    list->setCurrentIndex(-1);
+    list->setEditText(typed);
 }
 
 } // namespace
@@ -44,29 +34,12 @@ void TfrmPrincipal_Log::FormShow() {
         const WaitWindowGuard wait(QStringLiteral("Conectando"));
         dmLog->BDLog.Open();
     }
-    SqlDataSet& aux = dmLog->sqlAux;
-    fillList(aux, cbTabelas, QStringLiteral("SELECT TABELA FROM TABLES ORDER BY TABELA "));
-    fillList(aux, cbUsers, QStringLiteral("SELECT USUARIO FROM USERS ORDER BY USUARIO "));
-
-    cbAcao->clear();
-    cbAcao->setEditText(QString());
-    const QString actions = QStringLiteral("SELECT ACAO FROM ACAO");
-    aux.setCommandText(actions);
-    aux.Open();
-    if (!aux.Eof()) {
-        addFirstColumn(aux, cbAcao);
-        return;
-    }
-    // A fresh log database: the list of actions is filled once, each insert
-    // committed on its own.
-    aux.Close();
-    for (const char* action : kStandardActions) {
-        aux.setCommandText(QStringLiteral("INSERT INTO ACAO (ACAO) VALUES ('%1')").arg(QLatin1String(action)));
-        aux.ExecSQL();
-    }
-    aux.setCommandText(actions);
-    aux.Open();
-    addFirstColumn(aux, cbAcao);
+    clearList(cbTabelas);
+    addNames(cbTabelas, dmLog->tableNames());
+    clearList(cbUsers);
+    addNames(cbUsers, dmLog->userNames());
+    clearList(cbAcao);
+    addNames(cbAcao, dmLog->actionNames());
 }
 
 } // namespace qir::ui

@@ -5,16 +5,16 @@
 #include "app/Dialogs.h"
 #include "app/startup/StartupRules.h"
 #include "data/Dados_Log.h"
-#include "resultset/LogXmlExport.h"
+#include "ui/LogXmlExport.h"
 
 namespace qir::ui {
 
 void TfrmPrincipal_Log::BitBtn4Click() {
     // Nothing to say for a closed or empty result set; a pending log text
     // or a file that cannot be written is raised to the error report.
-    if (const std::optional<QString> written = rs::exportLogXml(dmLog->cdsPesq))
-        dialogs().showMessage(this, startup::kApplicationTitle,
-                              rs::logXmlGeneratedMessage(*written), MessageIcon::Information);
+    if (const std::optional<QString> written = exportLogXml(dmLog->cdsPesq))
+        dialogs().showMessage(this, startup::kApplicationTitle, logXmlGeneratedMessage(*written),
+                              MessageIcon::Information);
 }
 
 } // namespace qir::ui

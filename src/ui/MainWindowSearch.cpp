@@ -64,10 +64,7 @@ void TfrmPrincipal_Log::BitBtn1Click() {
     {
         // Up while the statement runs; down again whether it succeeds or not.
         const WaitWindowGuard wait(QStringLiteral("Pesquisando"));
-        dmLog->cdsPesq.close();
-        dmLog->sqlPesq.setCommandText(statement);
-        dmLog->cdsPesq.open();
-        found = dmLog->cdsPesq.recordCount();
+        found = dmLog->runSearch(statement);
     }
     pnRecordCount->setText(search::recordCountText(found));
     DBGrid1->setFocus(Qt::OtherFocusReason);

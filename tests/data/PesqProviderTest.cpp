@@ -8,8 +8,8 @@
 #include "data/fb/DatabaseError.h"
 #include "data/fb/Statement.h"
 #include "resultset/DataPacketXml.h"
-#include "resultset/LogXmlExport.h"
 #include "resultset/ResultSet.h"
+#include "resultset/SortField.h"
 #include "support/TestLogDatabase.h"
 
 #include <gtest/gtest.h>
@@ -421,13 +421,13 @@ TEST(DataModuleResultSet, ASearchThroughTheDataModuleEndsInLogXml) {
     EXPECT_EQ(textOf(dm.cdsPesq.fieldValue("USUARIO")), "ana");
     EXPECT_EQ(dm.cdsPesq.properties().back(), (rs::TableProperty{"LCID", "0"}));
 
-    EXPECT_EQ(errorOf([&] { rs::exportLogXml(dm.cdsPesq); }),
+    const QString logXml = db.installationDir() + QStringLiteral("Log.xml");
+    EXPECT_EQ(errorOf([&] { rs::saveDataPacketXml(dm.cdsPesq, logXml); }),
               "Delayed fetching not supported for XML.");
     for (dm.cdsPesq.first(); !dm.cdsPesq.eof(); dm.cdsPesq.next())
         dm.cdsPesq.fieldValue("LOG"); // what the detail pane does on every row
-    const std::optional<QString> written = rs::exportLogXml(dm.cdsPesq);
-    ASSERT_TRUE(written.has_value());
-    const QByteArray file = readFile(*written);
+    rs::saveDataPacketXml(dm.cdsPesq, logXml);
+    const QByteArray file = readFile(logXml);
     EXPECT_TRUE(file.contains("<ROW ID=\"1\" DATA=\"")) << file.constData();
     EXPECT_TRUE(file.contains("USUARIO=\"Z\xe9\" ACAO=\"ENTROU\" MODULO=\"M\" LOG=\"dW0=\"/><ROW ID=\"2\""));
     EXPECT_EQ(file, rs::dataPacketXml(dm.cdsPesq));
@@ -435,6 +435,40 @@ TEST(DataModuleResultSet, ASearchThroughTheDataModuleEndsInLogXml) {
     dm.cdsPesq.close();
     dm.DataModuleDestroy();
     EXPECT_EQ(dm.cdsPesq.indexFieldNames(), "USUARIO");
+    setInstallationDir(QString());
+}
+
+// One search through the data module, as the viewer and qirlog-cli run it:
+// each replaces the last, keeps the order set on the set unless given one,
+// and a statement the server refuses leaves the set closed.
+TEST(DataModuleResultSet, RunSearchReplacesTheLastResultInTheOrderKeptOrGiven) {
+    TestLogDatabase db;
+    for (const char* user : {"bia", "ana", "caio"})
+        db.insertEntry(QByteArray(user), QByteArray("ENTROU"), std::nullopt, QByteArray("x"),
+                       QByteArray("M"));
+    setInstallationDir(db.installationDir());
+    TdmLog dm;
+    const auto users = [&dm] {
+        QByteArrayList all;
+        for (dm.cdsPesq.first(); !dm.cdsPesq.eof(); dm.cdsPesq.next())
+            all << textOf(dm.cdsPesq.fieldValue("USUARIO"));
+        return all;
+    };
+    dm.cdsPesq.setIndexFieldNames(QStringLiteral("USUARIO"));
+    EXPECT_EQ(dm.runSearch(QStringLiteral("SELECT * FROM LOG ORDER BY ID")), 3);
+    EXPECT_EQ(users(), (QByteArrayList{"ana", "bia", "caio"}));
+    EXPECT_EQ(dm.runSearch(QStringLiteral("SELECT * FROM LOG WHERE ID > 1 ORDER BY ID")), 2);
+    EXPECT_EQ(users(), (QByteArrayList{"ana", "caio"}));
+    EXPECT_EQ(dm.runSearch(QStringLiteral("SELECT * FROM LOG ORDER BY ID"),
+                           rs::parseSortFields(QStringLiteral("-USUARIO"))),
+              3);
+    EXPECT_EQ(users(), (QByteArrayList{"caio", "bia", "ana"}));
+
+    EXPECT_NE(errorOf([&] { dm.runSearch(QStringLiteral("SELECT * FROM NO_SUCH_TABLE")); }),
+              "<no error>");
+    EXPECT_FALSE(dm.cdsPesq.isActive());
+    EXPECT_EQ(dm.sqlPesq.CommandText(), "SELECT * FROM NO_SUCH_TABLE");
+    dm.DataModuleDestroy();
     setInstallationDir(QString());
 }
 

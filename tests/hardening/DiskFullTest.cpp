@@ -5,7 +5,6 @@
 #include "LogReportSample.h"
 #include "app/Error.h"
 #include "app/IniFile.h"
-#include "app/InstallationDir.h"
 #include "report/LogReport.h"
 #include "report/ReportError.h"
 #include "report/TbndPreviewPages.h"
@@ -13,14 +12,13 @@
 #include "report/TemplateXml.h"
 #include "report/export/ExportFilterRegistry.h"
 #include "report/preview/PreparedReportFile.h"
+#include "resultset/DataPacketXml.h"
 #include "resultset/LogRows.h"
-#include "resultset/LogXmlExport.h"
 #include "resultset/ResultSet.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -170,9 +168,7 @@ std::vector<Writer> writers() {
         {"LogXml", QStringLiteral("Log.xml"), false,
          [](const QString& target) {
              LogSet log;
-             setInstallationDir(QFileInfo(target).absolutePath());
-             const auto restore = qScopeGuard([] { setInstallationDir(QString()); });
-             (void)rs::exportLogXml(log.set);
+             rs::saveDataPacketXml(log.set, target);
          }},
         {"PreparedReport", QStringLiteral("log.qrp"), false,
          [](const QString& target) {

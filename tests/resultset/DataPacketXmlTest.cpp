@@ -1,17 +1,15 @@
-// The XML data packet byte for byte, and the export to Log.xml.
+// The XML data packet byte for byte, and its atomic save to a file.
 #include "LogRows.h"
 
 #include "resultset/DataPacketXml.h"
-#include "resultset/LogXmlExport.h"
 #include "resultset/ResultSet.h"
 
 #include "app/Error.h"
-#include "app/InstallationDir.h"
-#include "support/TestInstallation.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -188,58 +186,27 @@ TEST(DataPacketXml, APendingTextBlocksThePacket) {
     EXPECT_NO_THROW(rs::dataPacketXml(cds));
 }
 
-class LogXmlExport : public ::testing::Test {
-protected:
-    TestInstallation installation;
-    void SetUp() override { setInstallationDir(installation.dir()); }
-    void TearDown() override { setInstallationDir(QString()); }
-};
-
-TEST_F(LogXmlExport, WritesLogXmlNextToTheExecutableAndNamesIt) {
+TEST(DataPacketXml, SavesToTheFileItIsGivenOrNamesItInTheError) {
     Packet p({exampleRow()});
-    const std::optional<QString> written = rs::exportLogXml(p.cds);
-    ASSERT_TRUE(written.has_value());
-    EXPECT_EQ(*written, QDir::toNativeSeparators(installation.path("Log.xml")));
-    EXPECT_EQ(rs::logXmlGeneratedMessage(*written), "Arquivo Gerado em : " + *written);
-    const QByteArray first = readFile(installation.path("Log.xml"));
-    EXPECT_EQ(first, rs::dataPacketXml(p.cds));
-    ASSERT_TRUE(rs::exportLogXml(p.cds).has_value());
-    EXPECT_EQ(readFile(installation.path("Log.xml")), first); // two exports, one file
-    EXPECT_EQ(QDir(installation.dir()).entryList(QDir::Files), QStringList{"Log.xml"});
-}
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("packet.xml"));
+    rs::saveDataPacketXml(p.cds, target);
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), rs::dataPacketXml(p.cds));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"packet.xml"});
 
-TEST_F(LogXmlExport, DoesNothingForAClosedOrEmptySet) {
-    ResultSet closed(QStringLiteral("cdsPesq"));
-    EXPECT_FALSE(rs::exportLogXml(closed).has_value());
-    Packet empty({});
-    EXPECT_FALSE(rs::exportLogXml(empty.cds).has_value());
-    EXPECT_FALSE(QFile::exists(installation.path("Log.xml")));
-}
-
-TEST_F(LogXmlExport, AFailedExportLeavesThePreviousFileWhole) {
-    writeFile(installation.path("Log.xml"), "previous export");
-    rs::MemoryProvider provider = logProvider({exampleRow()});
-    ResultSet pending(QStringLiteral("cdsPesq"));
-    pending.setProvider(&provider);
-    pending.open();
-    EXPECT_THROW(rs::exportLogXml(pending), Error);
-    EXPECT_EQ(readFile(installation.path("Log.xml")), "previous export");
-
-    // A folder the program may not write to (root ignores permissions, so a
-    // folder that is not there stands in for it).
-    Packet p({exampleRow()});
-    const QString missing = installation.path("gone/");
-    setInstallationDir(missing);
+    const QString missing = dir.filePath(QStringLiteral("gone/packet.xml"));
     try {
-        rs::exportLogXml(p.cds);
-        ADD_FAILURE() << "export into a missing folder succeeded";
+        rs::saveDataPacketXml(p.cds, missing);
+        ADD_FAILURE() << "a packet was saved into a missing folder";
     } catch (const FileWriteError& e) {
-        const QString name = QDir::toNativeSeparators(missing + "Log.xml");
-        EXPECT_TRUE(e.message().startsWith("Cannot create file \"" + name + "\". "))
-            << e.message().toStdString();
-        EXPECT_GT(e.message().size(), QString("Cannot create file \"" + name + "\". ").size());
+        const QString start = "Cannot create file \"" + QDir::toNativeSeparators(missing) + "\". ";
+        EXPECT_TRUE(e.message().startsWith(start)) << e.message().toStdString();
+        EXPECT_GT(e.message().size(), start.size());
     }
-    EXPECT_EQ(readFile(installation.path("Log.xml")), "previous export");
+    EXPECT_FALSE(QFile::exists(missing));
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 // The configuration dialog's text rules: the path's separator, the database
 // entry, the parameter list and the elapsed-time text.
 #include "ui/config/ConfigConexaoRules.h"
-#include "ui/config/ServiceAccount.h"
+#include "data/ServiceAccount.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using namespace qir;
 using namespace qir::ui::config;
 
 struct PathCase {

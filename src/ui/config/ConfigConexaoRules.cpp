@@ -1,5 +1,8 @@
 #include "ui/config/ConfigConexaoRules.h"
 
+#include "data/LogDatabase.h"
+#include "data/ServiceAccount.h"
+
 namespace qir::ui::config {
 namespace {
 
@@ -27,14 +30,6 @@ QString withPathSeparator(const QString& caminho) {
     return caminho + separator;
 }
 
-bool namesAServer(const QString& servidor) {
-    for (const QChar c : servidor) {
-        if (!isBlank(c))
-            return true;
-    }
-    return false;
-}
-
 QString databaseEntry(const QString& servidor, const QString& caminho) {
     const QString file = caminho + QStringLiteral("SYSTEM.DAT");
     return namesAServer(servidor) ? servidor + u':' + file : file;
@@ -49,12 +44,12 @@ const QStringList& testConnectionLines() {
         QStringLiteral("Database="),
         QStringLiteral("ErrorResourceFile="),
         QStringLiteral("LocaleCode=0000"),
-        QStringLiteral("Password=trovel"),
+        QStringLiteral("Password=") + logServiceAccount().password,
         QStringLiteral("RoleName=RoleName"),
         QStringLiteral("ServerCharSet="),
         QStringLiteral("SQLDialect=3"),
         QStringLiteral("Interbase TransIsolation=ReadCommited"),
-        QStringLiteral("User_Name=KVTQIR"),
+        QStringLiteral("User_Name=") + logServiceAccount().user,
         QStringLiteral("WaitOnLocks=True"),
     };
     return lines;

@@ -19,10 +19,8 @@ QString withPathSeparator(const QString& caminho);
 // "folderSYSTEM.DAT" otherwise.
 QString databaseEntry(const QString& servidor, const QString& caminho);
 
-// Whether the server text names a server (it is not blank).
-bool namesAServer(const QString& servidor);
-
-// The twelve lines every test appends to the test connection's parameters.
+// The twelve lines every test appends to the test connection's parameters;
+// the account is the suite's service account (logServiceAccount()).
 const QStringList& testConnectionLines();
 
 // A name=value list read and written as the suite's components do: names

@@ -4,8 +4,7 @@
 #include "app/InstallationDir.h"
 #include "app/Windows1252.h"
 #include "app/startup/ErrorReport.h"
-#include "data/fb/Attachment.h"
-#include "data/fb/Client.h"
+#include "data/SqlConnection.h"
 #include "ui/Fonts.h"
 #include "ui/PictureButton.h"
 #include "ui/config/ConfigConexaoRules.h"
@@ -114,7 +113,7 @@ void TFrmConfig_Conexao::setStatus(const QString& text) {
 void TFrmConfig_Conexao::BitBtn1Click() {
     setStatus(QStringLiteral("Aguarde... Verificando Usuário..."));
     lastTestAddedAccount_ = false;
-    lastTestAddedAccount_ = config::ensureServiceAccount(edServidor_->text(), accountCheck_);
+    lastTestAddedAccount_ = ensureServiceAccount(edServidor_->text(), accountCheck_);
 
     edCaminho_->setText(config::withPathSeparator(edCaminho_->text()));
     sqlConnectionParams_ += config::testConnectionLines();
@@ -122,29 +121,26 @@ void TFrmConfig_Conexao::BitBtn1Click() {
                               config::databaseEntry(edServidor_->text(), edCaminho_->text()));
 
     setStatus(QStringLiteral("Aguarde... Tentando Conexão..."));
-    fb::ConnectParams params;
-    params.database = config::parameterValue(sqlConnectionParams_, QStringLiteral("Database"));
-    params.user = config::parameterValue(sqlConnectionParams_, QStringLiteral("User_Name"));
-    params.password = config::parameterValue(sqlConnectionParams_, QStringLiteral("Password"));
-    params.role = config::parameterValue(sqlConnectionParams_, QStringLiteral("RoleName"));
-    params.charset = config::parameterValue(sqlConnectionParams_, QStringLiteral("ServerCharSet"));
-    params.dialect = config::parameterValue(sqlConnectionParams_, QStringLiteral("SQLDialect")).toInt();
+    SqlConnection SQLConnection1{QStringLiteral("SQLConnection1")};
+    for (const QString& name : {QStringLiteral("Database"), QStringLiteral("User_Name"),
+                               QStringLiteral("Password"), QStringLiteral("RoleName"),
+                               QStringLiteral("ServerCharSet"), QStringLiteral("SQLDialect")})
+        SQLConnection1.Params.setValue(name, config::parameterValue(sqlConnectionParams_, name));
     // Without a server the folder is the local server's, never a file
     // opened in-process.
-    params.throughLocalServer = !config::namesAServer(edServidor_->text());
+    SQLConnection1.ThroughLocalServer = !namesAServer(edServidor_->text());
 
     QElapsedTimer elapsed;
     elapsed.start();
-    std::unique_ptr<fb::Attachment> SQLConnection1;
     try {
-        SQLConnection1 = std::make_unique<fb::Attachment>(fb::Client::load(QStringLiteral("fbclient.dll")), params);
+        SQLConnection1.Open();
     } catch (...) {
         setStatus(QStringLiteral("Conexão Falhou..."));
         throw;
     }
     setStatus(config::connectedText(elapsed.elapsed()));
     saveButton_->setEnabled(true);
-    SQLConnection1->disconnect();
+    SQLConnection1.Close();
 }
 
 void TFrmConfig_Conexao::BitBtn2Click() {

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QStringList>
 
-#include "ui/config/ServiceAccount.h"
+#include "data/ServiceAccount.h"
 
 class QLabel;
 class QLineEdit;
@@ -40,7 +40,7 @@ public:
     const QStringList& SQLConnection1Params() const { return sqlConnectionParams_; }
 
     // What the service-account step uses; tests point it at another name.
-    config::ServiceAccountCheck& serviceAccountCheck() { return accountCheck_; }
+    ServiceAccountCheck& serviceAccountCheck() { return accountCheck_; }
     // Whether the last test added the service account.
     bool lastTestAddedAccount() const { return lastTestAddedAccount_; }
 
@@ -65,7 +65,7 @@ private:
     PictureButton* closeButton_ = nullptr;
     QLabel* status_ = nullptr;
     QStringList sqlConnectionParams_;
-    config::ServiceAccountCheck accountCheck_;
+    ServiceAccountCheck accountCheck_;
     bool lastTestAddedAccount_ = false;
 };
 

@@ -1,22 +1,32 @@
 #pragma once
 
+#include "data/LogDatabase.h"
+
 #include <QString>
 
 // The suite's service account on the log database's server, made sure of
-// through the server's user-administration service before the dialog tests
-// a connection.
-namespace qir::ui::config {
+// through the server's user-administration service before the connection
+// dialog tests a connection.
+namespace qir {
+
+// The installation's account that administers the server's users; it may
+// add users and reads no log.
+const DatabaseAccount& usersAdministratorAccount();
 
 // Who administers users (fixed for the dialog) and the account it makes
-// sure of.
+// sure of: the suite's service account of logDatabaseAccounts().
 struct ServiceAccountCheck {
-    QString adminUser = QStringLiteral("ZLDEBXO2");
-    QString adminPassword = QStringLiteral("lofd");
-    QString accountUser = QStringLiteral("KVTQIR");
-    QString accountPassword = QStringLiteral("trovel");
+    QString adminUser = usersAdministratorAccount().user;
+    QString adminPassword = usersAdministratorAccount().password;
+    QString accountUser = logServiceAccount().user;
+    QString accountPassword = logServiceAccount().password;
     // The client library the service is reached through.
     QString clientLibrary = QStringLiteral("gds32.dll");
 };
+
+// Whether a server text names a server (it is not blank: spaces and
+// control characters only do not).
+bool namesAServer(const QString& servidor);
 
 // The service behind a server text: "<server as typed>:service_mgr" over
 // TCP when it names a server, the local server's "service_mgr" otherwise.
@@ -29,4 +39,4 @@ QString serviceName(const QString& servidor);
 // thrown with the client's text.
 bool ensureServiceAccount(const QString& servidor, const ServiceAccountCheck& check = {});
 
-} // namespace qir::ui::config
+} // namespace qir

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 namespace qir::rs {
-
 class ResultSet;
+}
 
-// Where the export writes: Log.xml in the executable's folder
+namespace qir::ui {
+
+// Where "&Exportar XML" writes: Log.xml in the executable's folder
 // (qir::installationDir()), in native form.
 QString logXmlFileName();
 
@@ -19,9 +20,9 @@ QString logXmlFileName();
 // "Delayed fetching not supported for XML." while a text is pending, or
 // "Cannot create file "<name>". <reason>"; the previous file then stays whole.
 // The set keeps its rows, current row and sort field.
-std::optional<QString> exportLogXml(const ResultSet& set);
+std::optional<QString> exportLogXml(const rs::ResultSet& set);
 
 // The information message shown after a successful export.
 QString logXmlGeneratedMessage(const QString& fileName);
 
-} // namespace qir::rs
+} // namespace qir::ui

@@ -1,15 +1,28 @@
-#include "ui/config/ServiceAccount.h"
+#include "data/ServiceAccount.h"
 
 #include "data/fb/Client.h"
 #include "data/fb/ServiceManager.h"
-#include "ui/config/ConfigConexaoRules.h"
 
-namespace qir::ui::config {
+namespace qir {
 
-QString serviceName(const QString& servidor) {
-    return namesAServer(servidor) ? servidor + QStringLiteral(":service_mgr") : QStringLiteral("service_mgr");
+const DatabaseAccount& usersAdministratorAccount() {
+    static const DatabaseAccount account{QStringLiteral("ZLDEBXO2"), QStringLiteral("lofd")};
+    return account;
 }
 
+bool namesAServer(const QString& servidor) {
+    for (const QChar c : servidor) {
+        // Blanks in the sense of the platform's trimming.
+        if (c.unicode() > 0x20)
+            return true;
+    }
+    return false;
+}
+
+QString serviceName(const QString& servidor) {
+    return namesAServer(servidor) ? servidor + QStringLiteral(":service_mgr")
+                                  : QStringLiteral("service_mgr");
+}
 
 bool ensureServiceAccount(const QString& servidor, const ServiceAccountCheck& check) {
     const fb::ClientPtr client = fb::Client::load(check.clientLibrary);
@@ -34,4 +47,4 @@ bool ensureServiceAccount(const QString& servidor, const ServiceAccountCheck& ch
     return true;
 }
 
-} // namespace qir::ui::config
+} // namespace qir

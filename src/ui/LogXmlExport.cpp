@@ -1,23 +1,22 @@
-#include "resultset/LogXmlExport.h"
+#include "ui/LogXmlExport.h"
 
+#include "app/InstallationDir.h"
 #include "resultset/DataPacketXml.h"
 #include "resultset/ResultSet.h"
 
-#include "app/InstallationDir.h"
-
 #include <QDir>
 
-namespace qir::rs {
+namespace qir::ui {
 
 QString logXmlFileName() {
     return QDir::toNativeSeparators(installationDir() + QStringLiteral("Log.xml"));
 }
 
-std::optional<QString> exportLogXml(const ResultSet& set) {
+std::optional<QString> exportLogXml(const rs::ResultSet& set) {
     if (!set.isActive() || set.isEmpty())
         return std::nullopt;
     const QString fileName = logXmlFileName();
-    saveDataPacketXml(set, QDir::fromNativeSeparators(fileName));
+    rs::saveDataPacketXml(set, QDir::fromNativeSeparators(fileName));
     return fileName;
 }
 
@@ -25,4 +24,4 @@ QString logXmlGeneratedMessage(const QString& fileName) {
     return QStringLiteral("Arquivo Gerado em : ") + fileName;
 }
 
-} // namespace qir::rs
+} // namespace qir::ui

@@ -1,0 +1,96 @@
+// "&Exportar XML"'s file: Log.xml beside the executable, named to the user,
+// written whole or not at all.
+#include "ui/LogXmlExport.h"
+
+#include "../resultset/LogRows.h"
+#include "app/Error.h"
+#include "app/InstallationDir.h"
+#include "resultset/DataPacketXml.h"
+#include "resultset/ResultSet.h"
+#include "support/TestInstallation.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace qir::test {
+namespace {
+
+using rs::ResultSet;
+using ui::exportLogXml;
+using ui::logXmlGeneratedMessage;
+
+// A set opened on `rows` with every log text read, as after visiting each row.
+class Packet {
+public:
+    explicit Packet(const std::vector<LogRow>& rows) : provider(logProvider(rows)) {
+        cds.setProvider(&provider);
+        cds.open();
+        for (int recNo = 1; recNo <= cds.recordCount(); ++recNo)
+            cds.value(recNo, kLog);
+    }
+    rs::MemoryProvider provider;
+    ResultSet cds{QStringLiteral("cdsPesq")};
+};
+
+LogRow exampleRow() {
+    return {1,        QDate(2016, 5, 11), QTime(18, 22, 23), "ANA",
+            "ENTROU", std::nullopt,       "TESTE",           "abc"};
+}
+
+class LogXmlExport : public ::testing::Test {
+protected:
+    TestInstallation installation;
+    void SetUp() override { setInstallationDir(installation.dir()); }
+    void TearDown() override { setInstallationDir(QString()); }
+};
+
+TEST_F(LogXmlExport, WritesLogXmlNextToTheExecutableAndNamesIt) {
+    Packet p({exampleRow()});
+    const std::optional<QString> written = exportLogXml(p.cds);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(*written, QDir::toNativeSeparators(installation.path("Log.xml")));
+    EXPECT_EQ(logXmlGeneratedMessage(*written), "Arquivo Gerado em : " + *written);
+    const QByteArray first = readFile(installation.path("Log.xml"));
+    EXPECT_EQ(first, rs::dataPacketXml(p.cds));
+    ASSERT_TRUE(exportLogXml(p.cds).has_value());
+    EXPECT_EQ(readFile(installation.path("Log.xml")), first); // two exports, one file
+    EXPECT_EQ(QDir(installation.dir()).entryList(QDir::Files), QStringList{"Log.xml"});
+}
+
+TEST_F(LogXmlExport, DoesNothingForAClosedOrEmptySet) {
+    ResultSet closed(QStringLiteral("cdsPesq"));
+    EXPECT_FALSE(exportLogXml(closed).has_value());
+    Packet empty({});
+    EXPECT_FALSE(exportLogXml(empty.cds).has_value());
+    EXPECT_FALSE(QFile::exists(installation.path("Log.xml")));
+}
+
+TEST_F(LogXmlExport, AFailedExportLeavesThePreviousFileWhole) {
+    writeFile(installation.path("Log.xml"), "previous export");
+    rs::MemoryProvider provider = logProvider({exampleRow()});
+    ResultSet pending(QStringLiteral("cdsPesq"));
+    pending.setProvider(&provider);
+    pending.open();
+    EXPECT_THROW(exportLogXml(pending), Error);
+    EXPECT_EQ(readFile(installation.path("Log.xml")), "previous export");
+
+    // A folder the program may not write to (root ignores permissions, so a
+    // folder that is not there stands in for it).
+    Packet p({exampleRow()});
+    const QString missing = installation.path("gone/");
+    setInstallationDir(missing);
+    try {
+        exportLogXml(p.cds);
+        ADD_FAILURE() << "export into a missing folder succeeded";
+    } catch (const FileWriteError& e) {
+        const QString name = QDir::toNativeSeparators(missing + "Log.xml");
+        EXPECT_TRUE(e.message().startsWith("Cannot create file \"" + name + "\". "))
+            << e.message().toStdString();
+        EXPECT_GT(e.message().size(), QString("Cannot create file \"" + name + "\". ").size());
+    }
+    EXPECT_EQ(readFile(installation.path("Log.xml")), "previous export");
+}
+
+} // namespace
+} // namespace qir::test
