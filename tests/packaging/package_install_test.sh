@@ -43,7 +43,11 @@ made_user=0
 undo() {
     rm -f /opt/qirlog/Log.xml /opt/qirlog/system.ini
     ((installed)) && dpkg -r qirlog >/dev/null 2>&1
-    ((made_user)) && userdel "$user" 2>/dev/null
+    if ((made_user)); then
+        pkill -KILL -u "$user" 2>/dev/null
+        sleep 0.5
+        userdel "$user" 2>/dev/null
+    fi
     cleanup
 }
 trap undo EXIT
@@ -127,6 +131,11 @@ rm -f /opt/qirlog/system.ini
 dpkg_out=$(dpkg -r qirlog 2>&1) || echo "$dpkg_out"
 expect "dpkg -r" "$(dpkg-query -W -f='${Status}' qirlog 2>/dev/null)" ""
 installed=0
-if ((made_user)); then userdel "$user" && made_user=0; fi
+# The virtual screen of the first-run check may still be on its way out.
+if ((made_user)); then
+    pkill -KILL -u "$user" 2>/dev/null
+    for _ in $(seq 50); do pgrep -u "$user" >/dev/null || break; sleep 0.1; done
+    userdel "$user" && made_user=0
+fi
 expect "machine as it was" "$(machine_state)" "$before"
 exit $fail
