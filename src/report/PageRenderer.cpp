@@ -44,12 +44,12 @@ void PageRenderer::drawPage(QPainter& painter, const TbndPreviewPages& pages, in
     const int total = pages.count();
     painter.save();
     if (paintPaper) {
-        painter.fillRect(QRectF(origin, QSizeF(page->paperWidth * kPixelsPerMm * scale,
-                                                page->paperHeight * kPixelsPerMm * scale)),
+        painter.fillRect(QRectF(origin, QSizeF(page->paperWidth * kScreenPixelsPerMm * scale,
+                                               page->paperHeight * kScreenPixelsPerMm * scale)),
                          Qt::white);
     }
-    const QPointF dataArea = origin + QPointF(page->leftMargin * kPixelsPerMm * scale,
-                                              page->topMargin * kPixelsPerMm * scale);
+    const QPointF dataArea = origin + QPointF(page->leftMargin * kScreenPixelsPerMm * scale,
+                                              page->topMargin * kScreenPixelsPerMm * scale);
     for (const PreparedBand& band : page->bands) {
         const QPointF bandTopLeft = dataArea + QPointF(band.left * scale, band.top * scale);
         for (const PreparedObject& object : band.objects) {
@@ -117,7 +117,7 @@ void PageRenderer::drawMemo(QPainter& painter, const PreparedObject& object, con
 
     // Glyphs are placed in 600-dpi units from the memo's top-left corner.
     painter.translate(topLeft);
-    painter.scale(scale / kDesignToScreen, scale / kDesignToScreen);
+    painter.scale(scale / kTextToScreen, scale / kTextToScreen);
     painter.setPen(resolveColor(style.font.color));
     const double ascent = raw.ascent();
     static const QString space(QLatin1Char(' '));
@@ -126,7 +126,7 @@ void PageRenderer::drawMemo(QPainter& painter, const PreparedObject& object, con
         const QString& paragraph = paragraphs.at(line.paragraph).isEmpty() ? space : paragraphs.at(line.paragraph);
         const QStringView chars = QStringView(paragraph).mid(line.start, line.length);
         double x = areaLeft;
-        const double free = areaWidth - line.width600 / kDesignToScreen;
+        const double free = areaWidth - line.width600 / kTextToScreen;
         if (style.hAlign == HAlign::Right)
             x += free;
         else if (style.hAlign == HAlign::Center)
@@ -142,16 +142,16 @@ void PageRenderer::drawMemo(QPainter& painter, const PreparedObject& object, con
         if (style.hAlign == HAlign::Block && !endsParagraph && free > 0) {
             const qsizetype spaces = chars.count(QLatin1Char(' '));
             if (spaces > 0)
-                spaceStretch600 = free * kDesignToScreen / static_cast<double>(spaces);
+                spaceStretch600 = free * kTextToScreen / static_cast<double>(spaces);
         }
 
         const QList<quint32> glyphs = raw.glyphIndexesForString(chars.toString());
         QList<QPointF> positions;
         positions.reserve(glyphs.size());
-        double pen600 = x * kDesignToScreen;
-        const double charSpacing600 = style.charSpacing * kDesignToScreen;
+        double pen600 = x * kTextToScreen;
+        const double charSpacing600 = style.charSpacing * kTextToScreen;
         for (qsizetype k = 0; k < chars.size() && k < glyphs.size(); ++k) {
-            positions.append(QPointF(pen600, y * kDesignToScreen + ascent));
+            positions.append(QPointF(pen600, y * kTextToScreen + ascent));
             pen600 += font.advance(chars.at(k).unicode()) + charSpacing600;
             if (chars.at(k) == QLatin1Char(' '))
                 pen600 += spaceStretch600;

@@ -1,16 +1,22 @@
 #pragma once
 
-// Units of the report engine. Template and prepared-page coordinates are
-// pixels at 96 dpi; text is laid out in device units at 600 dpi.
+// The one place the report's resolutions are named. Template, prepared-page
+// and export coordinates are screen pixels at 96 dpi; text is measured and
+// laid out in text units at 600 dpi, so line breaks do not depend on the
+// device that draws them.
 namespace qir::report {
 
-// Pixels at 96 dpi per millimetre: the engine's constant for paper sizes and
-// margins (not 96 / 25.4, which differs in the sixth digit).
-inline constexpr double kPixelsPerMm = 3.77953;
-
-// Text is measured at 600 dpi and converted to 96 dpi by this factor.
-inline constexpr double kDesignDpi = 600.0;
+// Page, band and object geometry: pixels at 96 dpi.
 inline constexpr double kScreenDpi = 96.0;
-inline constexpr double kDesignToScreen = kDesignDpi / kScreenDpi; // 6.25
+
+// Screen pixels per millimetre: the engine's constant for paper sizes and
+// margins (not 96 / 25.4, which differs in the sixth digit).
+inline constexpr double kScreenPixelsPerMm = 3.77953;
+
+// Text measurement and layout: units at 600 dpi.
+inline constexpr double kTextDpi = 600.0;
+
+// Text units per screen pixel.
+inline constexpr double kTextToScreen = kTextDpi / kScreenDpi; // 6.25
 
 } // namespace qir::report

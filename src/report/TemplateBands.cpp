@@ -32,12 +32,12 @@ std::unique_ptr<TbndBand> createBand(const QString& className) {
 
 double TbndReportPage::dataAreaWidth() const {
     const double paper = orientation == Orientation::Portrait ? paperWidth : paperHeight;
-    return (paper - leftMargin - rightMargin) * kPixelsPerMm;
+    return (paper - leftMargin - rightMargin) * kScreenPixelsPerMm;
 }
 
 double TbndReportPage::dataAreaHeight() const {
     const double paper = orientation == Orientation::Portrait ? paperHeight : paperWidth;
-    return (paper - topMargin - bottomMargin) * kPixelsPerMm;
+    return (paper - topMargin - bottomMargin) * kScreenPixelsPerMm;
 }
 
 TbndBand* TbndReportPage::findBand(const QString& bandName) const {

@@ -80,8 +80,8 @@ void TextLayout::wrapParagraph(QStringView text, int paragraph, double available
                                std::vector<LineSpan>& out, std::size_t maxLines) {
     if (out.size() >= maxLines)
         return;
-    const double charSpacing600 = style_.charSpacing * kDesignToScreen;
-    const double firstLineAvailable = available600 - style_.paragraphGap * kDesignToScreen;
+    const double charSpacing600 = style_.charSpacing * kTextToScreen;
+    const double firstLineAvailable = available600 - style_.paragraphGap * kTextToScreen;
     const qsizetype n = text.size();
     if (!style_.wordWrap) {
         double width = 0;
@@ -168,7 +168,7 @@ void TextLayout::wrapParagraph(QStringView text, int paragraph, double available
 
 std::vector<LineSpan> TextLayout::wrap(const QStringList& paragraphs, double memoWidth) {
     std::lock_guard guard(measuringLock());
-    const double available600 = textAreaWidth(memoWidth) * kDesignToScreen;
+    const double available600 = textAreaWidth(memoWidth) * kTextToScreen;
     std::vector<LineSpan> lines;
     static const QString space(QLatin1Char(' '));
     for (int p = 0; p < paragraphs.size(); ++p) {
@@ -237,7 +237,7 @@ TextPart TextLayout::takePart(const RemainingText& from, double memoWidth, doubl
     std::vector<LineSpan> lines;
     {
         std::lock_guard guard(measuringLock());
-        const double available600 = textAreaWidth(memoWidth) * kDesignToScreen;
+        const double available600 = textAreaWidth(memoWidth) * kTextToScreen;
         const std::size_t wanted = static_cast<std::size_t>(std::max(fitting, 0)) + 1;
         for (int p = from.paragraph; p < from.end && lines.size() < wanted; ++p)
             wrapParagraph(textOf(p), p, available600, lines, wanted);

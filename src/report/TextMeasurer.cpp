@@ -76,7 +76,7 @@ struct MeasuredFont::Face {
 MeasuredFont::~MeasuredFont() = default;
 
 double MeasuredFont::lineTextHeight() const {
-    return pixelHeight_ / kDesignToScreen;
+    return pixelHeight_ / kTextToScreen;
 }
 
 double MeasuredFont::computeAdvance(char16_t ch) const {
@@ -102,7 +102,7 @@ TextMeasurer::~TextMeasurer() = default;
 
 const MeasuredFont& TextMeasurer::font(const TbndFont& f) {
     // −(whole points × 600 / 72), rounded: 8 pt gives 67, 9 pt 75, 12 pt 100.
-    const int pixelHeight = static_cast<int>(std::lround(f.points() * kDesignDpi / 72.0));
+    const int pixelHeight = static_cast<int>(std::lround(f.points() * kTextDpi / 72.0));
     const FontKey key{f.name, pixelHeight, f.bold, f.italic};
     for (const auto& [known, font] : fonts_) {
         if (known == key)

@@ -142,13 +142,14 @@ TEST(PageRenderer, DrawsTextWhereTheLayoutPutsIt) {
     test::LogReportRun r(test::oneLineEntries(2));
     ASSERT_TRUE(r.run());
     const double scale = 2; // 192 dpi
-    QImage image(qRound(210 * kPixelsPerMm * scale), qRound(297 * kPixelsPerMm * scale), QImage::Format_RGB32);
+    QImage image(qRound(210 * kScreenPixelsPerMm * scale), qRound(297 * kScreenPixelsPerMm * scale),
+                 QImage::Format_RGB32);
     {
         QPainter painter(&image);
         PageRenderer renderer(r.report.measurer());
         renderer.drawPage(painter, r.report.previewPages(), 0, QPointF(0, 0), scale);
     }
-    const QPointF dataArea(22 * kPixelsPerMm, 10 * kPixelsPerMm);
+    const QPointF dataArea(22 * kScreenPixelsPerMm, 10 * kScreenPixelsPerMm);
     // The company name at the top of the header, the counter in the footer,
     // nothing in the empty middle of the page.
     EXPECT_GT(inkIn(image, scale, QRectF(dataArea + QPointF(7.55906, 7.55906), QSizeF(300, 18))), 200);
@@ -181,7 +182,8 @@ TEST(PageRenderer, JustifiedLinesReachTheRightEdgeExceptTheLast) {
     pages.addBand(std::move(band));
 
     const double scale = 4;
-    QImage image(qRound(210 * kPixelsPerMm * scale), qRound(100 * kPixelsPerMm * scale), QImage::Format_RGB32);
+    QImage image(qRound(210 * kScreenPixelsPerMm * scale), qRound(100 * kScreenPixelsPerMm * scale),
+                 QImage::Format_RGB32);
     TextMeasurer measurer;
     {
         QPainter painter(&image);
@@ -190,7 +192,7 @@ TEST(PageRenderer, JustifiedLinesReachTheRightEdgeExceptTheLast) {
     TextLayout layout(measurer, style);
     const auto lines = layout.wrap({o.text}, o.width);
     ASSERT_GE(lines.size(), 2u);
-    const QPointF memo(10 * kPixelsPerMm, 10 * kPixelsPerMm);
+    const QPointF memo(10 * kScreenPixelsPerMm, 10 * kScreenPixelsPerMm);
     const double rightEdge = o.width - style.gapX;
     // The last 4 px before the right edge of the text area: ink on the first
     // (justified) line, none on the last line.

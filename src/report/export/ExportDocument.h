@@ -1,10 +1,11 @@
 #pragma once
 
+#include "report/ReportUnits.h"
+
 #include <QColor>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
-
 #include <vector>
 
 class QPainter;
@@ -15,9 +16,6 @@ class QPainter;
 // (1 mm = 3.77953 px), object rectangles relative to the page's top-left
 // corner (paper edge, not the margin).
 namespace qir::exports {
-
-inline constexpr double kPixelsPerMillimetre = 3.77953;
-inline constexpr double kDesignDpi = 96.0;
 
 enum class ObjectKind { Memo, Line };
 
@@ -77,7 +75,7 @@ struct ExportObject {
 };
 
 struct ExportPage {
-    QSizeF size{210.0 * kPixelsPerMillimetre, 297.0 * kPixelsPerMillimetre};
+    QSizeF size{210.0 * report::kScreenPixelsPerMm, 297.0 * report::kScreenPixelsPerMm};
     std::vector<ExportObject> objects; // drawing order
 };
 

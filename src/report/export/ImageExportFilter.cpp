@@ -2,13 +2,13 @@
 
 #include "app/AtomicFile.h"
 #include "app/Error.h"
+#include "report/ReportUnits.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
-
 #include <cmath>
 #include <memory>
 
@@ -35,7 +35,7 @@ QImage ImageExportFilter::renderPage(const ExportDocument& document, int pageInd
     const int dpi = settings().intValue(QStringLiteral("Resolution"));
     if (dpi < 24 || dpi > 1200)
         throw Error(QStringLiteral("Invalid value \"%1\" for export setting \"Resolution\"").arg(dpi));
-    const QSizeF size = document.pageSize(pageIndex) * (dpi / kDesignDpi);
+    const QSizeF size = document.pageSize(pageIndex) * (dpi / report::kScreenDpi);
     QImage image(int(std::lround(size.width())), int(std::lround(size.height())), QImage::Format_RGB32);
     if (image.isNull())
         throw Error(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels")

@@ -1,5 +1,6 @@
 #include "report/export/MemoLayout.h"
 
+#include "report/ReportUnits.h"
 #include "report/TextMeasurer.h"
 
 #include <cmath>
@@ -10,7 +11,7 @@ namespace qir::exports {
 
 QFont layoutFont(const ObjectFont& font) {
     QFont f(font.family);
-    f.setPixelSize(static_cast<int>(std::lround(font.pointSize * kLayoutDpi / 72.0)));
+    f.setPixelSize(static_cast<int>(std::lround(font.pointSize * report::kTextDpi / 72.0)));
     f.setBold(font.bold);
     f.setItalic(font.italic);
     f.setUnderline(font.underline);
@@ -99,10 +100,11 @@ QStringList wrapParagraph(const QString& paragraph, const report::MeasuredFont& 
 MemoLayout layoutMemo(const ExportObject& memo) {
     MemoLayout layout;
     layout.textArea = memoTextArea(memo);
-    layout.lineHeight = layoutFont(memo.font).pixelSize() / kLayoutScale + memo.lineSpacing;
+    layout.lineHeight =
+        layoutFont(memo.font).pixelSize() / report::kTextToScreen + memo.lineSpacing;
     if (memo.text.isEmpty())
         return layout;
-    const double available = layout.textArea.width() * kLayoutScale;
+    const double available = layout.textArea.width() * report::kTextToScreen;
     const report::MeasuredFont& font = measuredFont(memo.font);
     const QStringList paragraphs = memo.text.split(QLatin1Char('\n'));
     for (QString paragraph : paragraphs) {

@@ -18,9 +18,6 @@ class MeasuredFont;
 
 namespace qir::exports {
 
-inline constexpr double kLayoutDpi = 600.0;
-inline constexpr double kLayoutScale = kLayoutDpi / kDesignDpi; // 6.25
-
 // The memo's font at 600 dpi for drawing: pixel size = round(points * 600 /
 // 72) (8 pt: 67, 9 pt: 75, 12 pt: 100), unhinted so advances scale linearly.
 QFont layoutFont(const ObjectFont& font);

@@ -1,11 +1,11 @@
 #include "report/export/ObjectPainter.h"
 
+#include "report/ReportUnits.h"
 #include "report/TextMeasurer.h"
 #include "report/export/MemoLayout.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-
 #include <mutex>
 
 namespace qir::exports {
@@ -68,11 +68,11 @@ void paintMemoText(QPainter& painter, const ExportObject& memo) {
     painter.save();
     painter.setClipRect(memo.rect, Qt::IntersectClip);
     painter.translate(area.left(), top);
-    painter.scale(1.0 / kLayoutScale, 1.0 / kLayoutScale);
+    painter.scale(1.0 / report::kTextToScreen, 1.0 / report::kTextToScreen);
     painter.setFont(font);
     painter.setPen(memo.font.color);
-    const double width = area.width() * kLayoutScale;
-    const double lineHeight = layout.lineHeight * kLayoutScale;
+    const double width = area.width() * report::kTextToScreen;
+    const double lineHeight = layout.lineHeight * report::kTextToScreen;
     for (qsizetype i = 0; i < layout.lines.size(); ++i) {
         const QString& line = layout.lines.at(i);
         const double lineWidth = layout.lineWidths.at(static_cast<std::size_t>(i));

@@ -1,6 +1,7 @@
 #include "report/export/PdfExportFilter.h"
 
 #include "app/AtomicFile.h"
+#include "report/ReportUnits.h"
 #include "report/export/PdfInfoUpdate.h"
 
 #include <QPageSize>
@@ -13,8 +14,8 @@ namespace {
 constexpr int kPdfResolution = 600;
 
 QPageSize pageSizeOf(const QSizeF& size) {
-    return QPageSize(QSizeF(size.width() / kPixelsPerMillimetre,
-                            size.height() / kPixelsPerMillimetre),
+    return QPageSize(QSizeF(size.width() / report::kScreenPixelsPerMm,
+                            size.height() / report::kScreenPixelsPerMm),
                      QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
 }
 
@@ -82,8 +83,8 @@ void PdfExportFilter::write(const ExportDocument& document, const std::vector<in
                 writer.setPageSize(pageSizeOf(size));
                 writer.newPage();
             }
-            const QRectF target(0, 0, size.width() * kPdfResolution / kDesignDpi,
-                                size.height() * kPdfResolution / kDesignDpi);
+            const QRectF target(0, 0, size.width() * kPdfResolution / report::kScreenDpi,
+                                size.height() * kPdfResolution / report::kScreenDpi);
             if (background)
                 painter.fillRect(target, Qt::white);
             document.render(pages[i], painter, target);

@@ -84,7 +84,8 @@ int PreparedReportDocument::pageCount() const { return report_.previewPages().co
 
 QSizeF PreparedReportDocument::pageSize(int index) const {
     const auto page = report_.previewPages().page(index);
-    return {page->paperWidth * kPixelsPerMillimetre, page->paperHeight * kPixelsPerMillimetre};
+    return {page->paperWidth * report::kScreenPixelsPerMm,
+            page->paperHeight * report::kScreenPixelsPerMm};
 }
 
 ExportPage PreparedReportDocument::page(int index) const {
@@ -92,10 +93,10 @@ ExportPage PreparedReportDocument::page(int index) const {
     const auto prepared = pages.page(index);
     const int total = pages.count();
     ExportPage page;
-    page.size = QSizeF(prepared->paperWidth * kPixelsPerMillimetre,
-                       prepared->paperHeight * kPixelsPerMillimetre);
-    const QPointF dataArea(prepared->leftMargin * kPixelsPerMillimetre,
-                           prepared->topMargin * kPixelsPerMillimetre);
+    page.size = QSizeF(prepared->paperWidth * report::kScreenPixelsPerMm,
+                       prepared->paperHeight * report::kScreenPixelsPerMm);
+    const QPointF dataArea(prepared->leftMargin * report::kScreenPixelsPerMm,
+                           prepared->topMargin * report::kScreenPixelsPerMm);
     for (const report::PreparedBand& band : prepared->bands) {
         const QPointF bandTopLeft = dataArea + QPointF(band.left, band.top);
         const BandKind kind = bandKind(band.className);

@@ -20,8 +20,8 @@ std::vector<FindHit> findText(const report::TbndPreviewPages& pages, const QStri
     const int total = pages.count();
     for (int i = 0; i < total; ++i) {
         const auto page = pages.page(i);
-        const QPointF dataArea(page->leftMargin * report::kPixelsPerMm,
-                               page->topMargin * report::kPixelsPerMm);
+        const QPointF dataArea(page->leftMargin * report::kScreenPixelsPerMm,
+                               page->topMargin * report::kScreenPixelsPerMm);
         for (const auto& band : page->bands) {
             for (const auto& o : band.objects) {
                 if (o.style < 0 || o.text.isEmpty())

@@ -20,9 +20,10 @@ PageView::PageView(report::TbndReport& report, QWidget* parent) : QWidget(parent
 
 QSizeF PageView::paperSize() const {
     if (page_ < 0 || page_ >= report_.previewPages().count())
-        return {210 * report::kPixelsPerMm, 297 * report::kPixelsPerMm};
+        return {210 * report::kScreenPixelsPerMm, 297 * report::kScreenPixelsPerMm};
     const auto p = report_.previewPages().page(page_);
-    return {p->paperWidth * report::kPixelsPerMm, p->paperHeight * report::kPixelsPerMm};
+    return {p->paperWidth * report::kScreenPixelsPerMm,
+            p->paperHeight * report::kScreenPixelsPerMm};
 }
 
 void PageView::showPage(int index) {

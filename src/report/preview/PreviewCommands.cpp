@@ -109,8 +109,9 @@ void PreviewWindow::renderVisibleThumbnails() {
             painter.setRenderHint(QPainter::Antialiasing);
             try {
                 const auto page = report_.previewPages().page(i);
-                const double scale = std::min(icon.width() / (page->paperWidth * report::kPixelsPerMm),
-                                              icon.height() / (page->paperHeight * report::kPixelsPerMm));
+                const double scale =
+                    std::min(icon.width() / (page->paperWidth * report::kScreenPixelsPerMm),
+                             icon.height() / (page->paperHeight * report::kScreenPixelsPerMm));
                 std::lock_guard lock(report::measuringLock());
                 report::PageRenderer renderer(report_.measurer());
                 renderer.drawPage(painter, report_.previewPages(), i, QPointF(0, 0), scale);

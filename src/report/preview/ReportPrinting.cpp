@@ -79,8 +79,9 @@ void drawPagesOnPrinter(QPrinter& printer, report::TbndReport& report, const std
             throw Error(QStringLiteral("Printer selected is not valid"));
         first = false;
         const auto page = report.previewPages().page(index);
-        const QPointF shift((settings.leftMargin - page->leftMargin) * report::kPixelsPerMm * scale,
-                            (settings.topMargin - page->topMargin) * report::kPixelsPerMm * scale);
+        const QPointF shift(
+            (settings.leftMargin - page->leftMargin) * report::kScreenPixelsPerMm * scale,
+            (settings.topMargin - page->topMargin) * report::kScreenPixelsPerMm * scale);
         renderer.drawPage(painter, report.previewPages(), index, shift, scale, false);
     }
     painter.end();

@@ -36,7 +36,7 @@ protected:
 TEST_F(PreparedReportExportTest, ObjectsSitOnThePaperWithTheCounterFilled) {
     const PreparedReportDocument doc(run->report);
     ASSERT_EQ(doc.pageCount(), 3);
-    EXPECT_NEAR(doc.pageSize(0).width(), 210 * kPixelsPerMillimetre, 1e-6);
+    EXPECT_NEAR(doc.pageSize(0).width(), 210 * qir::report::kScreenPixelsPerMm, 1e-6);
     const ExportPage first = doc.page(0);
     auto find = [&](const QString& name) {
         return *std::find_if(first.objects.begin(), first.objects.end(),
@@ -53,8 +53,10 @@ TEST_F(PreparedReportExportTest, ObjectsSitOnThePaperWithTheCounterFilled) {
     // Memo1 is 7.55906 px into the data area, whose corner is the page's
     // left and top margins.
     const auto prepared = run->report.previewPages().page(0);
-    EXPECT_NEAR(company.rect.left(), prepared->leftMargin * kPixelsPerMillimetre + 7.55906, 1e-6);
-    EXPECT_NEAR(company.rect.top(), prepared->topMargin * kPixelsPerMillimetre + 7.55906, 1e-6);
+    EXPECT_NEAR(company.rect.left(),
+                prepared->leftMargin * qir::report::kScreenPixelsPerMm + 7.55906, 1e-6);
+    EXPECT_NEAR(company.rect.top(), prepared->topMargin * qir::report::kScreenPixelsPerMm + 7.55906,
+                1e-6);
     EXPECT_EQ(find("DBLogLOG").band, BandKind::Data);
     EXPECT_EQ(find("Line3").kind, ObjectKind::Line);
     EXPECT_EQ(doc.info().author, "Auditel");
