@@ -23,7 +23,6 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
-#include <mutex>
 
 namespace qir::preview {
 namespace {
@@ -111,7 +110,6 @@ void PreviewWindow::renderVisibleThumbnails() {
                 const auto page = report_.previewPages().page(i);
                 const double scale = std::min(icon.width() / (page->paperWidth * report::kPixelsPerMm),
                                               icon.height() / (page->paperHeight * report::kPixelsPerMm));
-                std::lock_guard lock(report::measuringLock());
                 report::PageRenderer renderer(report_.measurer());
                 renderer.drawPage(painter, report_.previewPages(), i, QPointF(0, 0), scale);
             } catch (const std::exception&) {
