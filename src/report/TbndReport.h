@@ -60,8 +60,6 @@ public:
     std::function<void(const QString& title, const QString& text)> showErrorBox;
     // Closes an open preview window when a run fails without an exception.
     std::function<void()> closePreviewWindow;
-    // The clock the run's Date and Time come from (tests fix the day).
-    std::function<QDateTime()> clock;
     RegionalSettings regionalSettings;
     // Called after each page is finished (the preview repaints, Cancel is
     // read). The event loop also runs there unless `EnableThreadSafe`.
