@@ -417,8 +417,7 @@ void TbndEngine::endPage() {
 
 // The preview paints the finished page and reads Cancel here.
 void TbndEngine::pageFinished() {
-    if (report_.onPageFinished)
-        report_.onPageFinished();
+    report_.observer().pageFinished();
     if (!report_.engineOptions.enableThreadSafe && QCoreApplication::instance())
         QCoreApplication::processEvents();
 }
