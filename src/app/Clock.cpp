@@ -6,10 +6,18 @@ const SystemClock kSystemClock;
 const Clock* gClock = &kSystemClock;
 } // namespace
 
-QDate SystemClock::today() const { return QDate::currentDate(); }
+QDateTime SystemClock::now() const {
+    return QDateTime::currentDateTime();
+}
 
 const Clock& clock() { return *gClock; }
 
-void setClock(const Clock* replacement) { gClock = replacement ? replacement : &kSystemClock; }
+ClockScope::ClockScope(const Clock& replacement) : previous_(gClock) {
+    gClock = &replacement;
+}
+
+ClockScope::~ClockScope() {
+    gClock = previous_;
+}
 
 } // namespace qir

@@ -53,6 +53,21 @@ exports::ExportFilter& chosenFilter(const exports::ExportFilterRegistry& registr
     return *filter;
 }
 
+// The page counter on the progress line while the report is prepared.
+class PreparingProgress final : public report::RunObserver {
+public:
+    PreparingProgress(const report::TbndReport& report, ProgressLine& progress)
+        : report_(report), progress_(progress) {}
+    void pageFinished() override {
+        progress_.show(
+            QStringLiteral("preparing the report: page %1").arg(report_.previewPages().count()));
+    }
+
+private:
+    const report::TbndReport& report_;
+    ProgressLine& progress_;
+};
+
 // The log report as "&Imprimir" sets it up, reading `source` (cdsPesq
 // through its data link) under the name the template's dataset gives.
 void prepareLogReport(report::TbndReport& report, report::DataLinkSource& source,
@@ -65,10 +80,8 @@ void prepareLogReport(report::TbndReport& report, report::DataLinkSource& source
     report.bindDataSource(QStringLiteral("dsLog"), &source);
     report::installRelatorioBeforePrint(
         report, [texts = report::logReportFilterTexts(filters)] { return texts; });
-    report.onPageFinished = [&] {
-        progress.show(
-            QStringLiteral("preparing the report: page %1").arg(report.previewPages().count()));
-    };
+    PreparingProgress pageCounter(report, progress);
+    const report::RunObserverScope observed(report, pageCounter);
     const bool prepared = report.prepareReport(true);
     progress.clear();
     if (!prepared)

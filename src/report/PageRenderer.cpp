@@ -76,7 +76,6 @@ void PageRenderer::drawLine(QPainter& painter, const PreparedObject& object, QPo
 
 void PageRenderer::drawMemo(QPainter& painter, const PreparedObject& object, const MemoTextStyle& style,
                             QPointF topLeft, double scale, int totalPages) {
-    std::lock_guard guard(measuringLock());
     const QRectF rect(topLeft, QSizeF(object.width * scale, object.height * scale));
     painter.save();
     if (const QColor fill = resolveColor(style.fillColor); fill.isValid())

@@ -1,5 +1,6 @@
 #include "report/TbndEngine.h"
 
+#include "app/Clock.h"
 #include "report/ReportError.h"
 #include "report/ReportUnits.h"
 #include "report/TbndReport.h"
@@ -179,7 +180,7 @@ bool TbndEngine::analyse(TbndReportPage& page) {
 }
 
 bool TbndEngine::run() {
-    const QDateTime now = report_.clock ? report_.clock() : QDateTime::currentDateTime();
+    const QDateTime now = qir::clock().now();
     startDate_ = now.date();
     startTime_ = now.time();
     totalPages_ = 0;
@@ -416,8 +417,7 @@ void TbndEngine::endPage() {
 
 // The preview paints the finished page and reads Cancel here.
 void TbndEngine::pageFinished() {
-    if (report_.onPageFinished)
-        report_.onPageFinished();
+    report_.observer().pageFinished();
     if (!report_.engineOptions.enableThreadSafe && QCoreApplication::instance())
         QCoreApplication::processEvents();
 }

@@ -90,6 +90,20 @@ ReportDataSource* TbndReport::dataSource(const QString& dataSourceName) const {
     return dataSources_.value(dataSourceName, nullptr);
 }
 
+bool RunObserver::showErrorBox(const QString&, const QString&) { return false; }
+
+RunObserverScope::RunObserverScope(TbndReport& report, RunObserver& observer)
+    : report_(report), previous_(report.observer_) {
+    report_.observer_ = &observer;
+}
+
+RunObserverScope::~RunObserverScope() { report_.observer_ = previous_; }
+
+RunObserver& TbndReport::observer() const {
+    static RunObserver nobody;
+    return observer_ ? *observer_ : nobody;
+}
+
 TextMeasurer& TbndReport::measurer() {
     if (!measurer_)
         measurer_ = std::make_unique<TextMeasurer>();
@@ -138,8 +152,8 @@ bool TbndReport::prepareReport(bool clearLastReport) {
         errors_.append(QString::fromLocal8Bit(e.what()));
     }
     running_ = false;
-    if (!succeeded && !raised && closePreviewWindow)
-        closePreviewWindow();
+    if (!succeeded && !raised)
+        observer().failedWithoutException();
 
     if (saved)
         saved->restore(*this);
@@ -157,7 +171,7 @@ void TbndReport::reportErrors() {
     case SilentMode::MessageBoxes:
         if (showErrorBox)
             showErrorBox(QStringLiteral("Error"), text);
-        else
+        else if (!observer().showErrorBox(QStringLiteral("Error"), text))
             qWarning().noquote() << text;
         break;
     case SilentMode::Silent:

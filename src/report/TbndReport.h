@@ -2,6 +2,7 @@
 
 #include "report/ReportDataSource.h"
 #include "report/ReportOptions.h"
+#include "report/RunObserver.h"
 #include "report/TbndDBDataset.h"
 #include "report/TbndPreviewPages.h"
 #include "report/TemplateBands.h"
@@ -58,17 +59,11 @@ public:
     // Shows the error box of `simMessageBoxes`: title "Error" and the text.
     // Without one the text goes to the Qt warning log.
     std::function<void(const QString& title, const QString& text)> showErrorBox;
-    // Closes an open preview window when a run fails without an exception.
-    std::function<void()> closePreviewWindow;
-    // The clock the run's Date and Time come from (tests fix the day).
-    std::function<QDateTime()> clock;
     RegionalSettings regionalSettings;
-    // Called after each page is finished (the preview repaints, Cancel is
-    // read). The event loop also runs there unless `EnableThreadSafe`.
-    std::function<void()> onPageFinished;
 
     // --- a run ---
-    // Runs the engine once; true on success. Errors are collected into
+    // Runs the engine once, telling the observer registered by a
+    // RunObserverScope, if any; true on success. Errors are collected into
     // errors() and reported once according to `SilentMode`.
     bool prepareReport(bool clearLastReport = true);
     // Cancel: the run ends at the next row or part of a split band.
@@ -86,7 +81,9 @@ public:
 
 private:
     friend class TbndEngine;
+    friend class RunObserverScope;
     void reportErrors();
+    RunObserver& observer() const;
 
     QHash<QString, ReportDataSource*> dataSources_;
     QStringList errors_;
@@ -94,6 +91,7 @@ private:
     bool running_ = false;
     TbndPreviewPages previewPages_;
     std::unique_ptr<TextMeasurer> measurer_;
+    RunObserver* observer_ = nullptr;
 };
 
 } // namespace qir::report

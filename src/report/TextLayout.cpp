@@ -167,7 +167,6 @@ void TextLayout::wrapParagraph(QStringView text, int paragraph, double available
 }
 
 std::vector<LineSpan> TextLayout::wrap(const QStringList& paragraphs, double memoWidth) {
-    std::lock_guard guard(measuringLock());
     const double available600 = textAreaWidth(memoWidth) * kTextToScreen;
     std::vector<LineSpan> lines;
     static const QString space(QLatin1Char(' '));
@@ -235,13 +234,10 @@ TextPart TextLayout::takePart(const RemainingText& from, double memoWidth, doubl
         return view.isEmpty() ? QStringView(space) : view;
     };
     std::vector<LineSpan> lines;
-    {
-        std::lock_guard guard(measuringLock());
-        const double available600 = textAreaWidth(memoWidth) * kTextToScreen;
-        const std::size_t wanted = static_cast<std::size_t>(std::max(fitting, 0)) + 1;
-        for (int p = from.paragraph; p < from.end && lines.size() < wanted; ++p)
-            wrapParagraph(textOf(p), p, available600, lines, wanted);
-    }
+    const double available600 = textAreaWidth(memoWidth) * kTextToScreen;
+    const std::size_t wanted = static_cast<std::size_t>(std::max(fitting, 0)) + 1;
+    for (int p = from.paragraph; p < from.end && lines.size() < wanted; ++p)
+        wrapParagraph(textOf(p), p, available600, lines, wanted);
     const int fit = std::clamp(fitting, 0, static_cast<int>(lines.size()));
 
     TextPart part;

@@ -49,11 +49,6 @@ bool familyAccepted(const QString& asked, const QString& found) {
 
 } // namespace
 
-std::recursive_mutex& measuringLock() {
-    static std::recursive_mutex lock;
-    return lock;
-}
-
 struct TextMeasurer::Library {
     FT_Library ft = nullptr;
     Library() {

@@ -6,17 +6,15 @@
 #include <QStringView>
 
 #include <memory>
-#include <mutex> // recursive: drawing holds it around its own measuring
 #include <vector>
 
 // Character advances at 600 dpi from the font file the template's family
 // resolves to. Each advance is the unhinted design advance scaled to the
 // font's pixel height (no rounding, no kerning), so line breaks do not depend
 // on the screen, the printer or the toolkit's own rounding of font sizes.
+// Fonts cache their advances as they are first read, unguarded: reports are
+// laid out, drawn, printed and exported only on the thread that runs them.
 namespace qir::report {
-
-// Every measurement, split and drawing holds this lock.
-std::recursive_mutex& measuringLock();
 
 // A font resolved to its file, with its advances at 600 dpi.
 class MeasuredFont {

@@ -154,21 +154,52 @@ TEST(EngineRules, DoublePassMakesThePageTotalKnown) {
     EXPECT_EQ(twice.sequence().at(1), "MD:1 of 2");
 }
 
+// Counts the pages a run announces; optionally cancels after the first.
+class PageCounter final : public RunObserver {
+public:
+    explicit PageCounter(TbndReport& report, bool cancel = false) : report_(report), cancel_(cancel) {}
+    void pageFinished() override {
+        // A run started from the event loop between pages is refused.
+        EXPECT_FALSE(report_.prepareReport());
+        if (++pages == 1 && cancel_)
+            report_.terminate();
+    }
+    int pages = 0;
+
+private:
+    TbndReport& report_;
+    bool cancel_;
+};
+
 TEST(EngineRules, CancelEndsTheRunAtTheNextRowWithTheFooterInPlace) {
     TemplateRun r(templateXml(kMaster), rowsSource(numbered(500)));
-    int finished = 0;
-    r.report.onPageFinished = [&] {
-        // A run started from the event loop between pages is refused.
-        EXPECT_FALSE(r.report.prepareReport());
-        if (++finished == 1)
-            r.report.terminate();
-    };
+    PageCounter cancelling(r.report, true);
+    const RunObserverScope observed(r.report, cancelling);
     EXPECT_TRUE(r.run());
     const QStringList seq = r.sequence();
     ASSERT_EQ(r.report.previewPages().count(), 2);
     EXPECT_EQ(seq.at(seq.size() - 2), "PF:2/2");
     EXPECT_TRUE(r.report.errors().isEmpty());
     EXPECT_EQ(r.source->closes, 1);
+}
+
+TEST(EngineRules, AnObserverHearsOnlyTheRunsOfItsScopeEvenWhenOneThrows) {
+    const QByteArray bad = QByteArray(kMaster).replace("[DBLog.\"ID\"]", "[oops]");
+    TemplateRun r(templateXml(bad), rowsSource(numbered(60)));
+    PageCounter outer(r.report);
+    const RunObserverScope outerScope(r.report, outer);
+    PageCounter inner(r.report);
+    {
+        const RunObserverScope innerScope(r.report, inner);
+        r.report.engineOptions.silentMode = SilentMode::ReThrow;
+        EXPECT_THROW(r.run(), ReportError);
+    }
+    const int heardByInner = inner.pages;
+    loadTemplate(r.report, templateXml(kMaster));
+    EXPECT_TRUE(r.run());
+    EXPECT_EQ(r.report.previewPages().count(), 2);
+    EXPECT_EQ(outer.pages, 2);
+    EXPECT_EQ(inner.pages, heardByInner);
 }
 
 TEST(EngineRules, PageAndRowOptions) {

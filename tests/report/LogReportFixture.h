@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Clock.h"
 #include "report/InMemoryDataSource.h"
 #include "report/LayoutDump.h"
 #include "report/LogReport.h"
@@ -19,7 +20,6 @@ public:
     explicit LogReportRun(const std::vector<LogRow>& rows) : source(makeLogSource(rows)) {
         report::loadLogReportTemplate(report);
         report.bindDataSource(QStringLiteral("dsLog"), source.get());
-        report.clock = [] { return QDateTime(QDate(2016, 12, 9), QTime(14, 5, 0)); };
         report.showErrorBox = [this](const QString& title, const QString& text) {
             errorBoxes.append(title + QStringLiteral("|") + text);
         };
@@ -56,6 +56,8 @@ public:
         return {};
     }
 
+    const FixedClock fixedDay{QDateTime(QDate(2016, 12, 9), QTime(14, 5, 0))};
+    const ClockScope clockFixed{fixedDay};
     std::unique_ptr<InMemoryDataSource> source;
     report::TbndReport report;
     report::LogReportFilterTexts filters{QStringLiteral("  /  /    "), QStringLiteral("  /  /    "),

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <limits>
-#include <mutex>
 
 namespace qir::exports {
 
@@ -28,7 +27,6 @@ const report::MeasuredFont& measuredFont(const ObjectFont& font) {
     engineFont.height = static_cast<int>(std::lround(font.pointSize * 96.0 / 72.0));
     engineFont.bold = font.bold;
     engineFont.italic = font.italic;
-    const std::lock_guard lock(report::measuringLock());
     return measurer.font(engineFont);
 }
 
@@ -47,12 +45,9 @@ QStringList wrapParagraph(const QString& paragraph, const report::MeasuredFont& 
     const qsizetype n = paragraph.size();
     std::vector<double> advances(static_cast<std::size_t>(n));
     double total = 0;
-    {
-        const std::lock_guard lock(report::measuringLock());
-        for (qsizetype i = 0; i < n; ++i) {
-            advances[static_cast<std::size_t>(i)] = font.advance(paragraph.at(i).unicode());
-            total += advances[static_cast<std::size_t>(i)];
-        }
+    for (qsizetype i = 0; i < n; ++i) {
+        advances[static_cast<std::size_t>(i)] = font.advance(paragraph.at(i).unicode());
+        total += advances[static_cast<std::size_t>(i)];
     }
     QStringList lines;
     auto addLine = [&](qsizetype from, qsizetype to) {

@@ -24,7 +24,6 @@ QFont layoutFont(const ObjectFont& font);
 
 // The engine's measurements of the memo's font, from one measurer shared by
 // every export. Throws report::FontError when the font is not installed.
-// Advances are read under report::measuringLock().
 const report::MeasuredFont& measuredFont(const ObjectFont& font);
 
 struct MemoLayout {

@@ -6,7 +6,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <mutex>
 
 namespace qir::exports {
 namespace {
@@ -40,7 +39,6 @@ void drawJustified(QPainter& painter, const QString& line, double x, double base
                    const report::MeasuredFont& font) {
     const QStringList words = line.split(QLatin1Char(' '));
     const double extra = words.size() > 1 ? spare / double(words.size() - 1) : 0.0;
-    const std::lock_guard lock(report::measuringLock());
     const double space = font.advance(u' ');
     for (const QString& word : words) {
         painter.drawText(QPointF(x, baseline), word);

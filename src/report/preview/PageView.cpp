@@ -8,7 +8,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include <mutex>
 
 namespace qir::preview {
 
@@ -63,7 +62,6 @@ void PageView::paintEvent(QPaintEvent* event) {
     // says so on the paper: a message box from a paint event would come back
     // with every repaint.
     try {
-        std::lock_guard lock(report::measuringLock());
         report::PageRenderer renderer(report_.measurer());
         renderer.drawPage(painter, report_.previewPages(), page_, origin, zoom_);
     } catch (const std::exception& e) {

@@ -20,45 +20,54 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTabWidget>
 
-#include <mutex>
 
 namespace qir::preview {
 namespace {
 
 const QString kFileFilter = QStringLiteral("Prepared reports (*.qrp);;All files (*)");
 
+// The window's side of a run: pages shown as they are finished, errors in a
+// message box over it (unless the application shows its own), and a run the
+// engine refused, which closes it once the run is over.
+class WindowRunObserver final : public report::RunObserver {
+public:
+    explicit WindowRunObserver(PreviewWindow& window) : window_(window) {}
+    void pageFinished() override { window_.pagesChanged(); }
+    void failedWithoutException() override { closeWindow = true; }
+    bool showErrorBox(const QString& title, const QString& text) override {
+        dialogs().showMessage(&window_, title, text, MessageIcon::Error);
+        return true;
+    }
+
+    bool closeWindow = false;
+
+private:
+    PreviewWindow& window_;
+};
+
 } // namespace
 
 void PreviewWindow::prepareReport() {
     if (preparing_)
         return;
-    preparing_ = true;
-    closeWhenPrepared_ = false;
-    updateCloseButton();
-    report_.onPageFinished = [this] { pagesChanged(); };
-    report_.closePreviewWindow = [this] { closeWhenPrepared_ = true; };
-    const bool ownErrorBox = !report_.showErrorBox;
-    if (ownErrorBox) {
-        report_.showErrorBox = [this](const QString& title, const QString& text) {
-            dialogs().showMessage(this, title, text, MessageIcon::Error);
-        };
+    WindowRunObserver observer(*this);
+    {
+        const QScopedValueRollback preparing(preparing_, true);
+        updateCloseButton();
+        const report::RunObserverScope observed(report_, observer);
+        // This runs from a timer event: nothing may leave it. What the engine
+        // does not collect itself (a template that cannot be saved or loaded
+        // back, errors it is told to rethrow) goes to the default error report,
+        // and the window stays with the pages finished so far.
+        startup::runReported([this] { report_.prepareReport(false); }, this);
     }
-    // This runs from a timer event: nothing may leave it. What the engine
-    // does not collect itself (a template that cannot be saved or loaded
-    // back, errors it is told to rethrow) goes to the default error report,
-    // and the window stays with the pages finished so far.
-    startup::runReported([this] { report_.prepareReport(false); }, this);
-    if (ownErrorBox)
-        report_.showErrorBox = {};
-    report_.onPageFinished = {};
-    report_.closePreviewWindow = {};
-    preparing_ = false;
     updateCloseButton();
     pagesChanged();
-    if (closeWhenPrepared_)
+    if (observer.closeWindow)
         done(QDialog::Rejected);
 }
 
@@ -112,7 +121,6 @@ void PreviewWindow::renderVisibleThumbnails() {
                 const double scale =
                     std::min(icon.width() / (page->paperWidth * report::kScreenPixelsPerMm),
                              icon.height() / (page->paperHeight * report::kScreenPixelsPerMm));
-                std::lock_guard lock(report::measuringLock());
                 report::PageRenderer renderer(report_.measurer());
                 renderer.drawPage(painter, report_.previewPages(), i, QPointF(0, 0), scale);
             } catch (const std::exception&) {

@@ -106,11 +106,7 @@ PreviewWindow::PreviewWindow(report::TbndReport& report, const exports::ExportFi
     pagesChanged();
 }
 
-PreviewWindow::~PreviewWindow() {
-    // The report outlives the window; it must not call back into it.
-    report_.onPageFinished = {};
-    report_.closePreviewWindow = {};
-}
+PreviewWindow::~PreviewWindow() = default;
 
 QAction* PreviewWindow::addButton(const QString& name, const QString& text, int icon, bool visible) {
     auto* a = toolbar_->addAction(toolbarIcon(static_cast<ToolbarIcon>(icon)), text);

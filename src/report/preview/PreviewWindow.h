@@ -113,7 +113,6 @@ private:
     const exports::ExportFilterRegistry* filters_;
     PrintPageSettings pageSettings_;
     bool preparing_ = false;
-    bool closeWhenPrepared_ = false;
     bool zoomFollowsWindow_ = false; // whole page / page width keep fitting on resize
     int fitMode_ = 0;                // 1 whole page, 2 page width
 

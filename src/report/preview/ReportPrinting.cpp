@@ -15,7 +15,6 @@
 #include <QPrinterInfo>
 
 #include <algorithm>
-#include <mutex>
 
 namespace qir::preview {
 namespace {
@@ -71,7 +70,6 @@ void drawPagesOnPrinter(QPrinter& printer, report::TbndReport& report, const std
     // Device units per 96-dpi pixel: the page is drawn at the printer's own
     // resolution, text laid out at 600 dpi and scaled like everywhere else.
     const double scale = printer.resolution() / 96.0;
-    std::lock_guard lock(report::measuringLock());
     report::PageRenderer renderer(report.measurer());
     bool first = true;
     for (int index : pages) {
