@@ -1,6 +1,7 @@
 #include "app/AtomicFile.h"
 
 #include "app/Error.h"
+#include "app/NativePath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,14 +11,6 @@
 
 namespace qir {
 namespace {
-
-std::filesystem::path nativePath(const QString& fileName) {
-#ifdef Q_OS_WIN
-    return std::filesystem::path(fileName.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
-#endif
-}
 
 QString reasonOf(const std::error_code& error) {
     return QString::fromLocal8Bit(error.message());

@@ -1,5 +1,6 @@
 #include "app/Error.h"
 #include "cli/CliCommand.h"
+#include "cli/LogSearch.h"
 #include "cli/ProgressLine.h"
 #include "data/Dados_Log.h"
 #include "index/ContentIndexFile.h"
@@ -67,16 +68,7 @@ int run(const QStringList& args) {
 
     ProgressLine progress;
     TdmLog dm;
-    progress.show(QStringLiteral("connecting to the log database..."));
-    try {
-        dm.BDLog.Open();
-    } catch (const Error& e) {
-        const QString database = dm.BDLog.Params.value(QStringLiteral("Database"));
-        failWith(database.isEmpty()
-                     ? QStringLiteral("Cannot connect to the log database")
-                     : QStringLiteral("Cannot connect to the log database ") + database,
-                 e.message());
-    }
+    connectLogDatabase(dm, progress);
     fb::Attachment& log = dm.BDLog.attachment();
     const QString fileName = index::contentIndexFile();
     const QString shownName = QDir::toNativeSeparators(fileName);

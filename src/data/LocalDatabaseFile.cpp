@@ -1,5 +1,6 @@
 #include "data/LocalDatabaseFile.h"
 
+#include "app/NativePath.h"
 #include "data/ConnectionString.h"
 #include "data/fb/DatabaseError.h"
 
@@ -9,14 +10,6 @@
 
 namespace qir {
 namespace {
-
-std::filesystem::path nativePath(const QString& fileName) {
-#ifdef Q_OS_WIN
-    return std::filesystem::path(fileName.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
-#endif
-}
 
 [[noreturn]] void refuse(const QString& path, const QString& what) {
     // SQLCODE -902 and the client's code for an unusable file, as the

@@ -1,10 +1,8 @@
 #include "ui/grid/LogGridColumns.h"
 
-#include "app/Windows1252.h"
+#include "resultexport/ExportColumns.h"
 
 #include <QFontMetrics>
-#include <QTime>
-
 #include <algorithm>
 
 namespace qir::ui {
@@ -24,24 +22,9 @@ int initialColumnWidth(const LogGridColumn& column, const QFontMetrics& gridFont
                               titleFont);
 }
 
-namespace {
-
-struct DisplayVisitor {
-    QString operator()(std::monostate) const { return {}; }
-    QString operator()(double v) const { return QString::number(v, 'g', 15); }
-    QString operator()(rs::DayNumber day) const {
-        return rs::dateFromDayNumber(day).toString(QStringLiteral("dd/MM/yyyy"));
-    }
-    QString operator()(rs::TimeOfDay time) const {
-        // Whole seconds: the long time form has no fraction.
-        const int seconds = static_cast<int>(time.ms / 1000);
-        return QTime(seconds / 3600, seconds / 60 % 60, seconds % 60).toString(QStringLiteral("hh:mm:ss"));
-    }
-    QString operator()(const QByteArray& text) const { return cp1252::toUnicode(text); }
-};
-
-} // namespace
-
-QString displayText(const rs::FieldValue& value) { return std::visit(DisplayVisitor{}, value); }
+// The grid shows a value as the whole-result export and a copied row write it.
+QString displayText(const rs::FieldValue& value) {
+    return resultexport::cellText(value);
+}
 
 } // namespace qir::ui
