@@ -135,10 +135,7 @@ def nova_pesquisa_clears_the_filters_and_keeps_the_result(desktop):
         inst.add_entries(ENTRIES)
         with running_viewer(desktop, inst) as viewer:
             w = MainWindow(viewer)
-            click(w.field("edConteudo"))
-            type_text("nota")
-            key("alt+p")
-            w.wait_record_count("-> 1 registro(s) encontrado(s)")
+            w.search_by("edConteudo", "nota", 1)
             click(w.button("Nova Pesquisa"))
             wait_until("empty content", lambda: w.field_text("edConteudo") == "")
             expect("start date", w.field_text("edData1"), "//")  # the blanks are not read out

@@ -621,6 +621,14 @@ class MainWindow:
         return wait_until(f"the record count {text!r}", lambda: self.record_count() == text,
                           timeout)
 
+    def search_by(self, field, text, count):
+        """Clicks into FIELD, types TEXT, presses "&Pesquisar" by its
+        accelerator and waits for the count text of COUNT entries."""
+        click(self.field(field))
+        type_text(text)
+        key("alt+p")
+        self.wait_record_count(f"-> {count} registro(s) encontrado(s)")
+
     def has_focus(self, control):
         """Whether the keyboard focus is in `control`: a filter field's name
         ("edData1"), a button's caption or an accessible node."""

@@ -96,10 +96,7 @@ def ctrl_c_copies_the_whole_row(desktop):
         inst.add_entries([("ana", "INCLUIU", "CLIENTES", "cliente 1 incluído", "CADASTRO")])
         with running_viewer(desktop, inst) as viewer:
             w = MainWindow(viewer)
-            click(w.field("cbTabelas"))
-            type_text("CLIENTES")
-            key("alt+p")
-            w.wait_record_count("-> 1 registro(s) encontrado(s)")
+            w.search_by("cbTabelas", "CLIENTES", 1)
             key("ctrl+c")
             fields = wait_until("the row on the clipboard",
                                 lambda: clipboard().split("\t") if "\t" in clipboard() else None)
@@ -143,10 +140,7 @@ def right_click_opens_the_entries_around_one(desktop):
                           ("caio", "EXCLUIU", "CLIENTES", "tres", "M")])
         with running_viewer(desktop, inst) as viewer:
             w = MainWindow(viewer)
-            click(w.field("cbTabelas"))
-            type_text("CLIENTES")
-            key("alt+p")
-            w.wait_record_count("-> 2 registro(s) encontrado(s)")
+            w.search_by("cbTabelas", "CLIENTES", 2)
             click(first_cell(w), button=3)
             time.sleep(0.5)
             key("r")  # "&Registros próximos a este..."
@@ -222,10 +216,7 @@ def a_broken_installation_template_stops_printing_with_its_line(desktop):
             f.write(b"\n".join(lines))
         with running_viewer(desktop, inst) as viewer:
             w = MainWindow(viewer)
-            click(w.field("cbTabelas"))
-            type_text("CLIENTES")
-            key("alt+p")
-            w.wait_record_count("-> 1 registro(s) encontrado(s)")
+            w.search_by("cbTabelas", "CLIENTES", 1)
             key("alt+i")
             text = viewer.close_message_box(APP_TITLE)
             if not re.search(r'Cannot read the report template ".*LogReport\.xml": Template line \d+',
