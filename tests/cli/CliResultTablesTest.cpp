@@ -4,6 +4,7 @@
 #include "data/LogSeeder.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/Cursor.h"
+#include "support/CliProcess.h"
 #include "support/TestLogDatabase.h"
 
 #include <QDir>
@@ -15,28 +16,10 @@
 
 namespace {
 
+using qir::test::CliRun;
+using qir::test::readAll;
+using qir::test::runCli;
 using qir::test::TestLogDatabase;
-
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
-CliRun runCli(const QString& installationDir, const QStringList& args) {
-    QProcess p;
-    p.setProgram(qEnvironmentVariable("QIRLOG_BIN_DIR") + QStringLiteral("/qirlog-cli"));
-    p.setArguments(QStringList{QStringLiteral("--dir"), installationDir} + args);
-    p.start();
-    EXPECT_TRUE(p.waitForFinished(300000)) << p.errorString().toStdString();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            QString::fromLocal8Bit(p.readAllStandardError())};
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Records of `;`-separated CSV with quoted fields (line breaks inside quotes).
 std::vector<QStringList> parseCsv(const QString& text) {

@@ -7,6 +7,7 @@
 #include "data/Dados_Log.h"
 #include "report/export/ExportFilterRegistry.h"
 #include "resultset/DataPacketXml.h"
+#include "support/CliProcess.h"
 #include "support/TestLogDatabase.h"
 
 #include <QJsonArray>
@@ -18,29 +19,10 @@
 
 namespace {
 
+using qir::test::CliRun;
+using qir::test::readAll;
+using qir::test::runCli;
 using qir::test::TestLogDatabase;
-
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QString& installationDir, const QStringList& args) {
-    QProcess p;
-    p.setProgram(qEnvironmentVariable("QIRLOG_BIN_DIR") + QStringLiteral("/qirlog-cli"));
-    p.setArguments(QStringList{QStringLiteral("--dir"), installationDir} + args);
-    p.start();
-    EXPECT_TRUE(p.waitForFinished(120000)) << p.errorString().toStdString();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromLocal8Bit(p.readAllStandardOutput()),
-            QString::fromLocal8Bit(p.readAllStandardError())};
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Entries a script would search: Windows-1252 texts, characters the packet
 // escapes, a null table, a two-line log text. All stamped today.
