@@ -11,7 +11,7 @@
 //   entries takes 15-30 minutes) and kept for later runs, with its
 //   installation folder (qir.ini and the index) beside it. --reuse-index
 //   skips the build when that folder holds an index already.
-#include "app/InstallationDir.h"
+#include "core/InstallationDir.h"
 #include "data/LogDatabase.h"
 #include "data/LogSeeder.h"
 #include "data/fb/Attachment.h"

@@ -7,7 +7,7 @@
 //   Without --database a private log database is created under
 //   /var/lib/qirlog, seeded with the largest N, and dropped at the end
 //   (unless --keep, which prints its name for the next run).
-#include "app/Error.h"
+#include "core/Error.h"
 #include "data/LogDatabase.h"
 #include "data/LogSeeder.h"
 #include "data/fb/Attachment.h"

@@ -1,7 +1,7 @@
 // Fuzzes the INI reader and writer with arbitrary file contents: reading must
 // never crash, and a written key must read back as written (blanks and quotes
 // aside) while every other key keeps its value.
-#include "app/IniFile.h"
+#include "core/IniFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

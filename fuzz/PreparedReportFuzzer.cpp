@@ -1,7 +1,7 @@
 // Fuzzes the prepared report loader with arbitrary file contents: it must
 // never crash; a refused file must leave the pages as they were; an accepted
 // file must save and read back to the same bytes.
-#include "app/Error.h"
+#include "core/Error.h"
 #include "report/TbndPreviewPages.h"
 #include "report/preview/PreparedReportFile.h"
 

@@ -2,8 +2,8 @@
 // first line of the input is the code; the rest is the file. Folder-creating
 // codes only ever touch a private temporary folder: every path key is
 // forced under it, so a fuzzed path cannot create folders elsewhere.
-#include "app/Error.h"
-#include "app/PathResolver.h"
+#include "core/Error.h"
+#include "core/PathResolver.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,9 +3,9 @@
 // the builder either refuses with one of its messages or yields a statement
 // whose literals are all closed: an even number of apostrophes, and the
 // fixed frame "SELECT * FROM LOG " ... " ORDER BY ID".
-#include "app/Windows1252.h"
-#include "app/search/DateTimeReading.h"
-#include "app/search/SearchStatement.h"
+#include "core/Windows1252.h"
+#include "search/DateTimeReading.h"
+#include "search/SearchStatement.h"
 
 #include <cstdlib>
 

@@ -4,7 +4,7 @@
 // a successful test. Run under an X server (scripts/grid-screenshots.sh
 // starts Xvfb); writes result-area.png and config-dialog.png into the folder
 // given.
-#include "app/InstallationDir.h"
+#include "core/InstallationDir.h"
 #include "data/PesqProvider.h"
 #include "data/fb/Attachment.h"
 #include "resultset/DataLink.h"

@@ -1,7 +1,7 @@
 #include "cli/AroundSearch.h"
 
-#include "app/Error.h"
-#include "app/search/AroundStatement.h"
+#include "core/Error.h"
+#include "search/AroundStatement.h"
 #include "cli/CliCommand.h"
 #include "data/Dados_Log.h"
 #include "data/fb/Attachment.h"

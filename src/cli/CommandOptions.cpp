@@ -1,10 +1,10 @@
 #include "cli/CommandOptions.h"
 
-#include "app/Error.h"
-#include "app/Windows1252.h"
-#include "app/search/AroundStatement.h"
-#include "app/search/MaskTyping.h"
-#include "app/search/SearchStatement.h"
+#include "core/Error.h"
+#include "core/Windows1252.h"
+#include "search/AroundStatement.h"
+#include "search/MaskTyping.h"
+#include "search/SearchStatement.h"
 #include "cli/CliCommand.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/Error.h"
+#include "core/Error.h"
 #include "cli/CliCommand.h"
 #include "cli/LogSearch.h"
 #include "cli/ProgressLine.h"

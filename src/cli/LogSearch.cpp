@@ -1,9 +1,9 @@
 #include "cli/LogSearch.h"
 
-#include "app/Clock.h"
-#include "app/Error.h"
-#include "app/search/AroundStatement.h"
-#include "app/search/SearchStatement.h"
+#include "core/Clock.h"
+#include "core/Error.h"
+#include "search/AroundStatement.h"
+#include "search/SearchStatement.h"
 #include "cli/AroundSearch.h"
 #include "cli/CliCommand.h"
 #include "cli/CommandOptions.h"

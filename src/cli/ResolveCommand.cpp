@@ -1,4 +1,4 @@
-#include "app/PathResolver.h"
+#include "core/PathResolver.h"
 #include "cli/CliCommand.h"
 
 #include <cstdio>

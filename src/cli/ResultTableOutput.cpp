@@ -1,6 +1,6 @@
 #include "cli/ResultTableOutput.h"
 
-#include "app/Error.h"
+#include "core/Error.h"
 #include "cli/CliCommand.h"
 #include "cli/CommandOptions.h"
 #include "cli/ProgressLine.h"

@@ -1,5 +1,5 @@
-#include "app/IntegerText.h"
-#include "app/PathResolver.h"
+#include "core/IntegerText.h"
+#include "core/PathResolver.h"
 #include "cli/CliCommand.h"
 #include "cli/ProgressLine.h"
 #include "data/LogDatabase.h"

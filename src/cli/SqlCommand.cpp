@@ -1,5 +1,5 @@
-#include "app/Clock.h"
-#include "app/search/SearchStatement.h"
+#include "core/Clock.h"
+#include "search/SearchStatement.h"
 #include "cli/CliCommand.h"
 #include "cli/CommandOptions.h"
 

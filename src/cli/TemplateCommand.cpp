@@ -1,5 +1,5 @@
-#include "app/AtomicFile.h"
-#include "app/Error.h"
+#include "core/AtomicFile.h"
+#include "core/Error.h"
 #include "cli/CliCommand.h"
 #include "report/LogReport.h"
 

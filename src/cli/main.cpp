@@ -1,10 +1,10 @@
 // qirlog-cli: the viewer's core paths from scripts and scheduled jobs.
-#include "app/Error.h"
-#include "app/InstallationDir.h"
-#include "app/InstallationSettings.h"
-#include "app/Interruption.h"
-#include "app/TerminationSignals.h"
-#include "app/Version.h"
+#include "core/Error.h"
+#include "core/InstallationDir.h"
+#include "core/InstallationSettings.h"
+#include "core/Interruption.h"
+#include "core/TerminationSignals.h"
+#include "core/Version.h"
 #include "cli/CliCommand.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "data/Dados_Log.h"
 
-#include "app/PathResolver.h"
+#include "core/PathResolver.h"
 #include "data/LogDatabase.h"
 #include "data/LogSchema.h"
 

@@ -1,6 +1,6 @@
 #include "data/LocalDatabaseFile.h"
 
-#include "app/NativePath.h"
+#include "core/NativePath.h"
 #include "data/ConnectionString.h"
 #include "data/fb/DatabaseError.h"
 

@@ -1,8 +1,8 @@
 #include "data/PesqProvider.h"
 
-#include "app/Error.h"
-#include "app/Windows1252.h"
-#include "app/search/ContentNarrowing.h"
+#include "core/Error.h"
+#include "core/Windows1252.h"
+#include "search/ContentNarrowing.h"
 #include "data/BlobBatchReader.h"
 #include "data/SelectStatementText.h"
 #include "data/fb/Attachment.h"

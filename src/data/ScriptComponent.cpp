@@ -1,6 +1,6 @@
 #include "data/ScriptComponent.h"
 
-#include "app/Error.h"
+#include "core/Error.h"
 #include "data/ScriptRunner.h"
 #include "data/SqlConnection.h"
 

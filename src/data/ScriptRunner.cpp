@@ -1,6 +1,6 @@
 #include "data/ScriptRunner.h"
 
-#include "app/Error.h"
+#include "core/Error.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/DatabaseError.h"
 

@@ -1,6 +1,6 @@
 #include "data/SqlConnection.h"
 
-#include "app/Error.h"
+#include "core/Error.h"
 #include "data/fb/Client.h"
 
 namespace qir {

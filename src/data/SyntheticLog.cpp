@@ -1,6 +1,6 @@
 #include "data/SyntheticLog.h"
 
-#include "app/Windows1252.h"
+#include "core/Windows1252.h"
 
 #include <QStringList>
 #include <array>

@@ -1,6 +1,6 @@
 #include "index/IndexedContent.h"
 
-#include "app/InstallationDir.h"
+#include "core/InstallationDir.h"
 #include "data/PesqProvider.h"
 #include "index/ContentIndexFile.h"
 #include "index/IndexError.h"

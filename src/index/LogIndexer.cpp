@@ -1,6 +1,6 @@
 #include "index/LogIndexer.h"
 
-#include "app/Windows1252.h"
+#include "core/Windows1252.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/Cursor.h"
 #include "data/fb/Statement.h"

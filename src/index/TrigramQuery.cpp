@@ -1,6 +1,6 @@
 #include "index/TrigramQuery.h"
 
-#include "app/Windows1252.h"
+#include "core/Windows1252.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "report/DataLinkSource.h"
 
-#include "app/Windows1252.h"
+#include "core/Windows1252.h"
 #include "report/ReportError.h"
 #include "report/ValueFormat.h"
 #include "resultset/DataLink.h"

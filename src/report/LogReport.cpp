@@ -1,6 +1,6 @@
 #include "report/LogReport.h"
 
-#include "app/InstallationDir.h"
+#include "core/InstallationDir.h"
 #include "report/ReportError.h"
 #include "report/TbndReport.h"
 #include "report/TemplateXml.h"

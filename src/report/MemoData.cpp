@@ -1,6 +1,6 @@
 #include "report/MemoData.h"
 
-#include "app/Windows1252.h"
+#include "core/Windows1252.h"
 #include "report/ExpressionEvaluator.h"
 #include "report/ReportError.h"
 #include "report/TbndDBDataset.h"

@@ -1,6 +1,6 @@
 #include "report/TbndEngine.h"
 
-#include "app/Clock.h"
+#include "core/Clock.h"
 #include "report/ReportError.h"
 #include "report/ReportUnits.h"
 #include "report/TbndReport.h"

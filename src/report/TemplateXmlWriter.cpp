@@ -1,6 +1,6 @@
 #include "report/TemplateXml.h"
 
-#include "app/AtomicFile.h"
+#include "core/AtomicFile.h"
 #include "report/TbndReport.h"
 #include "report/TemplateXmlNames.h"
 

@@ -2,7 +2,7 @@
 
 #include "report/VariantKinds.h"
 
-#include "app/Windows1252.h"
+#include "core/Windows1252.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #include "resultexport/CsvResultWriter.h"
 
-#include "app/AtomicFile.h"
-#include "app/Windows1252.h"
+#include "core/AtomicFile.h"
+#include "core/Windows1252.h"
 #include "resultexport/ExportColumns.h"
 
 #include <QIODevice>

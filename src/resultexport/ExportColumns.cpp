@@ -1,6 +1,6 @@
 #include "resultexport/ExportColumns.h"
 
-#include "app/Windows1252.h"
+#include "core/Windows1252.h"
 #include "resultexport/LogTextReading.h"
 #include "resultset/ResultSet.h"
 

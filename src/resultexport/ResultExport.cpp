@@ -1,6 +1,6 @@
 #include "resultexport/ResultExport.h"
 
-#include "app/AtomicFile.h"
+#include "core/AtomicFile.h"
 #include "resultexport/ExportColumns.h"
 #include "resultexport/LogTextReading.h"
 #include "resultexport/XlsxResultWriter.h"

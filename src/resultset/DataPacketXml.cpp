@@ -2,8 +2,8 @@
 
 #include "resultset/ResultSet.h"
 
-#include "app/AtomicFile.h"
-#include "app/Error.h"
+#include "core/AtomicFile.h"
+#include "core/Error.h"
 
 #include <array>
 #include <charconv>

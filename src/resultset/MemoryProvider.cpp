@@ -1,6 +1,6 @@
 #include "resultset/MemoryProvider.h"
 
-#include "app/Error.h"
+#include "core/Error.h"
 
 #include <stdexcept>
 

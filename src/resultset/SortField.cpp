@@ -1,6 +1,6 @@
 #include "resultset/SortField.h"
 
-#include "app/Error.h"
+#include "core/Error.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "timeline/TimelineChart.h"
 
-#include "app/Error.h"
+#include "core/Error.h"
 
 #include <QDir>
 #include <QImage>

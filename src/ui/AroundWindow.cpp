@@ -1,8 +1,8 @@
 #include "ui/AroundWindow.h"
 
-#include "app/search/AroundStatement.h"
-#include "app/search/SearchStatement.h"
-#include "app/startup/ErrorReport.h"
+#include "search/AroundStatement.h"
+#include "search/SearchStatement.h"
+#include "core/ErrorReport.h"
 #include "data/Dados_Log.h"
 #include "ui/CaptionBar.h"
 #include "ui/Fonts.h"

@@ -1,6 +1,6 @@
 #include "ui/Cp1252Validator.h"
 
-#include "app/Windows1252.h"
+#include "core/Windows1252.h"
 
 namespace qir::ui {
 

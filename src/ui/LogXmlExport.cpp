@@ -1,6 +1,6 @@
 #include "ui/LogXmlExport.h"
 
-#include "app/InstallationDir.h"
+#include "core/InstallationDir.h"
 #include "resultset/DataPacketXml.h"
 #include "resultset/ResultSet.h"
 

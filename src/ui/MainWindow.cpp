@@ -1,9 +1,9 @@
 #include "ui/MainWindow.h"
 
-#include "app/Dialogs.h"
-#include "app/InstallationDir.h"
-#include "app/startup/ErrorReport.h"
-#include "app/startup/StartupRules.h"
+#include "core/Dialogs.h"
+#include "core/InstallationDir.h"
+#include "core/ErrorReport.h"
+#include "core/StartupRules.h"
 #include "report/preview/LogReportPrinting.h"
 #include "ui/FirstRunConfiguration.h"
 #include "ui/FixedBorder.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/search/FilterTexts.h"
+#include "search/FilterTexts.h"
 #include "resultset/DataLink.h"
 
 #include <QStringList>

@@ -2,8 +2,8 @@
 // executable.
 #include "ui/MainWindow.h"
 
-#include "app/Dialogs.h"
-#include "app/startup/StartupRules.h"
+#include "core/Dialogs.h"
+#include "core/StartupRules.h"
 #include "data/Dados_Log.h"
 #include "ui/LogXmlExport.h"
 

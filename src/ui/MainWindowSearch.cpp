@@ -1,9 +1,9 @@
 // "&Pesquisar": from the filter fields to the result set.
 #include "ui/MainWindow.h"
 
-#include "app/Clock.h"
-#include "app/Dialogs.h"
-#include "app/search/SearchStatement.h"
+#include "core/Clock.h"
+#include "core/Dialogs.h"
+#include "search/SearchStatement.h"
 #include "data/Dados_Log.h"
 #include "ui/MaskedEdit.h"
 #include "ui/WaitWindowGuard.h"

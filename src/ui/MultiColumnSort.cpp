@@ -1,6 +1,6 @@
 #include "ui/MultiColumnSort.h"
 
-#include "app/startup/ErrorReport.h"
+#include "core/ErrorReport.h"
 #include "resultset/ResultSet.h"
 #include "ui/grid/LogGrid.h"
 #include "ui/grid/LogGridModel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Dialogs.h"
+#include "core/Dialogs.h"
 
 // The real message boxes and the real end of the program.
 namespace qir::ui {

@@ -1,6 +1,6 @@
 #include "ui/ResultArea.h"
 
-#include "app/startup/ErrorReport.h"
+#include "core/ErrorReport.h"
 #include "resultset/DataLink.h"
 #include "resultset/ResultSet.h"
 #include "ui/DetailPane.h"

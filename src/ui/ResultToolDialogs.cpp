@@ -1,6 +1,6 @@
 #include "ui/ResultToolDialogs.h"
 
-#include "app/InstallationDir.h"
+#include "core/InstallationDir.h"
 
 #include <QDir>
 #include <QFileDialog>

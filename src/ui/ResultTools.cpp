@@ -1,6 +1,6 @@
 #include "ui/ResultTools.h"
 
-#include "app/startup/ErrorReport.h"
+#include "core/ErrorReport.h"
 #include "resultset/ResultSet.h"
 #include "ui/AroundWindow.h"
 #include "ui/MultiColumnSort.h"

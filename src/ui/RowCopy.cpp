@@ -1,6 +1,6 @@
 #include "ui/RowCopy.h"
 
-#include "app/startup/ErrorReport.h"
+#include "core/ErrorReport.h"
 #include "resultexport/RowClipboardText.h"
 #include "resultset/ResultSet.h"
 #include "ui/grid/LogGrid.h"

@@ -1,6 +1,6 @@
 #include "ui/TimelinePanel.h"
 
-#include "app/startup/ErrorReport.h"
+#include "core/ErrorReport.h"
 #include "resultset/ResultSet.h"
 #include "timeline/TimelineChart.h"
 

@@ -1,9 +1,9 @@
 // qirlog-cli search and report run as a separate process against private log
 // databases on the test server; what they write is compared with what the
 // same core paths give inside this process.
-#include "app/Clock.h"
-#include "app/InstallationDir.h"
-#include "app/search/SearchStatement.h"
+#include "core/Clock.h"
+#include "core/InstallationDir.h"
+#include "search/SearchStatement.h"
 #include "data/Dados_Log.h"
 #include "report/export/ExportFilterRegistry.h"
 #include "resultset/DataPacketXml.h"

@@ -1,5 +1,5 @@
 // The client binding against the real test server.
-#include "app/Error.h"
+#include "core/Error.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/Client.h"
 #include "data/fb/Cursor.h"

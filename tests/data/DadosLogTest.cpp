@@ -1,6 +1,6 @@
 // The log data module against the real server: the account probe, fresh
 // settings at every connect, and the statement objects the windows use.
-#include "app/InstallationDir.h"
+#include "core/InstallationDir.h"
 #include "data/Dados_Log.h"
 #include "data/fb/Client.h"
 #include "data/fb/Cursor.h"

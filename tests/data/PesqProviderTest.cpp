@@ -1,5 +1,5 @@
 // The provider `dspPesq` feeding a result set from the real test server.
-#include "app/InstallationDir.h"
+#include "core/InstallationDir.h"
 #include "data/Dados_Log.h"
 #include "data/PesqProvider.h"
 #include "data/SelectStatementText.h"

@@ -1,7 +1,7 @@
 // Splitting scripts by their current terminator.
 #include "data/ScriptRunner.h"
 
-#include "app/Error.h"
+#include "core/Error.h"
 #include "data/LogSchema.h"
 
 #include <QStringList>

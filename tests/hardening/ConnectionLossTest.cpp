@@ -1,7 +1,7 @@
 // The log connection lost under the data module: the failing action reports
 // the client's error, the result set stays closed, and the next action
 // connects again (probe included) instead of failing until a restart.
-#include "app/InstallationDir.h"
+#include "core/InstallationDir.h"
 #include "data/Dados_Log.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/DatabaseError.h"

@@ -3,8 +3,8 @@
 // remounted read-only. Every writer must refuse with a clear message naming
 // its file, keep the previous file whole and leave no temporary file behind.
 #include "LogReportSample.h"
-#include "app/Error.h"
-#include "app/IniFile.h"
+#include "core/Error.h"
+#include "core/IniFile.h"
 #include "report/LogReport.h"
 #include "report/ReportError.h"
 #include "report/TbndPreviewPages.h"

@@ -4,8 +4,8 @@
 // syntax a user could type into a field with valid and broken dates and
 // times. With QIRLOG_SEARCH_SAMPLE=DIR the fuzzer's inputs in DIR (split at
 // zero bytes like the fuzzer does) are run as well.
-#include "app/Windows1252.h"
-#include "app/search/SearchStatement.h"
+#include "core/Windows1252.h"
+#include "search/SearchStatement.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/Cursor.h"
 #include "data/fb/DatabaseError.h"

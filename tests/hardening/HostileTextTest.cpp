@@ -3,7 +3,7 @@
 // through the printed report into its documents.
 #include "ReaderTools.h"
 
-#include "app/InstallationDir.h"
+#include "core/InstallationDir.h"
 #include "data/Dados_Log.h"
 #include "report/DataLinkSource.h"
 #include "report/LogReport.h"

@@ -3,8 +3,8 @@
 // replaced by a regular file. The devices are made in a private folder
 // (mknod, root only; skipped otherwise), never the machine's own /dev.
 #include "LogReportSample.h"
-#include "app/AtomicFile.h"
-#include "app/Error.h"
+#include "core/AtomicFile.h"
+#include "core/Error.h"
 #include "report/LogReport.h"
 #include "report/TbndPreviewPages.h"
 #include "report/TbndReport.h"

@@ -7,8 +7,8 @@
 // Run by scripts/server-drill.sh, which makes the installation folder
 // (QIRLOG_DRILL_DIR) and its 200,000 entries; not part of CI, because it
 // takes the shared server away from every other test.
-#include "app/InstallationDir.h"
-#include "app/startup/StartupRules.h"
+#include "core/InstallationDir.h"
+#include "core/StartupRules.h"
 #include "data/Dados_Log.h"
 #include "report/preview/PreviewWindow.h"
 #include "support/RecordingDialogs.h"

@@ -5,8 +5,8 @@
 // with the other filters), before and after entries are added, deleted and
 // changed behind the index's back, with an index the search may bring up to
 // date and with one it may only read.
-#include "app/Windows1252.h"
-#include "app/search/SearchStatement.h"
+#include "core/Windows1252.h"
+#include "search/SearchStatement.h"
 #include "data/LogSeeder.h"
 #include "data/PesqProvider.h"
 #include "data/SyntheticLog.h"

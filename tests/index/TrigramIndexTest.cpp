@@ -1,8 +1,8 @@
 // The index file and its queries without a server: which patterns it can
 // narrow, and that its letter-case folding never loses an entry that the
 // server's comparison (UPPER on the text, only a-z raised) would find.
-#include "app/Windows1252.h"
-#include "app/search/SqlText.h"
+#include "core/Windows1252.h"
+#include "search/SqlText.h"
 #include "index/ContentIndexFile.h"
 #include "index/IndexError.h"
 #include "index/TrigramQuery.h"

@@ -1,7 +1,7 @@
 #include "report/InMemoryDataSource.h"
 
-#include "app/Error.h"
-#include "app/Windows1252.h"
+#include "core/Error.h"
+#include "core/Windows1252.h"
 #include "report/ValueFormat.h"
 
 namespace qir::test {

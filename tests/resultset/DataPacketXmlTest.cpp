@@ -4,7 +4,7 @@
 #include "resultset/DataPacketXml.h"
 #include "resultset/ResultSet.h"
 
-#include "app/Error.h"
+#include "core/Error.h"
 
 #include <QDir>
 #include <QFile>

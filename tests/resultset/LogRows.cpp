@@ -1,6 +1,6 @@
 #include "LogRows.h"
 
-#include "app/Windows1252.h"
+#include "core/Windows1252.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "support/TestLogDatabase.h"
 
-#include "app/Error.h"
+#include "core/Error.h"
 #include "data/LogDatabase.h"
 #include "data/LogSeeder.h"
 #include "data/fb/Client.h"

@@ -2,7 +2,7 @@
 // account check through the local and the TCP service manager, the test
 // connection as the service account, the separator the test appends, the
 // save to system.ini, and what stays after failures.
-#include "app/InstallationDir.h"
+#include "core/InstallationDir.h"
 #include "data/fb/Client.h"
 #include "data/fb/DatabaseError.h"
 #include "data/fb/ServiceManager.h"

@@ -5,8 +5,8 @@
 // database must be the same afterwards.
 #include "MainWindowFixture.h"
 
-#include "app/Windows1252.h"
-#include "app/search/SqlText.h"
+#include "core/Windows1252.h"
+#include "search/SqlText.h"
 #include "data/Dados_Log.h"
 #include "data/fb/Cursor.h"
 #include "data/fb/Statement.h"

@@ -3,8 +3,8 @@
 #include "ui/LogXmlExport.h"
 
 #include "../resultset/LogRows.h"
-#include "app/Error.h"
-#include "app/InstallationDir.h"
+#include "core/Error.h"
+#include "core/InstallationDir.h"
 #include "resultset/DataPacketXml.h"
 #include "resultset/ResultSet.h"
 #include "support/TestInstallation.h"

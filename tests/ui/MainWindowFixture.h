@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/InstallationDir.h"
-#include "app/startup/StartupRules.h"
+#include "core/InstallationDir.h"
+#include "core/StartupRules.h"
 #include "data/Dados_Log.h"
 #include "support/RecordingDialogs.h"
 #include "support/TestLogDatabase.h"

@@ -2,7 +2,7 @@
 // rows, and a statement that fails.
 #include "MainWindowFixture.h"
 
-#include "app/Clock.h"
+#include "core/Clock.h"
 #include "data/Dados_Log.h"
 #include "resultset/DataLink.h"
 #include "ui/MaskedEdit.h"

@@ -1,6 +1,6 @@
 #include "data/fb/Attachment.h"
 
-#include "app/Windows1252.h"
+#include "core/Windows1252.h"
 #include "data/LocalDatabaseFile.h"
 #include "data/fb/Blob.h"
 #include "data/fb/Cursor.h"

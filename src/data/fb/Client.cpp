@@ -1,6 +1,6 @@
 #include "data/fb/Client.h"
 
-#include "app/Error.h"
+#include "core/Error.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "data/fb/DatabaseError.h"
 
-#include "app/Windows1252.h"
+#include "core/Windows1252.h"
 #include "data/fb/Client.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "data/fb/ServiceManager.h"
 
-#include "app/Error.h"
-#include "app/Windows1252.h"
+#include "core/Error.h"
+#include "core/Windows1252.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/DatabaseError.h"
 

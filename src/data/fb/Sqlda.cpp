@@ -1,7 +1,7 @@
 #include "data/fb/Sqlda.h"
 
-#include "app/Error.h"
-#include "app/Windows1252.h"
+#include "core/Error.h"
+#include "core/Windows1252.h"
 #include "data/fb/DayNumber.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "data/fb/Statement.h"
 
-#include "app/Windows1252.h"
+#include "core/Windows1252.h"
 #include "data/fb/Blob.h"
 #include "data/fb/Cursor.h"
 #include "data/fb/DatabaseError.h"

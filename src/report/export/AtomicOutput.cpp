@@ -1,6 +1,6 @@
 #include "report/export/AtomicOutput.h"
 
-#include "app/Error.h"
+#include "core/Error.h"
 
 #include <QDir>
 #include <QFileInfo>

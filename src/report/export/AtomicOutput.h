@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AtomicFile.h"
+#include "core/AtomicFile.h"
 
 #include <QString>
 #include <QTemporaryFile>

@@ -1,7 +1,7 @@
 #include "report/export/CsvExportFilter.h"
 
-#include "app/AtomicFile.h"
-#include "app/Error.h"
+#include "core/AtomicFile.h"
+#include "core/Error.h"
 #include "report/export/TextEncoding.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 #include "report/export/ExportFilter.h"
 
-#include "app/Error.h"
-#include "app/Interruption.h"
+#include "core/Error.h"
+#include "core/Interruption.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "report/export/ExportSettings.h"
 
-#include "app/Error.h"
+#include "core/Error.h"
 
 namespace qir::exports {
 namespace {

@@ -1,6 +1,6 @@
 #include "report/export/HtmlExportFilter.h"
 
-#include "app/AtomicFile.h"
+#include "core/AtomicFile.h"
 
 #include <QTextStream>
 

@@ -1,7 +1,7 @@
 #include "report/export/ImageExportFilter.h"
 
-#include "app/AtomicFile.h"
-#include "app/Error.h"
+#include "core/AtomicFile.h"
+#include "core/Error.h"
 #include "report/ReportUnits.h"
 
 #include <QBuffer>

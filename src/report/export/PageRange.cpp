@@ -1,6 +1,6 @@
 #include "report/export/PageRange.h"
 
-#include "app/Error.h"
+#include "core/Error.h"
 
 #include <QStringList>
 

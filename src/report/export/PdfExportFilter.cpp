@@ -1,6 +1,6 @@
 #include "report/export/PdfExportFilter.h"
 
-#include "app/AtomicFile.h"
+#include "core/AtomicFile.h"
 #include "report/ReportUnits.h"
 #include "report/export/PdfInfoUpdate.h"
 

@@ -1,6 +1,6 @@
 #include "report/export/PdfInfoUpdate.h"
 
-#include "app/Error.h"
+#include "core/Error.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,8 @@
 #include "report/export/RtfExportFilter.h"
 
-#include "app/AtomicFile.h"
-#include "app/Error.h"
-#include "app/Windows1252.h"
+#include "core/AtomicFile.h"
+#include "core/Error.h"
+#include "core/Windows1252.h"
 #include "report/export/SpoolBuffer.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "report/export/SpoolBuffer.h"
 
-#include "app/AtomicFile.h"
+#include "core/AtomicFile.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #include "report/export/TextEncoding.h"
 
-#include "app/Error.h"
-#include "app/Windows1252.h"
+#include "core/Error.h"
+#include "core/Windows1252.h"
 
 #include <unicode/ucnv.h>
 

@@ -1,6 +1,6 @@
 #include "report/export/TextExportFilter.h"
 
-#include "app/AtomicFile.h"
+#include "core/AtomicFile.h"
 #include "report/export/MemoLayout.h"
 #include "report/export/TextEncoding.h"
 

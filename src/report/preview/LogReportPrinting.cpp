@@ -1,6 +1,6 @@
 #include "report/preview/LogReportPrinting.h"
 
-#include "app/Dialogs.h"
+#include "core/Dialogs.h"
 #include "report/preview/ShowReport.h"
 #include "resultset/ResultSet.h"
 

@@ -1,7 +1,7 @@
 #include "report/preview/PreparedReportFile.h"
 
-#include "app/AtomicFile.h"
-#include "app/Error.h"
+#include "core/AtomicFile.h"
+#include "core/Error.h"
 #include "report/TbndPreviewPages.h"
 #include "report/TemplateXmlNames.h"
 

@@ -1,8 +1,8 @@
 // The preview window's commands and the run it hosts.
 #include "report/preview/PreviewWindow.h"
 
-#include "app/Dialogs.h"
-#include "app/startup/ErrorReport.h"
+#include "core/Dialogs.h"
+#include "core/ErrorReport.h"
 #include "report/PageRenderer.h"
 #include "report/ReportUnits.h"
 #include "report/TbndReport.h"

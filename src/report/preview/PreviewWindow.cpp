@@ -1,6 +1,6 @@
 #include "report/preview/PreviewWindow.h"
 
-#include "app/startup/ErrorReport.h"
+#include "core/ErrorReport.h"
 
 #include "report/TbndReport.h"
 #include "report/export/ExportFilterRegistry.h"

@@ -2,7 +2,7 @@
 #include "report/preview/PageSettingsDialog.h"
 #include "report/preview/PreviewDialogs.h"
 
-#include "app/startup/ErrorReport.h"
+#include "core/ErrorReport.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "report/preview/ReportExporting.h"
 
-#include "app/startup/ErrorReport.h"
+#include "core/ErrorReport.h"
 #include "report/export/ExportFilter.h"
 #include "report/export/PageRange.h"
 #include "report/export/PreparedReportDocument.h"

@@ -1,7 +1,7 @@
 #include "report/preview/ReportPrinting.h"
 
-#include "app/Dialogs.h"
-#include "app/Error.h"
+#include "core/Dialogs.h"
+#include "core/Error.h"
 #include "report/PageRenderer.h"
 #include "report/ReportUnits.h"
 #include "report/TbndReport.h"

@@ -1,9 +1,9 @@
 #include "ui/config/FrmConfig_Conexao.h"
 
-#include "app/IniFile.h"
-#include "app/InstallationDir.h"
-#include "app/Windows1252.h"
-#include "app/startup/ErrorReport.h"
+#include "core/IniFile.h"
+#include "core/InstallationDir.h"
+#include "core/Windows1252.h"
+#include "core/ErrorReport.h"
 #include "data/SqlConnection.h"
 #include "ui/Fonts.h"
 #include "ui/PictureButton.h"

@@ -4,7 +4,7 @@
 #include "ExportTestDir.h"
 #include "LogReportSample.h"
 
-#include "app/Error.h"
+#include "core/Error.h"
 #include "report/export/ExportFilterRegistry.h"
 
 #include <QDir>

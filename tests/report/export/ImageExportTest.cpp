@@ -4,7 +4,7 @@
 #include "LogReportSample.h"
 #include "ReaderTools.h"
 
-#include "app/Error.h"
+#include "core/Error.h"
 #include "report/export/ImageExportFilter.h"
 
 #include <QFile>

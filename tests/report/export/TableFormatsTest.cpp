@@ -6,7 +6,7 @@
 #include "LogReportSample.h"
 #include "ReaderTools.h"
 
-#include "app/Error.h"
+#include "core/Error.h"
 #include "report/export/HtmlExportFilter.h"
 #include "report/export/RtfExportFilter.h"
 #include "report/export/XlsxExportFilter.h"

@@ -4,8 +4,8 @@
 #include "LogReportSample.h"
 #include "ReaderTools.h"
 
-#include "app/Error.h"
-#include "app/Windows1252.h"
+#include "core/Error.h"
+#include "core/Windows1252.h"
 #include "report/export/CsvExportFilter.h"
 #include "report/export/TextExportFilter.h"
 

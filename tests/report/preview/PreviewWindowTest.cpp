@@ -8,7 +8,7 @@
 #include "support/RecordingDialogs.h"
 
 #include "report/export/ExportFilterRegistry.h"
-#include "app/Error.h"
+#include "core/Error.h"
 #include "report/preview/PageView.h"
 #include "report/export/PreparedReportDocument.h"
 #include "report/preview/PreparedReportFile.h"
