@@ -81,11 +81,17 @@ class Desktop:
 
     def __init__(self):
         self._procs = []
+        self._runtime_dir = None
         self.atspi = None
 
     def __enter__(self):
         if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
             fail("no D-Bus session: run the scenario inside dbus-run-session")
+        # A runtime folder of its own: the viewer finds a running instance of
+        # the same user through a socket there, so two runs of these tests at
+        # the same time would otherwise see each other's viewer.
+        self._runtime_dir = tempfile.mkdtemp(prefix="qirlog-e2e-run-")
+        os.environ["XDG_RUNTIME_DIR"] = self._runtime_dir
         read_fd, write_fd = os.pipe()
         self._procs.append(subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", SCREEN, "-nolisten", "tcp",
@@ -138,6 +144,8 @@ class Desktop:
                 except subprocess.TimeoutExpired:
                     proc.kill()
                     proc.wait()
+        if self._runtime_dir:
+            shutil.rmtree(self._runtime_dir, ignore_errors=True)
         return False
 
 
