@@ -5,13 +5,11 @@
 #include "cli/LogSearch.h"
 #include "cli/ProgressLine.h"
 #include "data/Dados_Log.h"
-#include "report/DataLinkSource.h"
 #include "report/LayoutDump.h"
-#include "report/LogReport.h"
+#include "report/ResultSetLogReport.h"
 #include "report/TbndReport.h"
 #include "report/export/ExportFilterRegistry.h"
 #include "report/export/PreparedReportDocument.h"
-#include "resultset/DataLink.h"
 
 #include <memory>
 #include <string>
@@ -68,18 +66,11 @@ private:
     ProgressLine& progress_;
 };
 
-// The log report as "&Imprimir" sets it up, reading `source` (cdsPesq
-// through its data link) under the name the template's dataset gives.
-void prepareLogReport(report::TbndReport& report, report::DataLinkSource& source,
-                      const search::FilterTexts& filters, ProgressLine& progress) {
-    report::loadLogReportTemplate(report);
-    report.reportOptions.author = QStringLiteral("Auditel");
-    report.engineOptions.useFileCache = true;
+// Runs the log report once it is set up, the page counter on the progress
+// line.
+void prepareLogReport(report::TbndReport& report, ProgressLine& progress) {
     // The errors are read from the report below; nothing to show them in.
     report.engineOptions.silentMode = report::SilentMode::Silent;
-    report.bindDataSource(QStringLiteral("dsLog"), &source);
-    report::installRelatorioBeforePrint(
-        report, [texts = report::logReportFilterTexts(filters)] { return texts; });
     PreparingProgress pageCounter(report, progress);
     const report::RunObserverScope observed(report, pageCounter);
     const bool prepared = report.prepareReport(true);
@@ -125,19 +116,20 @@ int run(const QStringList& args) {
         const AtomicFile probe(*options.layoutFile); // not committed: nothing changes
     }
 
-    // The template is read before the search, so that an installation's
-    // template that does not read stops the run before anything is printed.
-    report::TbndReport report;
-    report::loadLogReportTemplate(report);
-
     ProgressLine progress;
     TdmLog dm;
+    // The page header shows the filters as the search panel would hold them.
+    report::ResultSetLogReport logReport(
+        dm.cdsPesq, [texts = report::logReportFilterTexts(options.filters)] { return texts; });
+    // Set up (the template read) before the search, so that an
+    // installation's template that does not read stops the run before
+    // anything is printed.
+    logReport.setUpRun();
     if (!runLogSearch(dm, options, progress))
         return kExitRefused;
 
-    rs::DataLink dsLog(&dm.cdsPesq);
-    report::DataLinkSource source(dsLog);
-    prepareLogReport(report, source, options.filters, progress);
+    report::TbndReport& report = logReport.Relatorio();
+    prepareLogReport(report, progress);
     const int pages = report.previewPages().count();
 
     std::unique_ptr<AtomicFile> layout;
