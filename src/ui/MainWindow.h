@@ -17,8 +17,11 @@ class QSplitter;
 class QTableView;
 class QPlainTextEdit;
 
-namespace qir::preview {
-class LogReportPrinting;
+namespace qir::exports {
+class ExportFilterRegistry;
+}
+namespace qir::report {
+class ResultSetLogReport;
 }
 
 // The viewer's working window: the filter fields, the buttons that search,
@@ -126,12 +129,13 @@ private:
     bool startRefused_ = false;
     bool shownOnce_ = false;
     bool searching_ = false;
-    // The log report `Relatorio` with its export filters (made on first use,
-    // when the data module's result set exists).
-    std::unique_ptr<preview::LogReportPrinting> printing_;
+    // The log report `Relatorio` and the export filters its preview offers
+    // (made on first use, when the data module's result set exists).
+    std::unique_ptr<report::ResultSetLogReport> logReport_;
+    std::unique_ptr<exports::ExportFilterRegistry> logReportExports_;
 
 public:
-    preview::LogReportPrinting& printing();
+    report::ResultSetLogReport& logReport();
 };
 
 // The main window while it exists.

@@ -1,22 +1,52 @@
 // "&Imprimir": the log report of the result set in the preview window.
-#include "ui/MainWindow.h"
-
+#include "core/Dialogs.h"
 #include "data/Dados_Log.h"
-#include "report/preview/LogReportPrinting.h"
+#include "report/ResultSetLogReport.h"
+#include "report/export/ExportFilterRegistry.h"
+#include "report/preview/ShowReport.h"
+#include "resultset/ResultSet.h"
+#include "ui/MainWindow.h"
 
 namespace qir::ui {
 
-preview::LogReportPrinting& TfrmPrincipal_Log::printing() {
-    if (!printing_) {
+report::ResultSetLogReport& TfrmPrincipal_Log::logReport() {
+    if (!logReport_) {
         // The header reads the fields each time it is printed, exactly as
         // the controls hold them (masked fields with a blank per unfilled
         // position, nothing trimmed).
-        printing_ = std::make_unique<preview::LogReportPrinting>(
+        logReport_ = std::make_unique<report::ResultSetLogReport>(
             dmLog->cdsPesq, [this] { return report::logReportFilterTexts(filterTexts()); });
+        logReportExports_ = std::make_unique<exports::ExportFilterRegistry>();
+        exports::registerStandardFilters(*logReportExports_);
     }
-    return *printing_;
+    return *logReport_;
 }
 
-void TfrmPrincipal_Log::BitBtn3Click() { printing().BitBtn3Click(this); }
+// Returns when the preview has been closed. The run closes the result set
+// (the report's dataset says so), which empties the grid.
+void TfrmPrincipal_Log::BitBtn3Click() {
+    rs::ResultSet& cdsPesq = dmLog->cdsPesq;
+    if (!cdsPesq.isActive() || cdsPesq.recNo() == 0)
+        return;
+    report::ResultSetLogReport& log = logReport();
+    // A template that does not read stops here, before anything is printed.
+    log.setUpRun();
+    cdsPesq.first();
+
+    report::TbndReport& relatorio = log.Relatorio();
+    report::PreviewOptions& preview = relatorio.previewOptions;
+    preview.allowEdit = false;
+    preview.doubleBuffered = false;
+    preview.maximized = true;
+    preview.mdiChild = false;
+    preview.modal = true;
+    preview.outlineExpand = true;
+    preview.zoomMode = report::ZoomMode::WholePage;
+    relatorio.showErrorBox = [this](const QString& title, const QString& text) {
+        dialogs().showMessage(this, title, text, MessageIcon::Error);
+    };
+
+    preview::ShowReport(relatorio, preview::PreviewHost{logReportExports_.get(), this}, true);
+}
 
 } // namespace qir::ui

@@ -4,7 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "report/export/PreparedReportDocument.h"
-#include "report/preview/LogReportPrinting.h"
+#include "report/ResultSetLogReport.h"
 #include "report/preview/PreviewWindow.h"
 
 #include <QAction>
@@ -77,7 +77,7 @@ TEST_F(PrintButtonTest, ShowsTheSearchInThePreviewAndEmptiesTheGridAfterwards) {
     const bool seen = clickPrint(w, [&](PreviewWindow& p) {
         if (p.preparing() || p.pageCount() == 0)
             return false;
-        exports::PreparedReportDocument document(w.printing().Relatorio());
+        exports::PreparedReportDocument document(w.logReport().Relatorio());
         for (int i = 0; i < p.pageCount(); ++i) {
             for (const auto& o : document.page(i).objects) {
                 if (o.name == QLatin1String("SysMemo1"))

@@ -1,20 +1,27 @@
-// "&Imprimir" over a real search on the test server: the log report
-// prepared inside its preview, the header filled from the filter fields,
-// the result set closed by the run, and a long run cancelled half-way.
-#include "PreviewTestSupport.h"
-#include "RecordingPreviewDialogs.h"
+// The main window's "&Imprimir" handler over real searches on the test
+// server: the log report prepared inside its preview, the header filled from
+// the filter fields, the result set closed by the run, and a long run
+// cancelled half-way.
+#include "core/InstallationDir.h"
+#include "core/StartupRules.h"
+#include "data/Dados_Log.h"
+#include "data/LogSeeder.h"
+#include "data/fb/Attachment.h"
 #include "report/QtPrinters.h"
+#include "report/ResultSetLogReport.h"
+#include "report/export/PreparedReportDocument.h"
+#include "report/preview/PreviewTestSupport.h"
+#include "report/preview/RecordingPreviewDialogs.h"
+#include "resultset/ResultSet.h"
 #include "support/RecordingDialogs.h"
 #include "support/TestLogDatabase.h"
-
-#include "data/LogSeeder.h"
-#include "data/PesqProvider.h"
-#include "data/fb/Attachment.h"
-#include "report/preview/LogReportPrinting.h"
-#include "report/export/PreparedReportDocument.h"
-#include "resultset/ResultSet.h"
+#include "ui/FirstRunConfiguration.h"
+#include "ui/MainWindow.h"
+#include "ui/MaskedEdit.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
 
@@ -28,6 +35,32 @@ using preview::PreviewWindow;
 class Imprimir : public ::testing::Test {
 protected:
     explicit Imprimir(int seedRows = 40) : db(TestLogDatabase::Options{true, seedRows}) {}
+
+    void SetUp() override {
+        setInstallationDir(db.installationDir());
+        dataModule = std::make_unique<TdmLog>();
+        window = std::make_unique<ui::TfrmPrincipal_Log>(QStringList{startup::kLaunchToken});
+        ASSERT_FALSE(window->startRefused());
+        // The header shows the fields as they stand, whatever was searched.
+        window->edData1->setText(QStringLiteral("01/12/2016"));
+        window->edHora1->setText(QStringLiteral("08:00"));
+        window->cbUsers->setEditText(QStringLiteral("SEED"));
+        window->cbAcao->setEditText(QString());
+        window->cbTabelas->setEditText(QStringLiteral("TABELA"));
+        window->edConteudo->setText(QStringLiteral(" entrada "));
+    }
+    void TearDown() override {
+        window.reset();
+        dataModule.reset();
+        ui::setConnectionConfigurationRunner({});
+        setInstallationDir(QString());
+    }
+
+    // Runs `sql` into the data module's result set, as a search would.
+    void open() {
+        dmLog->sqlPesq.setCommandText(sql);
+        dmLog->cdsPesq.open();
+    }
 
     // Clicks the print button; `probe` runs every few milliseconds while a
     // preview is up (also from inside the run) until it returns true, then
@@ -49,12 +82,13 @@ protected:
             }
         });
         timer.start();
-        printing.BitBtn3Click(&window);
+        window->BitBtn3Click();
         return seen;
     }
 
     QString text(int page, const QString& object) {
-        for (const auto& o : exports::PreparedReportDocument(printing.Relatorio()).page(page).objects) {
+        const exports::PreparedReportDocument document(window->logReport().Relatorio());
+        for (const auto& o : document.page(page).objects) {
             if (o.name == object)
                 return o.text;
         }
@@ -64,25 +98,16 @@ protected:
     TestLogDatabase db;
     std::unique_ptr<fb::Attachment> bdLog = db.connect();
     QString sql = QStringLiteral("SELECT * FROM LOG ORDER BY ID");
-    PesqProvider dspPesq{{[this]() -> fb::Attachment& { return *bdLog; }, [this] { return sql; },
-                          [] { return QStringLiteral("0000"); }}};
-    rs::ResultSet cdsPesq{QStringLiteral("cdsPesq")};
-    report::LogReportFilterTexts filters{QStringLiteral("01/12/2016"), QStringLiteral("  /  /    "),
-                                         QStringLiteral("08:00"),      QStringLiteral("  :  "),
-                                         QStringLiteral("SEED"),       QString(),
-                                         QStringLiteral("TABELA"),     QStringLiteral(" entrada ")};
-    preview::LogReportPrinting printing{cdsPesq, [this] { return filters; }};
-    QWidget window;
     RecordingDialogs boxes;
     RecordingPreviewDialogs previewBoxes;
-
-    void SetUp() override { cdsPesq.setProvider(&dspPesq); }
+    std::unique_ptr<TdmLog> dataModule;
+    std::unique_ptr<ui::TfrmPrincipal_Log> window;
 };
 
 TEST_F(Imprimir, ShowsTheLogReportOfTheSearchInTheModalPreviewAndClosesTheResultSet) {
-    cdsPesq.open();
-    ASSERT_EQ(cdsPesq.recordCount(), 40);
-    cdsPesq.last(); // the report starts from the first row all the same
+    open();
+    ASSERT_EQ(dmLog->cdsPesq.recordCount(), 40);
+    dmLog->cdsPesq.last(); // the report starts from the first row all the same
     int pages = 0;
     bool editEnabled = true;
     bool maximized = false;
@@ -118,21 +143,21 @@ TEST_F(Imprimir, ShowsTheLogReportOfTheSearchInTheModalPreviewAndClosesTheResult
         EXPECT_EQ(text(p, QStringLiteral("MLog")), QStringLiteral("Conteúdo:  entrada "));
     }
     EXPECT_EQ(text(0, QStringLiteral("DBLogLOG")), QStringLiteral("entrada 0"));
-    EXPECT_EQ(exports::PreparedReportDocument(printing.Relatorio()).info().author, QStringLiteral("Auditel"));
+    EXPECT_EQ(exports::PreparedReportDocument(window->logReport().Relatorio()).info().author, QStringLiteral("Auditel"));
 
     // The run closed the result set: the grid would be empty, and a second
     // click does nothing until the next search.
-    EXPECT_FALSE(cdsPesq.isActive());
+    EXPECT_FALSE(dmLog->cdsPesq.isActive());
     EXPECT_FALSE(click([](PreviewWindow&) { return true; }));
-    cdsPesq.open();
+    open();
     EXPECT_TRUE(click([](PreviewWindow& w) { return !w.preparing() && w.pageCount() > 0; }));
 }
 
 TEST_F(Imprimir, NothingHappensWithoutARow) {
     EXPECT_FALSE(click([](PreviewWindow&) { return true; })); // before any search
     sql = QStringLiteral("SELECT * FROM LOG WHERE USUARIO = 'NOBODY' ORDER BY ID");
-    cdsPesq.open();
-    ASSERT_TRUE(cdsPesq.isActive());
+    open();
+    ASSERT_TRUE(dmLog->cdsPesq.isActive());
     EXPECT_FALSE(click([](PreviewWindow&) { return true; })); // a search that found nothing
     EXPECT_TRUE(boxes.messages.empty());
 }
@@ -147,8 +172,8 @@ protected:
 };
 
 TEST_F(ImprimirLong, CancelHalfWayStopsTheRunAndTheWindowClosesAfterwards) {
-    cdsPesq.open();
-    ASSERT_EQ(cdsPesq.recordCount(), 3000);
+    open();
+    ASSERT_EQ(dmLog->cdsPesq.recordCount(), 3000);
     QString closeText;
     int pagesWhenCancelled = 0;
     QString counterWhileRunning;
@@ -183,7 +208,7 @@ TEST_F(ImprimirLong, CancelHalfWayStopsTheRunAndTheWindowClosesAfterwards) {
     EXPECT_EQ(text(pagesAfter - 1, QStringLiteral("SysMemo1")),
               QStringLiteral("Página: %1 de %1").arg(pagesAfter));
     EXPECT_EQ(shownPreview(), nullptr);
-    EXPECT_FALSE(cdsPesq.isActive()); // closed at the end of the run, cancelled or not
+    EXPECT_FALSE(dmLog->cdsPesq.isActive()); // closed at the end of the run, cancelled or not
 }
 
 } // namespace
