@@ -1,16 +1,20 @@
 // "&Imprimir" in the main window after a real search: the preview with the
 // log report of the search, its footer texts, and the result set closed
-// afterwards (grid empty, count kept, print and XML export do nothing).
+// afterwards (grid empty, count kept, print and XML export do nothing); the
+// same pages as qirlog-cli report prepares for the same search.
 #include "MainWindowFixture.h"
-
-#include "report/export/PreparedReportDocument.h"
+#include "report/LayoutDump.h"
 #include "report/ResultSetLogReport.h"
+#include "report/export/PreparedReportDocument.h"
 #include "report/preview/PreviewWindow.h"
+#include "support/CliProcess.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace qir::test {
@@ -32,8 +36,9 @@ protected:
         MainWindowFixture::SetUpTestSuite();
         // 20 one-line entries of one user: 15 fit on a page, so two pages.
         for (int i = 1; i <= 20; ++i)
-            database().insertEntry(QByteArray("LUCIA"), QByteArray("ALTEROU"), QByteArray("IMOVEIS"),
-                                   QByteArray("imovel ") + QByteArray::number(i), QByteArray("TRIBUTOS"));
+            database().insertEntry(
+                QByteArray("LUCIA"), QByteArray("ALTEROU"), QByteArray("IMOVEIS"),
+                QByteArray("imovel ") + QByteArray::number(i), QByteArray("TRIBUTOS"));
     }
 
     // Clicks the button; `probe` runs every few milliseconds while a preview
@@ -89,7 +94,8 @@ TEST_F(PrintButtonTest, ShowsTheSearchInThePreviewAndEmptiesTheGridAfterwards) {
         return true;
     });
     ASSERT_TRUE(seen);
-    EXPECT_EQ(footers, (QStringList{QStringLiteral("Página: 1 de 2"), QStringLiteral("Página: 2 de 2")}));
+    EXPECT_EQ(footers,
+              (QStringList{QStringLiteral("Página: 1 de 2"), QStringLiteral("Página: 2 de 2")}));
     EXPECT_EQ(userMemo, QStringLiteral("Usuário: LUCIA"));
     EXPECT_TRUE(dialogs.messages.empty());
 
@@ -101,7 +107,36 @@ TEST_F(PrintButtonTest, ShowsTheSearchInThePreviewAndEmptiesTheGridAfterwards) {
 
     // The next search makes it work again.
     w.BitBtn1->click();
-    EXPECT_TRUE(clickPrint(w, [](PreviewWindow& p) { return !p.preparing() && p.pageCount() == 2; }));
+    EXPECT_TRUE(
+        clickPrint(w, [](PreviewWindow& p) { return !p.preparing() && p.pageCount() == 2; }));
+}
+
+// The window and the command line set the report up through the same code:
+// the same search gives the same pages, header texts included.
+TEST_F(PrintButtonTest, PreparesThePagesTheCommandLineReportPrepares) {
+    auto& w = createShown();
+    w.cbUsers->setEditText(QStringLiteral(" lucia"));
+    w.edConteudo->setText(QStringLiteral("imovel"));
+    w.BitBtn1->click();
+    ASSERT_TRUE(dialogs.messages.empty());
+    ASSERT_EQ(dmLog->cdsPesq.recordCount(), 20);
+    QByteArray windowLayout;
+    ASSERT_TRUE(clickPrint(w, [&](PreviewWindow& p) {
+        if (p.preparing() || p.pageCount() == 0)
+            return false;
+        windowLayout = report::layoutDumpJson(w.logReport().Relatorio().previewPages());
+        return true;
+    }));
+
+    QTemporaryDir out;
+    const QString layoutFile = out.filePath(QStringLiteral("layout.json"));
+    const CliRun cli =
+        runCli(database().installationDir(),
+               {"report", "--usuario", " lucia", "--conteudo", "imovel", "--layout", layoutFile});
+    ASSERT_EQ(cli.exitCode, 0) << cli.err.toStdString();
+    EXPECT_EQ(cli.out, "-> 20 registro(s) encontrado(s)\n2 page(s)\n");
+    EXPECT_TRUE(windowLayout.contains("Usu\xc3\xa1rio:  lucia"));
+    EXPECT_EQ(readAll(layoutFile), windowLayout);
 }
 
 } // namespace
