@@ -34,14 +34,14 @@ void TfrmPrincipal_Log::BitBtn3Click() {
     cdsPesq.first();
 
     report::TbndReport& relatorio = log.Relatorio();
-    report::PreviewOptions& preview = relatorio.previewOptions;
-    preview.allowEdit = false;
-    preview.doubleBuffered = false;
-    preview.maximized = true;
-    preview.mdiChild = false;
-    preview.modal = true;
-    preview.outlineExpand = true;
-    preview.zoomMode = report::ZoomMode::WholePage;
+    report::PreviewOptions& shown = relatorio.previewOptions;
+    shown.allowEdit = false;
+    shown.doubleBuffered = false;
+    shown.maximized = true;
+    shown.mdiChild = false;
+    shown.modal = true;
+    shown.outlineExpand = true;
+    shown.zoomMode = report::ZoomMode::WholePage;
     relatorio.showErrorBox = [this](const QString& title, const QString& text) {
         dialogs().showMessage(this, title, text, MessageIcon::Error);
     };
