@@ -2,7 +2,8 @@
 # Builds the Debian package dist/qirlog_<version>_<arch>.deb (or into the
 # folder given as the first argument): the viewer and qirlog-cli in
 # /opt/qirlog, /usr/bin/qirlog-cli, the desktop entry, the icon drawn from the
-# program's own pictures and the manual page made from the README.
+# program's own pictures, the manual page made from the README and the
+# systemd timer that keeps the content index current.
 # Builds what is missing into build/ (or $QIRLOG_BUILD_DIR) first.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -31,7 +32,8 @@ stage=$work/debian/qirlog
 umask 022
 
 install -d "$stage/DEBIAN" "$stage/opt/qirlog" "$stage/usr/bin" "$stage/usr/share/doc/qirlog" \
-    "$stage/usr/share/man/man1" "$stage/usr/share/applications" "$stage/usr/share/lintian/overrides"
+    "$stage/usr/share/man/man1" "$stage/usr/share/applications" "$stage/usr/share/lintian/overrides" \
+    "$stage/usr/lib/systemd/system"
 for program in qirlog qirlog-cli; do
     install -m 755 "$BUILD/bin/$program" "$stage/opt/qirlog/$program"
     strip --strip-unneeded --remove-section=.comment --remove-section=.note "$stage/opt/qirlog/$program"
@@ -40,6 +42,7 @@ done
 # qir.ini is read, is the link's target's.
 ln -s /opt/qirlog/qirlog-cli "$stage/usr/bin/qirlog-cli"
 install -m 644 "$PKG/qirlog.desktop" "$stage/usr/share/applications/qirlog.desktop"
+install -m 644 "$PKG/qirlog-index.service" "$PKG/qirlog-index.timer" "$stage/usr/lib/systemd/system/"
 "$BUILD/bin/qirlog_icon" "$stage/usr/share/icons/hicolor"
 python3 "$PKG/readme_manpage.py" "$ROOT/README.md" "$version" "$work/qirlog-cli.1"
 gzip -9n <"$work/qirlog-cli.1" >"$stage/usr/share/man/man1/qirlog-cli.1.gz"

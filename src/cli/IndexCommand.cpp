@@ -87,7 +87,8 @@ int run(const QStringList& args) {
             index::ContentIndexFile file(fileName, index::ContentIndexFile::Access::ReadWrite);
             // A search catching up at the same moment holds the file briefly.
             const index::IndexRun r =
-                index::updateContentIndex(log, file, 60000, showRead("catching up"));
+                index::updateContentIndex(log, file, index::readLogState(log), 60000,
+                                          showRead("catching up"));
             progress.clear();
             printLine(stdout,
                       QStringLiteral("%1: %2 new entries indexed, %3 changed ones "

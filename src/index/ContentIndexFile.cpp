@@ -121,13 +121,16 @@ ContentIndexFile::Added ContentIndexFile::add(double id, qint64 version,
     if (!isIndexableId(id))
         return recheck();
     const qint64 key = static_cast<qint64>(id);
-    findEntry_->bind(1, key);
-    if (findEntry_->step()) {
-        const qint64 indexedVersion = findEntry_->int64(0);
-        findEntry_->run();
-        // The same record version was read before: its text is in. Another
-        // one replaced it, and the trigram table cannot forget the old text.
-        return indexedVersion == version ? Added::Unchanged : recheck();
+    // A build reads each entry once, into an empty file: nothing to look up.
+    if (!building_) {
+        findEntry_->bind(1, key);
+        if (findEntry_->step()) {
+            const qint64 indexedVersion = findEntry_->int64(0);
+            findEntry_->run();
+            // The same record version was read before: its text is in. Another
+            // one replaced it, and the trigram table cannot forget the old text.
+            return indexedVersion == version ? Added::Unchanged : recheck();
+        }
     }
     insertEntry_->bind(1, key);
     insertEntry_->bind(2, version);
@@ -184,10 +187,22 @@ qint64 ContentIndexFile::textBytes(const std::vector<double>& ids) {
 
 void ContentIndexFile::prepareForBuild() {
     db_.execute("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -65536;");
+    // The trigram table gathers new terms in memory and writes them out as a
+    // sorted piece whenever that memory is full, merging pieces as they pile
+    // up. A build writes fewer, larger pieces and merges them once at the
+    // end; beyond some tens of megabytes the memory gains nothing more.
+    db_.execute("INSERT INTO content(content, rank) VALUES('hashsize', 33554432);"
+                "INSERT INTO content(content, rank) VALUES('automerge', 0);"
+                "INSERT INTO content(content, rank) VALUES('crisismerge', 64);");
+    building_ = true;
 }
 
-void ContentIndexFile::optimize() {
-    db_.execute("INSERT INTO content(content) VALUES('optimize')");
+void ContentIndexFile::finishBuild() {
+    // The settings are kept in the file: later updates merge as usual.
+    db_.execute("INSERT INTO content(content, rank) VALUES('hashsize', 1048576);"
+                "INSERT INTO content(content, rank) VALUES('automerge', 4);"
+                "INSERT INTO content(content, rank) VALUES('crisismerge', 16);"
+                "INSERT INTO content(content) VALUES('optimize')");
 }
 
 } // namespace qir::index

@@ -62,10 +62,12 @@ public:
     qint64 textBytes(const std::vector<double>& ids);
 
     // Settings for a build from scratch: no journal (the file is renamed into
-    // place only when complete) and a large cache.
+    // place only when complete), a large cache, the trigram table's pieces
+    // merged only at the end. Each entry is then added once at most.
     void prepareForBuild();
-    // Merges the index into as few pieces as it can, for faster queries.
-    void optimize();
+    // Puts back the settings of updates and merges the index into as few
+    // pieces as it can, for faster queries.
+    void finishBuild();
 
 private:
     ContentIndexFile(const QString& fileName, SqliteDatabase::Mode mode);
@@ -76,6 +78,7 @@ private:
     std::optional<SqliteStatement> insertContent_;
     std::optional<SqliteStatement> insertRecheck_;
     std::optional<SqliteStatement> entryBytes_;
+    bool building_ = false;
 };
 
 // Format of the file, kept in meta; another value is not read.

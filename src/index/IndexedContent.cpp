@@ -41,7 +41,8 @@ std::optional<std::vector<double>> IndexedContent::candidates(fb::Attachment& lo
         ContentIndexFile index(fileName_, writable ? ContentIndexFile::Access::ReadWrite
                                                    : ContentIndexFile::Access::ReadOnly);
         ContentIndexFile::Meta meta = index.meta();
-        if (!readLogState(log).sameDatabase({meta.database, meta.created, 0})) {
+        const LogState state = readLogState(log);
+        if (!state.sameDatabase({meta.database, meta.created, 0})) {
             last_.reason = QStringLiteral("the index is of another database");
             return std::nullopt;
         }
@@ -49,7 +50,7 @@ std::optional<std::vector<double>> IndexedContent::candidates(fb::Attachment& lo
         bool caughtUp = false;
         if (writable) {
             try {
-                last_.caughtUp = updateContentIndex(log, index, kBusyMsecs).read;
+                last_.caughtUp = updateContentIndex(log, index, state, kBusyMsecs).read;
                 meta = index.meta();
                 caughtUp = true;
             } catch (const IndexError&) {

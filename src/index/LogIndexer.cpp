@@ -127,8 +127,8 @@ IndexRun buildContentIndex(fb::Attachment& log, const QString& fileName,
         indexEntries(*cursor, *index, run, progress);
         run.entries = run.added;
         index->setMeta({state.database, state.created, state.oldestActive, run.entries, run.bytes});
+        index->finishBuild();
         index->commit();
-        index->optimize();
     }
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(building).toStdString(),
@@ -140,17 +140,25 @@ IndexRun buildContentIndex(fb::Attachment& log, const QString& fileName,
     return run;
 }
 
-IndexRun updateContentIndex(fb::Attachment& log, ContentIndexFile& index, int busyMsecs,
-                            const IndexProgress& progress) {
+IndexRun updateContentIndex(fb::Attachment& log, ContentIndexFile& index, const LogState& state,
+                            int busyMsecs, const IndexProgress& progress) {
     IndexRun run;
     index.begin(busyMsecs);
     try {
         ContentIndexFile::Meta meta = index.meta();
-        const LogState state = readLogState(log);
         auto statement = log.prepare(entriesStatement(true));
         statement->setInt64(0, meta.horizon);
         auto cursor = fb::PreparedStatement::open(std::move(statement));
         indexEntries(*cursor, index, run, progress);
+        // With nothing to add, the file is written (a journal, waits for the
+        // disk) only when moving the horizon spares later updates entries
+        // they would read again.
+        if (run.added == 0 && run.rechecked == 0 &&
+            (run.read == 0 || state.oldestActive <= meta.horizon)) {
+            index.rollback();
+            run.entries = meta.entries;
+            return run;
+        }
         meta.horizon = state.oldestActive;
         meta.entries += run.added;
         meta.bytes += run.bytes;

@@ -11,6 +11,7 @@ class Attachment;
 namespace qir::index {
 
 class ContentIndexFile;
+struct LogState;
 
 // What one indexing run did.
 struct IndexRun {
@@ -32,9 +33,11 @@ IndexRun buildContentIndex(fb::Attachment& log, const QString& fileName,
 
 // Adds the entries written since `index` was last brought up to date, in
 // one transaction (another writer is waited for at most `busyMsecs`). The
-// index must be of the database `log` is attached to.
-IndexRun updateContentIndex(fb::Attachment& log, ContentIndexFile& index, int busyMsecs,
-                            const IndexProgress& progress = {});
+// index must be of the database `log` is attached to; `state` is the log's,
+// read by readLogState() before this call. When nothing was written since,
+// the file is left untouched.
+IndexRun updateContentIndex(fb::Attachment& log, ContentIndexFile& index, const LogState& state,
+                            int busyMsecs, const IndexProgress& progress = {});
 
 // The IDs of the entries written (added or changed) since `horizon`,
 // without their texts: what an index that cannot be written lacks.

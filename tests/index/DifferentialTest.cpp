@@ -18,6 +18,8 @@
 #include "resultset/ResultSet.h"
 #include "support/TestLogDatabase.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -258,6 +260,29 @@ TEST_F(ContentIndexAgainstPlainStatement, SameRowsBeforeAndAfterTheLogChanges) {
     EXPECT_GT(readOnly.narrowedSearches, 60);
     EXPECT_EQ(compareAll({contentOnly(QStringLiteral("QZXmarca2"))}).narrowedSearches, 1);
     EXPECT_GT(reader.lastSearch().caughtUp, 200); // the new and the changed entries
+}
+
+TEST_F(ContentIndexAgainstPlainStatement, CatchingUpWithNothingWrittenLeavesTheFileAlone) {
+    index::buildContentIndex(*log, indexFile);
+    const auto fileNow = [this] {
+        QFile file(indexFile);
+        file.open(QIODevice::ReadOnly);
+        return std::pair{file.readAll(), QFileInfo(indexFile).lastModified()};
+    };
+    const QString pattern = QStringLiteral("%NOTA 4711%");
+    writer.candidates(*log, pattern);
+    const auto before = fileNow();
+    const std::optional<std::vector<double>> unchanged = writer.candidates(*log, pattern);
+    EXPECT_EQ(writer.lastSearch().caughtUp, 0);
+    EXPECT_TRUE(fileNow() == before);
+
+    // The horizon that stayed behind still finds what is written next.
+    insert(QByteArray("mais uma nota 4711"));
+    const std::optional<std::vector<double>> grown = writer.candidates(*log, pattern);
+    ASSERT_TRUE(unchanged && grown);
+    EXPECT_EQ(writer.lastSearch().caughtUp, 1);
+    EXPECT_EQ(grown->size(), unchanged->size() + 1);
+    EXPECT_FALSE(fileNow() == before);
 }
 
 } // namespace

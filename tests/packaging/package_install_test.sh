@@ -3,7 +3,8 @@
 # runs from its installed copy as a normal user (version, manual page, a
 # search of the test server; Log.xml and, from the viewer's first run started
 # by the desktop entry, system.ini written beside the programs only by members
-# of the group qirlog) and leaves the machine as it was after `dpkg -r`.
+# of the group qirlog; the indexing timer's units valid) and leaves the
+# machine as it was after `dpkg -r`.
 # Needs root (dpkg); exits 77 (skipped) when qirlog is installed already,
 # since that installation is not this test's to remove.
 set -u
@@ -34,7 +35,8 @@ machine_state() {
     getent passwd "$user"
     ls -ld /opt/qirlog /usr/bin/qirlog-cli /usr/share/applications/qirlog.desktop \
         /usr/share/man/man1/qirlog-cli.1.gz 2>&1
-    find /usr/share/icons/hicolor /var/lib/dpkg/info -name 'qirlog*' 2>/dev/null | sort
+    find /usr/share/icons/hicolor /var/lib/dpkg/info /usr/lib/systemd/system /etc/systemd/system \
+        /var/lib/systemd/deb-systemd-helper-enabled -name 'qirlog*' 2>/dev/null | sort
 }
 before=$(machine_state)
 
@@ -76,6 +78,11 @@ expect "icon sizes" "$(cd "$tmp/unpacked/usr/share/icons/hicolor" && ls | sort -
 expect "icon 256 is a picture of that size" \
     "$(identify -format '%w %h %m' "$tmp/unpacked/usr/share/icons/hicolor/256x256/apps/qirlog.png")" "256 256 PNG"
 expect "only the programs in /opt/qirlog" "$(ls "$tmp/unpacked/opt/qirlog" | tr '\n' ' ')" "qirlog qirlog-cli "
+expect "the indexing timer's units" "$(ls "$tmp/unpacked/usr/lib/systemd/system" | tr '\n' ' ')" \
+    "qirlog-index.service qirlog-index.timer "
+expect "the indexing job runs the installed companion" \
+    "$(grep '^ExecStart=' "$tmp/unpacked/usr/lib/systemd/system/qirlog-index.service")" \
+    "ExecStart=/opt/qirlog/qirlog-cli index"
 
 # Installed.
 mkdir -p "$tmp/home"
@@ -93,6 +100,12 @@ expect "qirlog --version as a user" "$(as_user /opt/qirlog/qirlog --version)" "q
 expect "man qirlog-cli" "$(as_user man -P cat qirlog-cli 2>/dev/null | grep -c '^SYNOPSIS')" 1
 expect "folder: group qirlog may write, new files keep the group" \
     "$(stat -c '%A %U %G' /opt/qirlog)" "drwxrwsr-x root qirlog"
+# Verified installed, where the program and the manual page they name are.
+if command -v systemd-analyze >/dev/null; then
+    expect "systemd-analyze verify" \
+        "$(systemd-analyze verify /usr/lib/systemd/system/qirlog-index.timer \
+            /usr/lib/systemd/system/qirlog-index.service 2>&1)" ""
+fi
 
 # A search of the test server from the installed copy, as a normal user.
 qirlog-cli --dir "$tmp" createdb >/dev/null && qirlog-cli --dir "$tmp" seed 40 >/dev/null 2>&1
