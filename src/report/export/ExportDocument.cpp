@@ -1,5 +1,7 @@
 #include "report/export/ExportDocument.h"
 
+#include "report/TextMeasurer.h"
+#include "report/export/MemoLayout.h"
 #include "report/export/ObjectPainter.h"
 
 namespace qir::exports {
@@ -8,6 +10,17 @@ QString defaultCreator() { return QStringLiteral("AuditelQir Quintara"); }
 
 void ExportDocument::render(int index, QPainter& painter, const QRectF& target) const {
     paintPage(painter, page(index), target);
+}
+
+void MemoryExportDocument::addPage(ExportPage page) {
+    for (ExportObject& o : page.objects) {
+        if (o.kind != ObjectKind::Memo || !o.lines.empty() || o.text.isEmpty())
+            continue;
+        if (!measurer_)
+            measurer_ = std::make_shared<report::TextMeasurer>();
+        o.lines = engineLines(*measurer_, breakingStyle(o), o.text, o.rect.width());
+    }
+    pages_.push_back(std::move(page));
 }
 
 } // namespace qir::exports

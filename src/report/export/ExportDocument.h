@@ -6,9 +6,14 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <memory>
 #include <vector>
 
 class QPainter;
+
+namespace qir::report {
+class TextMeasurer;
+}
 
 // What every export filter reads: a finished report as pages of positioned
 // objects. The report engine adapts its prepared pages to this; tests build
@@ -49,6 +54,16 @@ struct FrameLines {
     bool operator==(const FrameLines&) const = default;
 };
 
+// One line of a memo's text, broken where the report engine broke it.
+struct TextLine {
+    QString text;
+    double width600 = 0;         // advance at 600 dpi, character spacing included
+    bool startsParagraph = false; // takes the paragraph indent when left-aligned
+    bool endsParagraph = false;   // stays unstretched when block-aligned
+
+    bool operator==(const TextLine&) const = default;
+};
+
 // One drawable object of a page. A Line is a straight rule from the
 // rectangle's top-left corner: horizontal along its top edge when it is
 // wider than high, otherwise vertical along its left edge; its pen is
@@ -68,6 +83,11 @@ struct ExportObject {
     double gapX = 2.0;        // inner margin left and right, pixels
     double gapY = 1.0;        // inner margin top and bottom, pixels
     double lineSpacing = 2.0; // extra pixels between lines
+    double charSpacing = 0.0;  // extra pixels after every character
+    double paragraphGap = 0.0; // indent of a paragraph's first line, pixels
+    // The text as the engine laid it out; every export that breaks lines
+    // takes them from here. Empty for lines and empty texts.
+    std::vector<TextLine> lines;
     FrameLines frame;
     QColor fill; // invalid: transparent
 
@@ -108,19 +128,24 @@ public:
     virtual void render(int index, QPainter& painter, const QRectF& target) const;
 };
 
-// A document held whole in memory.
+// A document held whole in memory. Memos added without lines are laid out
+// with the engine's breaker and measurer, as the engine would have.
 class MemoryExportDocument : public ExportDocument {
 public:
+
     int pageCount() const override { return static_cast<int>(pages_.size()); }
     ExportPage page(int index) const override { return pages_.at(static_cast<std::size_t>(index)); }
     DocumentInfo info() const override { return info_; }
     QSizeF pageSize(int index) const override { return pages_.at(static_cast<std::size_t>(index)).size; }
 
     void setInfo(const DocumentInfo& info) { info_ = info; }
-    void addPage(ExportPage page) { pages_.push_back(std::move(page)); }
+    // Throws report::FontError when a memo's font is not installed.
+    void addPage(ExportPage page);
 
 private:
     std::vector<ExportPage> pages_;
+    // Made on first use and shared by copies: it only ever adds fonts.
+    std::shared_ptr<report::TextMeasurer> measurer_;
     DocumentInfo info_;
 };
 

@@ -1,10 +1,8 @@
 #include "report/export/MemoLayout.h"
 
 #include "report/ReportUnits.h"
-#include "report/TextMeasurer.h"
 
 #include <cmath>
-#include <limits>
 
 namespace qir::exports {
 
@@ -19,15 +17,49 @@ QFont layoutFont(const ObjectFont& font) {
     return f;
 }
 
-const report::MeasuredFont& measuredFont(const ObjectFont& font) {
-    static report::TextMeasurer measurer;
-    report::TbndFont engineFont;
-    engineFont.name = font.family;
+std::vector<TextLine> engineLines(report::TextMeasurer& measurer, const report::MemoTextStyle& style,
+                                  const QString& text, double memoWidth) {
+    std::vector<TextLine> lines;
+    if (text.isEmpty())
+        return lines;
+    const QStringList paragraphs = report::splitParagraphs(text);
+    report::TextLayout layout(measurer, style);
+    const auto spans = layout.wrap(paragraphs, memoWidth);
+    lines.reserve(spans.size());
+    static const QString space(QLatin1Char(' '));
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const report::LineSpan& span = spans[i];
+        const QString& paragraph =
+            paragraphs.at(span.paragraph).isEmpty() ? space : paragraphs.at(span.paragraph);
+        const bool ends = i + 1 == spans.size() || spans[i + 1].paragraph != span.paragraph;
+        lines.push_back({paragraph.mid(span.start, span.length), span.width600, span.start == 0, ends});
+    }
+    return lines;
+}
+
+report::MemoTextStyle breakingStyle(const ExportObject& memo) {
+    report::MemoTextStyle style;
+    style.font.name = memo.font.family;
     // The template's 96-dpi pixel height for the point size (8 pt: 11).
-    engineFont.height = static_cast<int>(std::lround(font.pointSize * 96.0 / 72.0));
-    engineFont.bold = font.bold;
-    engineFont.italic = font.italic;
-    return measurer.font(engineFont);
+    style.font.height = static_cast<int>(std::lround(memo.font.pointSize * 96.0 / 72.0));
+    style.font.bold = memo.font.bold;
+    style.font.italic = memo.font.italic;
+    style.font.underline = memo.font.underline;
+    style.frame.width = memo.frame.width;
+    const auto frameLine = [](bool present, report::FrameLine line) {
+        return present ? static_cast<unsigned>(line) : 0u;
+    };
+    style.frame.typ = frameLine(memo.frame.left, report::FrameLine::Left) |
+                      frameLine(memo.frame.right, report::FrameLine::Right) |
+                      frameLine(memo.frame.top, report::FrameLine::Top) |
+                      frameLine(memo.frame.bottom, report::FrameLine::Bottom);
+    style.gapX = memo.gapX;
+    style.gapY = memo.gapY;
+    style.lineSpacing = memo.lineSpacing;
+    style.charSpacing = memo.charSpacing;
+    style.paragraphGap = memo.paragraphGap;
+    style.wordWrap = memo.wordWrap;
+    return style;
 }
 
 QRectF memoTextArea(const ExportObject& memo) {
@@ -40,86 +72,11 @@ QRectF memoTextArea(const ExportObject& memo) {
     return memo.rect.adjusted(left, top, -right, -bottom);
 }
 
-QStringList wrapParagraph(const QString& paragraph, const report::MeasuredFont& font,
-                          double availableWidth, std::vector<double>* lineWidths) {
-    const qsizetype n = paragraph.size();
-    std::vector<double> advances(static_cast<std::size_t>(n));
-    double total = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        advances[static_cast<std::size_t>(i)] = font.advance(paragraph.at(i).unicode());
-        total += advances[static_cast<std::size_t>(i)];
-    }
-    QStringList lines;
-    auto addLine = [&](qsizetype from, qsizetype to) {
-        lines << paragraph.mid(from, to - from);
-        if (lineWidths) {
-            double w = 0;
-            for (qsizetype i = from; i < to; ++i)
-                w += advances[static_cast<std::size_t>(i)];
-            lineWidths->push_back(w);
-        }
-    };
-    if (total < availableWidth) {
-        addLine(0, n);
-        return lines;
-    }
-    qsizetype start = 0;
-    while (start < n) {
-        double width = 0;
-        qsizetype lastSpace = -1;
-        qsizetype i = start;
-        qsizetype next = n;
-        qsizetype end = n;
-        for (; i < n; ++i) {
-            if (paragraph.at(i) == QLatin1Char(' '))
-                lastSpace = i;
-            width += advances[static_cast<std::size_t>(i)];
-            if (width > availableWidth)
-                break;
-        }
-        if (i < n) {
-            if (lastSpace > start) {
-                end = lastSpace;
-                next = lastSpace + 1;
-            } else {
-                end = (i == start) ? start + 1 : i;
-                next = end;
-            }
-        }
-        addLine(start, end);
-        start = next;
-    }
-    return lines;
-}
-
 MemoLayout layoutMemo(const ExportObject& memo) {
     MemoLayout layout;
     layout.textArea = memoTextArea(memo);
     layout.lineHeight =
         layoutFont(memo.font).pixelSize() / report::kTextToScreen + memo.lineSpacing;
-    if (memo.text.isEmpty())
-        return layout;
-    const double available = layout.textArea.width() * report::kTextToScreen;
-    const report::MeasuredFont& font = measuredFont(memo.font);
-    const QStringList paragraphs = memo.text.split(QLatin1Char('\n'));
-    for (QString paragraph : paragraphs) {
-        if (paragraph.endsWith(QLatin1Char('\r')))
-            paragraph.chop(1);
-        if (paragraph.isEmpty())
-            paragraph = QStringLiteral(" ");
-        QStringList lines;
-        if (memo.wordWrap) {
-            lines = wrapParagraph(paragraph, font, available, &layout.lineWidths);
-        } else {
-            lines << paragraph;
-            std::vector<double> width;
-            wrapParagraph(paragraph, font, std::numeric_limits<double>::infinity(), &width);
-            layout.lineWidths.push_back(width.front());
-        }
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            layout.paragraphEnds.push_back(i == lines.size() - 1);
-        layout.lines << lines;
-    }
     return layout;
 }
 

@@ -1,7 +1,6 @@
 #include "report/export/ObjectPainter.h"
 
 #include "report/ReportUnits.h"
-#include "report/TextMeasurer.h"
 #include "report/export/MemoLayout.h"
 
 #include <QFontMetricsF>
@@ -33,30 +32,16 @@ void paintFrame(QPainter& painter, const ExportObject& memo) {
         painter.drawLine(r.topRight(), r.bottomRight());
 }
 
-// Draws one line of block-aligned text by spreading the spare width over its
-// spaces; words are placed by the engine's advances, as the line was broken.
-void drawJustified(QPainter& painter, const QString& line, double x, double baseline, double spare,
-                   const report::MeasuredFont& font) {
-    const QStringList words = line.split(QLatin1Char(' '));
-    const double extra = words.size() > 1 ? spare / double(words.size() - 1) : 0.0;
-    const double space = font.advance(u' ');
-    for (const QString& word : words) {
-        painter.drawText(QPointF(x, baseline), word);
-        double w = 0;
-        for (const QChar ch : word)
-            w += font.advance(ch.unicode());
-        x += w + space + extra;
-    }
-}
-
 void paintMemoText(QPainter& painter, const ExportObject& memo) {
-    const MemoLayout layout = layoutMemo(memo);
-    if (layout.lines.isEmpty())
+    if (memo.lines.empty())
         return;
-    const QFont font = layoutFont(memo.font);
+    const MemoLayout layout = layoutMemo(memo);
+    QFont font = layoutFont(memo.font);
+    // The spacing the engine measured the lines with, in 600-dpi units.
+    font.setLetterSpacing(QFont::AbsoluteSpacing, memo.charSpacing * report::kTextToScreen);
     const QFontMetricsF metrics(font);
     const QRectF area = layout.textArea;
-    const double textHeight = layout.lines.size() * layout.lineHeight;
+    const double textHeight = double(memo.lines.size()) * layout.lineHeight;
     double top = area.top();
     if (memo.vAlign == VerticalAlignment::Bottom)
         top = area.bottom() - textHeight;
@@ -67,33 +52,37 @@ void paintMemoText(QPainter& painter, const ExportObject& memo) {
     painter.setClipRect(memo.rect, Qt::IntersectClip);
     painter.translate(area.left(), top);
     painter.scale(1.0 / report::kTextToScreen, 1.0 / report::kTextToScreen);
-    painter.setFont(font);
     painter.setPen(memo.font.color);
     const double width = area.width() * report::kTextToScreen;
     const double lineHeight = layout.lineHeight * report::kTextToScreen;
-    for (qsizetype i = 0; i < layout.lines.size(); ++i) {
-        const QString& line = layout.lines.at(i);
-        const double lineWidth = layout.lineWidths.at(static_cast<std::size_t>(i));
-        const double baseline = i * lineHeight + metrics.ascent();
+    for (std::size_t i = 0; i < memo.lines.size(); ++i) {
+        const TextLine& line = memo.lines[i];
+        const double baseline = double(i) * lineHeight + metrics.ascent();
+        const double spare = width - line.width600;
         double x = 0;
+        double wordSpacing = 0;
         switch (memo.hAlign) {
         case HorizontalAlignment::Left:
+            if (line.startsParagraph)
+                x = memo.paragraphGap * report::kTextToScreen;
             break;
         case HorizontalAlignment::Right:
-            x = width - lineWidth;
+            x = spare;
             break;
         case HorizontalAlignment::Center:
-            x = (width - lineWidth) / 2.0;
+            x = spare / 2.0;
             break;
         case HorizontalAlignment::Block:
-            if (!layout.paragraphEnds.at(static_cast<std::size_t>(i)) && lineWidth < width) {
-                drawJustified(painter, line, 0, baseline, width - lineWidth,
-                              measuredFont(memo.font));
-                continue;
-            }
+            // The spare width spreads over the spaces; a paragraph's last
+            // line stays left-aligned.
+            if (const qsizetype spaces = line.text.count(QLatin1Char(' '));
+                !line.endsParagraph && spare > 0 && spaces > 0)
+                wordSpacing = spare / double(spaces);
             break;
         }
-        painter.drawText(QPointF(x, baseline), line);
+        font.setWordSpacing(wordSpacing);
+        painter.setFont(font);
+        painter.drawText(QPointF(x, baseline), line.text);
     }
     painter.restore();
 }

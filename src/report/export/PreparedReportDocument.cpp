@@ -6,6 +6,7 @@
 #include "report/TbndPreviewPages.h"
 #include "report/TbndReport.h"
 #include "report/TextLayout.h"
+#include "report/export/MemoLayout.h"
 
 #include <QPainter>
 
@@ -46,10 +47,12 @@ VerticalAlignment alignment(report::VAlign a) {
 }
 
 void describeMemo(ExportObject& o, const report::PreparedObject& prepared,
-                  const report::MemoTextStyle& style, int totalPages) {
+                  const report::MemoTextStyle& style, int totalPages, report::TextMeasurer& measurer) {
     o.kind = ObjectKind::Memo;
     QString text = style.allowExpressions ? report::replacePageCountMacro(prepared.text, totalPages)
                                           : prepared.text;
+    // The lines the engine's renderer draws: the same text, style and width.
+    o.lines = engineLines(measurer, style, text, prepared.width);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     o.text = text;
     o.font.family = style.font.name;
@@ -64,6 +67,8 @@ void describeMemo(ExportObject& o, const report::PreparedObject& prepared,
     o.gapX = style.gapX;
     o.gapY = style.gapY;
     o.lineSpacing = style.lineSpacing;
+    o.charSpacing = style.charSpacing;
+    o.paragraphGap = style.paragraphGap;
     o.frame.left = style.frame.has(report::FrameLine::Left);
     o.frame.right = style.frame.has(report::FrameLine::Right);
     o.frame.top = style.frame.has(report::FrameLine::Top);
@@ -107,7 +112,7 @@ ExportPage PreparedReportDocument::page(int index) const {
             o.rect = QRectF(bandTopLeft + QPointF(object.left, object.top),
                             QSizeF(object.width, object.height));
             if (object.style >= 0) {
-                describeMemo(o, object, pages.style(object.style), total);
+                describeMemo(o, object, pages.style(object.style), total, report_.measurer());
             } else {
                 o.kind = ObjectKind::Line;
                 o.frame.width = object.lineWidth;

@@ -1,7 +1,6 @@
 #include "report/export/TextExportFilter.h"
 
 #include "core/AtomicFile.h"
-#include "report/export/MemoLayout.h"
 #include "report/export/TextEncoding.h"
 
 #include <QFont>
@@ -76,8 +75,8 @@ QStringList textPageLines(const std::vector<ExportObject>& objects, double cellW
             // The lines break where they break on the page.
             placed.column = column(o->rect.left() + o->gapX);
             placed.width = std::max(1, int((o->rect.width() - 2 * o->gapX) / cellWidth));
-            for (const QString& line : layoutMemo(*o).lines)
-                placed.lines << (line == QLatin1String(" ") ? QString() : line);
+            for (const TextLine& line : o->lines)
+                placed.lines << (line.text == QLatin1String(" ") ? QString() : line.text);
         }
         block.items.push_back(std::move(placed));
     }

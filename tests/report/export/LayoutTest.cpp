@@ -1,5 +1,6 @@
 // The two layouts the exports share: memo text broken into lines at 600 dpi
-// (pictures, PDF, plain text) and objects placed on a grid (tables).
+// by the engine (pictures, PDF, plain text) and objects placed on a grid
+// (tables).
 #include "report/TextLayout.h"
 #include "report/TextMeasurer.h"
 #include "report/export/CellMatrix.h"
@@ -19,6 +20,26 @@ ExportObject memo(QRectF rect, const QString& text, int points = 8) {
     return o;
 }
 
+// The lines a memo has once it is on a page of a document.
+QStringList exportedLines(const ExportObject& o) {
+    ExportPage page;
+    page.objects.push_back(o);
+    MemoryExportDocument doc;
+    doc.addPage(std::move(page));
+    const ExportPage laidOut = doc.page(0);
+    QStringList lines;
+    for (const TextLine& line : laidOut.objects.at(0).lines)
+        lines << line.text;
+    return lines;
+}
+
+// A memo whose text area is `room` 600-dpi units wide.
+ExportObject memoWithRoom(double room, const QString& text, int points) {
+    ExportObject o = memo(QRectF(0, 0, 0, 15), text, points);
+    o.rect.setWidth(room / qir::report::kTextToScreen + 2 * o.gapX);
+    return o;
+}
+
 TEST(MemoLayoutTest, LineHeightAndTextAreaFollowTheDesignResolution) {
     ObjectFont font;
     for (const auto& [points, pixels] : std::vector<std::pair<int, int>>{{8, 67}, {9, 75}, {12, 100}}) {
@@ -33,7 +54,9 @@ TEST(MemoLayoutTest, LineHeightAndTextAreaFollowTheDesignResolution) {
 }
 
 TEST(MemoLayoutTest, ParagraphsBreakAtTheLastSpaceThatFits) {
-    const qir::report::MeasuredFont& font = measuredFont(ObjectFont{});
+    qir::report::TextMeasurer measurer;
+    qir::report::TbndFont tenPoints; // Arial, 13 px: the default object font
+    const qir::report::MeasuredFont& font = measurer.font(tenPoints);
     auto width = [&](const QString& s) {
         double w = 0;
         for (const QChar ch : s)
@@ -63,20 +86,20 @@ TEST(MemoLayoutTest, ParagraphsBreakAtTheLastSpaceThatFits) {
                 expected.last() += ch;
             }
         }
-        EXPECT_EQ(wrapParagraph(c.paragraph, font, room), expected) << c.name;
+        EXPECT_EQ(exportedLines(memoWithRoom(room, c.paragraph, 10)), expected) << c.name;
     }
     // A character wider than the whole line stands alone on its line.
-    EXPECT_EQ(wrapParagraph("WW", font, width("W") / 2), (QStringList{"W", "W"}));
+    EXPECT_EQ(exportedLines(memoWithRoom(width("W") / 2, "WW", 10)), (QStringList{"W", "W"}));
 }
 
 TEST(MemoLayoutTest, EveryParagraphIsALineAndEmptyOnesCount) {
-    const MemoLayout layout =
-        layoutMemo(memo(QRectF(0, 0, 600, 15), QStringLiteral("ação\n\nUsuário\r\nfim")));
-    EXPECT_EQ(layout.lines, (QStringList{QStringLiteral("ação"), " ", QStringLiteral("Usuário"), "fim"}));
-    EXPECT_TRUE(layoutMemo(memo(QRectF(0, 0, 600, 15), QString())).lines.isEmpty());
+    const QStringList lines =
+        exportedLines(memo(QRectF(0, 0, 600, 15), QStringLiteral("ação\n\nUsuário\r\nfim")));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("ação"), " ", QStringLiteral("Usuário"), "fim"}));
+    EXPECT_TRUE(exportedLines(memo(QRectF(0, 0, 600, 15), QString())).isEmpty());
     ExportObject unwrapped = memo(QRectF(0, 0, 20, 15), "a long line that does not fit");
     unwrapped.wordWrap = false;
-    EXPECT_EQ(layoutMemo(unwrapped).lines.size(), 1);
+    EXPECT_EQ(exportedLines(unwrapped).size(), 1);
 }
 
 TEST(CellMatrixTest, AlignedEdgesShareColumnsAndLinesBecomeBorders) {
@@ -163,7 +186,7 @@ TEST(MemoLayoutTest, BreaksLinesWhereTheEngineDoes) {
             ExportObject o = memo(QRectF(0, 0, kMemoWidth, 15), paragraph, points);
             o.font.bold = bold;
             o.gapX = style.gapX;
-            const QStringList exported = layoutMemo(o).lines;
+            const QStringList exported = exportedLines(o);
             ASSERT_GT(engineLines.size(), 20);
             EXPECT_EQ(exported, engineLines);
         }
