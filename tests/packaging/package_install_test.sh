@@ -72,7 +72,9 @@ expect "desktop entry valid" "$(desktop-file-validate "$tmp/unpacked/usr/share/a
 expect "desktop entry passes the launch token" \
     "$(grep '^Exec=' "$tmp/unpacked/usr/share/applications/qirlog.desktop")" "Exec=/opt/qirlog/qirlog Auditel_Quintara"
 expect "icon sizes" "$(cd "$tmp/unpacked/usr/share/icons/hicolor" && ls | sort -n | tr '\n' ' ')" \
-    "16x16 24x24 32x32 48x48 64x64 128x128 256x256 "
+    "scalable 16x16 24x24 32x32 48x48 64x64 128x128 256x256 "
+expect "scalable icon is the search button's SVG picture" \
+    "$(cmp "$tmp/unpacked/usr/share/icons/hicolor/scalable/apps/qirlog.svg" "$ROOT/src/ui/images/buttons/search.svg" 2>&1)" ""
 expect "icon 256 is a picture of that size" \
     "$(identify -format '%w %h %m' "$tmp/unpacked/usr/share/icons/hicolor/256x256/apps/qirlog.png")" "256 256 PNG"
 expect "only the programs in /opt/qirlog" "$(ls "$tmp/unpacked/opt/qirlog" | tr '\n' ' ')" "qirlog qirlog-cli "
