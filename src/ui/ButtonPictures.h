@@ -3,11 +3,9 @@
 #include <QImage>
 #include <QPixmap>
 
-class QPainter;
-
-// The pictures beside the captions of the picture buttons, drawn here in
-// code: each is a small document card with a sign that says what the button
-// does. Every picture has a greyed twin for the disabled button.
+// The pictures beside the captions of the picture buttons, SVG files in
+// images/buttons/: each is a small document card with a sign that says what
+// the button does. Every picture has a greyed twin for the disabled button.
 namespace qir::ui {
 
 enum class ButtonPicture {
@@ -24,10 +22,6 @@ enum class ButtonPicture {
 
 // Side of every picture, in pixels.
 inline constexpr int kPictureSize = 26;
-
-// Draws the picture in colour onto `painter`, in the coordinates of a
-// kPictureSize x kPictureSize square (scale the painter for other sizes).
-void paintButtonPicture(QPainter& painter, ButtonPicture picture);
 
 // The picture in colour, transparent around the drawing.
 QImage drawButtonPicture(ButtonPicture picture);

@@ -66,7 +66,7 @@ deb=$tmp/dist/qirlog_${version}_${arch}.deb
 lintian_out=$(lintian --fail-on none "$deb" 2>&1)
 expect "lintian: no errors" "$(grep -E '^E: ' <<<"$lintian_out")" ""
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libfbclient2 fonts-liberation2 qt6-image-formats-plugins adduser; do
+for needed in libqt6widgets6 libqt6svg6 libfbclient2 fonts-liberation2 qt6-image-formats-plugins adduser; do
     expect "Depends names $needed" "$(grep -cw -- "$needed" <<<"${depends//, /$'\n'}")" 1
 done
 dpkg-deb -x "$deb" "$tmp/unpacked"
@@ -74,7 +74,9 @@ expect "desktop entry valid" "$(desktop-file-validate "$tmp/unpacked/usr/share/a
 expect "desktop entry passes the launch token" \
     "$(grep '^Exec=' "$tmp/unpacked/usr/share/applications/qirlog.desktop")" "Exec=/opt/qirlog/qirlog Auditel_Quintara"
 expect "icon sizes" "$(cd "$tmp/unpacked/usr/share/icons/hicolor" && ls | sort -n | tr '\n' ' ')" \
-    "16x16 24x24 32x32 48x48 64x64 128x128 256x256 "
+    "scalable 16x16 24x24 32x32 48x48 64x64 128x128 256x256 "
+expect "scalable icon is the search button's SVG picture" \
+    "$(cmp "$tmp/unpacked/usr/share/icons/hicolor/scalable/apps/qirlog.svg" "$ROOT/src/ui/images/buttons/search.svg" 2>&1)" ""
 expect "icon 256 is a picture of that size" \
     "$(identify -format '%w %h %m' "$tmp/unpacked/usr/share/icons/hicolor/256x256/apps/qirlog.png")" "256 256 PNG"
 expect "only the programs in /opt/qirlog" "$(ls "$tmp/unpacked/opt/qirlog" | tr '\n' ' ')" "qirlog qirlog-cli "

@@ -2,7 +2,8 @@
 
 #include <QImage>
 
-// The 16 x 16 pictures of the configuration dialog's buttons, drawn in code.
+// The 16 x 16 pictures of the configuration dialog's buttons, SVG files in
+// images/config/.
 namespace qir::ui::config {
 
 QImage testConnectionPicture(); // two database cylinders joined by a red link
