@@ -10,6 +10,10 @@
 
 class QPainter;
 
+namespace qir::report {
+class PageCanvas;
+}
+
 // What every export filter reads: a finished report as pages of positioned
 // objects. The report engine adapts its prepared pages to this; tests build
 // documents of their own. All geometry is in pixels at 96 dpi
@@ -106,6 +110,9 @@ public:
     // of `painter`), text laid out at 600 dpi and scaled. The default draws
     // page(index)'s objects; an engine may draw its own snapshots instead.
     virtual void render(int index, QPainter& painter, const QRectF& target) const;
+    // The same onto `canvas` in page pixels (96 dpi, the paper's top-left
+    // corner at 0, 0), without the paper.
+    virtual void renderTo(int index, report::PageCanvas& canvas) const;
 };
 
 // A document held whole in memory.
