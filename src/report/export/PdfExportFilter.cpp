@@ -71,35 +71,18 @@ PdfExportFilter::PdfExportFilter() {
 
 void PdfExportFilter::write(const ExportDocument& document, const std::vector<int>& pages,
                             const QString& fileName) {
-    const DocumentInfo info = document.info();
-    const ExportSettings& s = settings();
-    struct {
-        QString title, author, subject, creator;
-        QStringList viewerPreferences; // the switches that are on
-    } properties;
-    properties.title = info.title;
-    properties.author = orDefault(s.textValue(QStringLiteral("Author")), info.author);
-    properties.subject = orDefault(s.textValue(QStringLiteral("Subject")), info.subject);
-    properties.creator = orDefault(s.textValue(QStringLiteral("Creator")),
-                                   orDefault(info.creator, defaultCreator()));
-    for (const char* name : {"HideToolbar", "HideMenubar", "HideWindowUI", "FitWindow",
-                             "CenterWindow"}) {
-        if (s.boolValue(QString::fromLatin1(name)))
-            properties.viewerPreferences << QString::fromLatin1(name);
-    }
-
     AtomicFile out(fileName);
     PdfFileWriter pdf(out.device(), fileName);
     const int catalog = pdf.reserve();
     const int pageTree = pdf.reserve();
     const int resources = pdf.reserve();
-    const int infoObject = pdf.reserve();
+    const int info = pdf.reserve();
     PdfFonts fonts(pdf);
     // Page objects are written as the pages are drawn; the tree that lists
-    // them follows the last one.
+    // them and the fonts they use follow the last one.
     std::vector<int> pageObjects;
     pageObjects.reserve(pages.size());
-    const bool background = s.boolValue(QStringLiteral("Background"));
+    const bool background = settings().boolValue(QStringLiteral("Background"));
     const QByteArray commonEntries = " /Parent " + QByteArray::number(pageTree) +
                                      " 0 R /Resources " + QByteArray::number(resources) + " 0 R";
     for (const int index : pages) {
@@ -126,24 +109,38 @@ void PdfExportFilter::write(const ExportDocument& document, const std::vector<in
         kids += QByteArray::number(page) + " 0 R ";
     pdf.writeObject(pageTree, "<< /Type /Pages /Kids [" + kids.trimmed() + "] /Count " +
                                   QByteArray::number(pageObjects.size()) + " >>");
-    QByteArray catalogBody = "<< /Type /Catalog /Pages " + QByteArray::number(pageTree) + " 0 R";
-    if (!properties.viewerPreferences.isEmpty()) {
-        catalogBody += " /ViewerPreferences <<";
-        for (const QString& name : properties.viewerPreferences)
-            catalogBody += " /" + name.toLatin1() + " true";
-        catalogBody += " >>";
-    }
-    pdf.writeObject(catalog, catalogBody + " >>");
-    QByteArray infoBody = "<< /Title " + pdfTextString(properties.title);
-    if (!properties.author.isEmpty())
-        infoBody += " /Author " + pdfTextString(properties.author);
-    if (!properties.subject.isEmpty())
-        infoBody += " /Subject " + pdfTextString(properties.subject);
-    infoBody += " /Creator " + pdfTextString(properties.creator) + " /Producer " +
-            pdfTextString(defaultCreator()) + " /CreationDate (" + pdfDate(clock().now()) + ") >>";
-    pdf.writeObject(infoObject, infoBody);
-    pdf.finish(catalog, infoObject);
+    pdf.writeObject(catalog, catalogDictionary(pageTree));
+    pdf.writeObject(info, infoDictionary(document.info()));
+    pdf.finish(catalog, info);
     out.commit();
+}
+
+QByteArray PdfExportFilter::catalogDictionary(int pageTree) const {
+    QByteArray catalog = "<< /Type /Catalog /Pages " + QByteArray::number(pageTree) + " 0 R";
+    QByteArray preferences;
+    for (const char* name : {"HideToolbar", "HideMenubar", "HideWindowUI", "FitWindow",
+                             "CenterWindow"}) {
+        if (settings().boolValue(QString::fromLatin1(name)))
+            preferences += " /" + QByteArray(name) + " true";
+    }
+    if (!preferences.isEmpty())
+        catalog += " /ViewerPreferences <<" + preferences + " >>";
+    return catalog + " >>";
+}
+
+QByteArray PdfExportFilter::infoDictionary(const DocumentInfo& info) const {
+    const ExportSettings& s = settings();
+    const QString author = orDefault(s.textValue(QStringLiteral("Author")), info.author);
+    const QString subject = orDefault(s.textValue(QStringLiteral("Subject")), info.subject);
+    const QString creator = orDefault(s.textValue(QStringLiteral("Creator")),
+                                      orDefault(info.creator, defaultCreator()));
+    QByteArray dictionary = "<< /Title " + pdfTextString(info.title);
+    if (!author.isEmpty())
+        dictionary += " /Author " + pdfTextString(author);
+    if (!subject.isEmpty())
+        dictionary += " /Subject " + pdfTextString(subject);
+    return dictionary + " /Creator " + pdfTextString(creator) + " /Producer " +
+           pdfTextString(defaultCreator()) + " /CreationDate (" + pdfDate(clock().now()) + ") >>";
 }
 
 } // namespace qir::exports

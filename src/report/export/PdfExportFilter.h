@@ -19,6 +19,10 @@ public:
 protected:
     void write(const ExportDocument& document, const std::vector<int>& pages,
                const QString& fileName) override;
+
+private:
+    QByteArray catalogDictionary(int pageTree) const;
+    QByteArray infoDictionary(const DocumentInfo& info) const;
 };
 
 } // namespace qir::exports
