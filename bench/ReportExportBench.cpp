@@ -1,6 +1,8 @@
 // PDF export of a 1,000-page report, against drawing the same pages to
-// nothing (a paint device whose engine drops every command) in the same run:
-// the ratio is what writing PDF costs on top of laying out and drawing.
+// nothing (a paint device whose engine drops every command) and against
+// Qt's PDF writer drawing the same pages, in the same run: the ratios are
+// what writing PDF costs on top of laying out and drawing, and how much
+// faster the export's own writer is than the toolkit's.
 // Times are the process's CPU time (the machine may be shared), wall time
 // in brackets.
 //  - a document shaped like the log report, drawn by the exports' own
@@ -21,8 +23,10 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPageSize>
 #include <QPainter>
 #include <QPaintDevice>
+#include <QPdfWriter>
 #include <QPaintEngine>
 #include <QTemporaryDir>
 
@@ -99,6 +103,29 @@ void drawToNothing(const ExportDocument& doc) {
     }
 }
 
+// The pages through Qt's PDF writer at 600 dpi, as the export wrote them
+// before it wrote PDF itself.
+void writeWithQtPdfWriter(const ExportDocument& doc, const QString& path) {
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    const auto pageSize = [](const QSizeF& size) {
+        return QPageSize(QSizeF(size.width() / qir::report::kScreenPixelsPerMm,
+                                size.height() / qir::report::kScreenPixelsPerMm),
+                         QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    };
+    writer.setPageSize(pageSize(doc.pageSize(0)));
+    QPainter painter(&writer);
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        const QSizeF size = doc.pageSize(i);
+        if (i > 0) {
+            writer.setPageSize(pageSize(size));
+            writer.newPage();
+        }
+        doc.render(i, painter, QRectF(QPointF(0, 0), size * (600.0 / 96.0)));
+    }
+}
+
 void measure(const char* what, const ExportDocument& doc, const QString& pdfPath) {
     const int pages = doc.pageCount();
     // A first pass warms fonts and caches for both.
@@ -108,13 +135,20 @@ void measure(const char* what, const ExportDocument& doc, const QString& pdfPath
     bool ok = false;
     const Timing pdf = timed([&] { ok = filter.exportDocument(doc, pdfPath); });
     const qint64 bytes = QFileInfo(pdfPath).size();
+    const QString qtPath = pdfPath + QStringLiteral(".qt.pdf");
+    const Timing qt = timed([&] { writeWithQtPdfWriter(doc, qtPath); });
+    const qint64 qtBytes = QFileInfo(qtPath).size();
     std::printf("%s: %d pages\n", what, pages);
     std::printf("  draw to nothing: %7.3f s CPU (%7.3f s wall)  %7.1f pages/s\n", baseline.cpu,
                 baseline.wall, pages / baseline.cpu);
     std::printf("  PDF export:      %7.3f s CPU (%7.3f s wall)  %7.1f pages/s%s\n", pdf.cpu, pdf.wall,
                 pages / pdf.cpu, ok ? "" : "  (cancelled?)");
-    std::printf("  PDF file: %.2f MB, %.1f kB/page\n", bytes / 1048576.0, bytes / 1024.0 / pages);
-    std::printf("  ratio PDF / drawing (CPU): %.2f\n\n", pdf.cpu / baseline.cpu);
+    std::printf("  Qt's PDF writer: %7.3f s CPU (%7.3f s wall)  %7.1f pages/s\n", qt.cpu, qt.wall,
+                pages / qt.cpu);
+    std::printf("  PDF file: %.2f MB, %.1f kB/page (Qt's: %.2f MB)\n", bytes / 1048576.0,
+                bytes / 1024.0 / pages, qtBytes / 1048576.0);
+    std::printf("  ratio PDF / drawing (CPU): %.2f\n", pdf.cpu / baseline.cpu);
+    std::printf("  speed-up over Qt's PDF writer (CPU): %.2fx\n\n", qt.cpu / pdf.cpu);
 }
 
 } // namespace

@@ -17,12 +17,12 @@ PACKAGES=(
     libicu-dev fonts-liberation2 fontconfig
     # report text measuring: font files through fontconfig, advances through FreeType
     libfreetype-dev libfontconfig-dev
-    # document exports
-    libxlsxwriter-dev libgif-dev libtiff-dev libjpeg-dev zlib1g-dev
+    # document exports (PDF fonts are subset with HarfBuzz)
+    libxlsxwriter-dev libgif-dev libtiff-dev libjpeg-dev zlib1g-dev libharfbuzz-dev
     # a real print queue for the printing tests (started by the test itself)
     cups-daemon cups-client
     # screenshots and document checks
-    xvfb xauth imagemagick poppler-utils
+    xvfb xauth imagemagick poppler-utils qpdf
     # the command-line tests read the layout JSON
     python3
     # exported spreadsheets, RTF and HTML opened by a real reader in tests

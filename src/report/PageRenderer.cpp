@@ -1,13 +1,13 @@
 #include "report/PageRenderer.h"
 
 #include "report/MemoData.h"
+#include "report/PainterCanvas.h"
 #include "report/ReportError.h"
 #include "report/ReportUnits.h"
 #include "report/TbndPreviewPages.h"
 #include "report/TextLayout.h"
 #include "report/TextMeasurer.h"
 
-#include <QGlyphRun>
 #include <QPainter>
 
 namespace qir::report {
@@ -40,13 +40,20 @@ const QRawFont& PageRenderer::rawFont(const MeasuredFont& measured, const TbndFo
 
 void PageRenderer::drawPage(QPainter& painter, const TbndPreviewPages& pages, int index, QPointF origin,
                             double scale, bool paintPaper) {
+    painter.save();
+    PainterCanvas canvas(painter);
+    drawPage(canvas, pages, index, origin, scale, paintPaper);
+    painter.restore();
+}
+
+void PageRenderer::drawPage(PageCanvas& canvas, const TbndPreviewPages& pages, int index, QPointF origin,
+                            double scale, bool paintPaper) {
     const auto page = pages.page(index);
     const int total = pages.count();
-    painter.save();
     if (paintPaper) {
-        painter.fillRect(QRectF(origin, QSizeF(page->paperWidth * kScreenPixelsPerMm * scale,
-                                               page->paperHeight * kScreenPixelsPerMm * scale)),
-                         Qt::white);
+        canvas.fillRect(QRectF(origin, QSizeF(page->paperWidth * kScreenPixelsPerMm * scale,
+                                              page->paperHeight * kScreenPixelsPerMm * scale)),
+                        Qt::white);
     }
     const QPointF dataArea = origin + QPointF(page->leftMargin * kScreenPixelsPerMm * scale,
                                               page->topMargin * kScreenPixelsPerMm * scale);
@@ -55,46 +62,40 @@ void PageRenderer::drawPage(QPainter& painter, const TbndPreviewPages& pages, in
         for (const PreparedObject& object : band.objects) {
             const QPointF topLeft = bandTopLeft + QPointF(object.left * scale, object.top * scale);
             if (object.style >= 0)
-                drawMemo(painter, object, pages.style(object.style), topLeft, scale, total);
+                drawMemo(canvas, object, pages.style(object.style), topLeft, scale, total);
             else
-                drawLine(painter, object, topLeft, scale);
+                drawLine(canvas, object, topLeft, scale);
         }
     }
-    painter.restore();
 }
 
-void PageRenderer::drawLine(QPainter& painter, const PreparedObject& object, QPointF topLeft, double scale) {
-    QPen pen(resolveColor(object.lineColor));
-    pen.setWidthF(object.lineWidth * scale);
-    pen.setCapStyle(Qt::FlatCap);
-    painter.setPen(pen);
-    if (object.width > object.height)
-        painter.drawLine(topLeft, topLeft + QPointF(object.width * scale, 0));
-    else
-        painter.drawLine(topLeft, topLeft + QPointF(0, object.height * scale));
+void PageRenderer::drawLine(PageCanvas& canvas, const PreparedObject& object, QPointF topLeft, double scale) {
+    const QPointF end = object.width > object.height ? topLeft + QPointF(object.width * scale, 0)
+                                                     : topLeft + QPointF(0, object.height * scale);
+    canvas.drawLine(QLineF(topLeft, end), object.lineWidth * scale, resolveColor(object.lineColor),
+                    Qt::FlatCap);
 }
 
-void PageRenderer::drawMemo(QPainter& painter, const PreparedObject& object, const MemoTextStyle& style,
+void PageRenderer::drawMemo(PageCanvas& canvas, const PreparedObject& object, const MemoTextStyle& style,
                             QPointF topLeft, double scale, int totalPages) {
     const QRectF rect(topLeft, QSizeF(object.width * scale, object.height * scale));
-    painter.save();
     if (const QColor fill = resolveColor(style.fillColor); fill.isValid())
-        painter.fillRect(rect, fill);
+        canvas.fillRect(rect, fill);
     if (style.frame.typ != 0) {
-        QPen pen(resolveColor(style.frame.color));
-        pen.setWidthF(style.frame.width * scale);
-        painter.setPen(pen);
+        const QColor color = resolveColor(style.frame.color);
+        const double width = style.frame.width * scale;
+        const auto frameLine = [&](QPointF from, QPointF to) {
+            canvas.drawLine(QLineF(from, to), width, color, Qt::SquareCap);
+        };
         if (style.frame.has(FrameLine::Left))
-            painter.drawLine(rect.topLeft(), rect.bottomLeft());
+            frameLine(rect.topLeft(), rect.bottomLeft());
         if (style.frame.has(FrameLine::Right))
-            painter.drawLine(rect.topRight(), rect.bottomRight());
+            frameLine(rect.topRight(), rect.bottomRight());
         if (style.frame.has(FrameLine::Top))
-            painter.drawLine(rect.topLeft(), rect.topRight());
+            frameLine(rect.topLeft(), rect.topRight());
         if (style.frame.has(FrameLine::Bottom))
-            painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+            frameLine(rect.bottomLeft(), rect.bottomRight());
     }
-    if (style.clipped)
-        painter.setClipRect(rect, Qt::IntersectClip);
 
     const QString text = style.allowExpressions ? replacePageCountMacro(object.text, totalPages) : object.text;
     const QStringList paragraphs = splitParagraphs(text);
@@ -115,11 +116,20 @@ void PageRenderer::drawMemo(QPainter& painter, const PreparedObject& object, con
         blockTop = areaTop + (areaHeight - textHeight) / 2;
 
     // Glyphs are placed in 600-dpi units from the memo's top-left corner.
-    painter.translate(topLeft);
-    painter.scale(scale / kTextToScreen, scale / kTextToScreen);
-    painter.setPen(resolveColor(style.font.color));
+    TextBlock block;
+    block.origin = topLeft;
+    block.scale = scale / kTextToScreen;
+    if (style.clipped)
+        block.clip = rect;
+    block.color = resolveColor(style.font.color);
+    block.font = &font;
+    block.rawFont = &raw;
+    block.underline = style.font.underline;
+    block.strikeOut = style.font.strikeOut;
+    canvas.beginText(block);
     const double ascent = raw.ascent();
     static const QString space(QLatin1Char(' '));
+    QList<QPointF> positions;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const LineSpan& line = lines[i];
         const QString& paragraph = paragraphs.at(line.paragraph).isEmpty() ? space : paragraphs.at(line.paragraph);
@@ -144,28 +154,20 @@ void PageRenderer::drawMemo(QPainter& painter, const PreparedObject& object, con
                 spaceStretch600 = free * kTextToScreen / static_cast<double>(spaces);
         }
 
-        const QList<quint32> glyphs = raw.glyphIndexesForString(chars.toString());
-        QList<QPointF> positions;
-        positions.reserve(glyphs.size());
+        positions.clear();
+        positions.reserve(chars.size());
         double pen600 = x * kTextToScreen;
         const double charSpacing600 = style.charSpacing * kTextToScreen;
-        for (qsizetype k = 0; k < chars.size() && k < glyphs.size(); ++k) {
+        for (const QChar ch : chars) {
             positions.append(QPointF(pen600, y * kTextToScreen + ascent));
-            pen600 += font.advance(chars.at(k).unicode()) + charSpacing600;
-            if (chars.at(k) == QLatin1Char(' '))
+            pen600 += font.advance(ch.unicode()) + charSpacing600;
+            if (ch == QLatin1Char(' '))
                 pen600 += spaceStretch600;
         }
-        if (positions.isEmpty())
-            continue;
-        QGlyphRun run;
-        run.setRawFont(raw);
-        run.setGlyphIndexes(glyphs.mid(0, positions.size()));
-        run.setPositions(positions);
-        run.setUnderline(style.font.underline);
-        run.setStrikeOut(style.font.strikeOut);
-        painter.drawGlyphRun(QPointF(0, 0), run);
+        if (!positions.isEmpty())
+            canvas.drawTextLine(chars, positions);
     }
-    painter.restore();
+    canvas.endText();
 }
 
 } // namespace qir::report

@@ -9,11 +9,13 @@
 
 class QPainter;
 
-// Draws prepared pages onto any QPainter (images, PDF, the preview, a
-// printer). Text is laid out at 600 dpi exactly as it was measured and
-// scaled to the target, so every target breaks lines at the same places.
+// Draws prepared pages onto any QPainter (images, the preview, a printer) or
+// any other page canvas (PDF). Text is laid out at 600 dpi exactly as it was
+// measured and scaled to the target, so every target breaks lines at the
+// same places.
 namespace qir::report {
 
+class PageCanvas;
 class TbndPreviewPages;
 class TextMeasurer;
 struct PreparedObject;
@@ -30,11 +32,14 @@ public:
     // page-count macro reads the store's page count at this moment.
     void drawPage(QPainter& painter, const TbndPreviewPages& pages, int index, QPointF origin,
                   double scale, bool paintPaper = true);
+    // The same onto `canvas`, whose units the origin and scale are in.
+    void drawPage(PageCanvas& canvas, const TbndPreviewPages& pages, int index, QPointF origin,
+                  double scale, bool paintPaper = true);
 
 private:
-    void drawMemo(QPainter& painter, const PreparedObject& object, const MemoTextStyle& style,
+    void drawMemo(PageCanvas& canvas, const PreparedObject& object, const MemoTextStyle& style,
                   QPointF topLeft, double scale, int totalPages);
-    void drawLine(QPainter& painter, const PreparedObject& object, QPointF topLeft, double scale);
+    void drawLine(PageCanvas& canvas, const PreparedObject& object, QPointF topLeft, double scale);
     const QRawFont& rawFont(const MeasuredFont& measured, const TbndFont& font);
 
     TextMeasurer& measurer_;

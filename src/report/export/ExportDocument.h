@@ -13,6 +13,7 @@ class QPainter;
 
 namespace qir::report {
 class TextMeasurer;
+class PageCanvas;
 }
 
 // What every export filter reads: a finished report as pages of positioned
@@ -126,13 +127,23 @@ public:
     // of `painter`), text laid out at 600 dpi and scaled. The default draws
     // page(index)'s objects; an engine may draw its own snapshots instead.
     virtual void render(int index, QPainter& painter, const QRectF& target) const;
+    // The same onto `canvas` in page pixels (96 dpi, the paper's top-left
+    // corner at 0, 0), without the paper.
+    virtual void renderTo(int index, report::PageCanvas& canvas) const;
+
+protected:
+    // The engine's measurer for documents that lay out or draw their own
+    // memos: made on first use and shared by copies, as it only ever adds fonts.
+    report::TextMeasurer& measurer() const;
+
+private:
+    mutable std::shared_ptr<report::TextMeasurer> measurer_;
 };
 
 // A document held whole in memory. Memos added without lines are laid out
 // with the engine's breaker and measurer, as the engine would have.
 class MemoryExportDocument : public ExportDocument {
 public:
-
     int pageCount() const override { return static_cast<int>(pages_.size()); }
     ExportPage page(int index) const override { return pages_.at(static_cast<std::size_t>(index)); }
     DocumentInfo info() const override { return info_; }
@@ -144,8 +155,6 @@ public:
 
 private:
     std::vector<ExportPage> pages_;
-    // Made on first use and shared by copies: it only ever adds fonts.
-    std::shared_ptr<report::TextMeasurer> measurer_;
     DocumentInfo info_;
 };
 

@@ -137,4 +137,8 @@ void PreparedReportDocument::render(int index, QPainter& painter, const QRectF& 
     renderer_->drawPage(painter, report_.previewPages(), index, target.topLeft(), scale, false);
 }
 
+void PreparedReportDocument::renderTo(int index, report::PageCanvas& canvas) const {
+    renderer_->drawPage(canvas, report_.previewPages(), index, QPointF(0, 0), 1.0, false);
+}
+
 } // namespace qir::exports

@@ -30,6 +30,7 @@ public:
     // Title: the report's name; author: its Author option; creator: ours.
     DocumentInfo info() const override;
     void render(int index, QPainter& painter, const QRectF& target) const override;
+    void renderTo(int index, report::PageCanvas& canvas) const override;
 
 private:
     report::TbndReport& report_;

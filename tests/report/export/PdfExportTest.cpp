@@ -4,10 +4,14 @@
 
 #include "report/export/PdfExportFilter.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
 
 using namespace qir::exports;
 using namespace qir::exports::testing;
@@ -70,6 +74,102 @@ TEST_F(PdfExportTest, PageRangeAndViewerPreferences) {
     QFile f(path("range.pdf"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("/ViewerPreferences << /FitWindow true >>"));
+}
+
+TEST_F(PdfExportTest, AStrictReaderAcceptsTheFileAndTheFontsAreSubsets) {
+    const MemoryExportDocument doc = logReportDocument(sampleEntries(40));
+    PdfExportFilter filter;
+    filter.settings().set("Background", true);
+    ASSERT_TRUE(filter.exportDocument(doc, path("log.pdf")));
+
+    const ToolResult check = runTool("qpdf", {"--check", path("log.pdf")});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
+    EXPECT_TRUE(check.out.contains("No syntax or stream encoding errors")) << check.out.toStdString();
+
+    // Name, type, encoding, then emb sub uni: every font embedded as a
+    // subset ("ABCDEF+" before its name) with a Unicode map.
+    const ToolResult fonts = runTool("pdffonts", {path("log.pdf")});
+    const QStringList fontLines = fonts.out.split('\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_GE(fontLines.size(), 2) << fonts.out.toStdString();
+    const QRegularExpression subset(R"(^[A-Z]{6}\+\S+\s.*\syes\s+yes\s+yes\s+\d+\s+\d+\s*$)");
+    for (const QString& line : fontLines)
+        EXPECT_TRUE(subset.match(line).hasMatch()) << line.toStdString();
+    // Three whole faces of the report's font alone weigh over a megabyte.
+    EXPECT_LT(QFileInfo(path("log.pdf")).size(), 300 * 1024);
+}
+
+// Where a reader puts the words of a line: pdftotext's word boxes, in points.
+struct WordBox {
+    QString word;
+    double xMin = 0;
+    double xMax = 0;
+    double yMax = 0;
+};
+
+std::vector<WordBox> wordBoxes(const QString& pdf) {
+    const ToolResult r = runTool("pdftotext", {"-bbox", pdf, "-"});
+    const QRegularExpression word(
+        R"rx(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)rx");
+    std::vector<WordBox> boxes;
+    for (auto it = word.globalMatch(r.out); it.hasNext();) {
+        const auto m = it.next();
+        boxes.push_back({m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                         m.captured(3).toDouble()});
+    }
+    return boxes;
+}
+
+// Glyphs stand at the advances the text was laid out with: a right-aligned
+// line ends at the text area's right edge, a justified line fills the area
+// from edge to edge, every glyph's offset carried through the whole line.
+TEST_F(PdfExportTest, AlignedLinesReachTheEdgesOfTheTextArea) {
+    const QString words = QStringLiteral(
+        "Alteração concluída no cadastro de contribuintes pelo usuário responsável "
+        "após conferência dos lançamentos do exercício anterior");
+    ExportPage page;
+    // 100 px from the left, 300 px wide, 2 px gaps: text from 76.5 pt to 298.5 pt.
+    for (const auto& [align, top] : {std::pair(HorizontalAlignment::Right, 100.0),
+                                     std::pair(HorizontalAlignment::Block, 300.0)}) {
+        ExportObject memo;
+        memo.rect = QRectF(100, top, 300, 150);
+        memo.text = words;
+        memo.font.family = QStringLiteral("Arial");
+        memo.font.pointSize = 9;
+        memo.hAlign = align;
+        page.objects.push_back(memo);
+    }
+    MemoryExportDocument doc;
+    doc.addPage(page);
+    PdfExportFilter filter;
+    ASSERT_TRUE(filter.exportDocument(doc, path("aligned.pdf")));
+
+    const std::vector<WordBox> boxes = wordBoxes(path("aligned.pdf"));
+    ASSERT_FALSE(boxes.empty());
+    // Lines by baseline; the right-aligned memo lies above 225 pt (300 px).
+    std::map<std::pair<bool, long>, std::vector<WordBox>> lines;
+    for (const WordBox& box : boxes)
+        lines[{box.yMax > 225, std::lround(box.yMax * 10)}].push_back(box);
+    int rightLines = 0;
+    int justifiedLines = 0;
+    for (auto it = lines.begin(); it != lines.end(); ++it) {
+        const auto& [key, line] = *it;
+        const bool justified = key.first;
+        const auto next = std::next(it);
+        const bool lastOfMemo = next == lines.end() || next->first.first != justified;
+        if (!justified) {
+            ++rightLines;
+            EXPECT_NEAR(line.back().xMax, 298.5, 0.05) << line.back().word.toStdString();
+        } else if (!lastOfMemo) {
+            ++justifiedLines;
+            EXPECT_NEAR(line.front().xMin, 76.5, 0.05) << line.front().word.toStdString();
+            EXPECT_NEAR(line.back().xMax, 298.5, 0.05) << line.back().word.toStdString();
+        } else {
+            EXPECT_NEAR(line.front().xMin, 76.5, 0.05);
+            EXPECT_LT(line.back().xMax, 298.5);
+        }
+    }
+    EXPECT_GE(rightLines, 3);
+    EXPECT_GE(justifiedLines, 2);
 }
 
 } // namespace
