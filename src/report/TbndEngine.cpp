@@ -402,10 +402,7 @@ void TbndEngine::endPage() {
         const SavedState saved = fillBand(*footer);
         const bool skip = (firstPage_ && !footer->printOnFirstPage) || (lastPage_ && !footer->printOnLastPage);
         if (!skip && footer->visible && !report_.previewPages().currentPageHasBand(footer->name)) {
-            std::vector<TbndView*> objects;
-            for (const auto& o : footer->objects)
-                objects.push_back(o.get());
-            PreparedBand prepared = snapshot(*footer, footer->height, objects);
+            PreparedBand prepared = snapshot(*footer, footer->height, asTheyStand(*footer));
             prepared.top = curY_;
             report_.previewPages().addBand(std::move(prepared));
         }

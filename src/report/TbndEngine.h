@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/MemoData.h"
+#include "report/PlacedObject.h"
 #include "report/TemplateBands.h"
 
 #include <QDate>
@@ -15,6 +16,7 @@ namespace qir::report {
 class TbndReport;
 class TbndDBDataset;
 struct PreparedBand;
+struct PendingObject;
 
 class TbndEngine : public MemoContext {
 public:
@@ -74,11 +76,15 @@ private:
     // Steps of showing a band: fill (before-print, data, stretching), output
     // (a snapshot at CurY), restore (bounds and template texts).
     SavedState fillBand(TbndBand& band);
-    void outputBand(TbndBand& band, bool fromPageStart);
+    void outputBand(const TbndBand& band, bool fromPageStart);
     void restoreBand(TbndBand& band, const SavedState& saved, double designHeight);
-    void splitOutput(TbndBand& band);
-    PreparedBand snapshot(const TbndBand& band, double height,
-                          const std::vector<TbndView*>& objects);
+    static std::vector<PlacedObject> asTheyStand(const TbndBand& band);
+    PreparedBand snapshot(const TbndBand& band, double height, const std::vector<PlacedObject>& objects);
+
+    // Split output (EngineSplit.cpp)
+    void splitOutput(const TbndBand& band);
+    bool outputPart(const TbndBand& band, std::vector<PendingObject>& pending, double partBottom, double dataRoom);
+    void outputRestWhole(const TbndBand& band, const std::vector<PendingObject>& pending);
     void appendBand(PreparedBand prepared, bool fromPageStart);
 
     TbndReport& report_;
