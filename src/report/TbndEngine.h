@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/BandAnalysis.h"
 #include "report/MemoData.h"
 #include "report/PlacedObject.h"
 #include "report/TemplateBands.h"
@@ -34,32 +35,27 @@ public:
     const RegionalSettings& regional() const override;
     void addError(const QString& text) override;
 
-    double freeSpace() const;
-    double headerHeight() const;
-    double footerHeight() const;
-
 private:
-    // The bands connected to one master data band.
-    struct MasterLinks {
-        TbndMasterData* band = nullptr;
-        TbndBand* header = nullptr;
-        TbndBand* footer = nullptr;
-        std::vector<TbndGroupHeader*> groups; // outermost first
-        std::vector<TbndGroupFooter*> groupFooters; // per group, may be null
+    // One master data band's run over its dataset: the values of its group
+    // conditions on the current row and its row counters.
+    struct MasterRun {
+        const MasterBands& bands;
         std::vector<QVariant> groupValues;
         int lineN = 1;
         int lineThrough = 1;
     };
 
     // Band structure
-    bool analyse(TbndReportPage& page);
-    void runReportPages();
-    void runPage(TbndReportPage& page);
-    void runDataBands(MasterLinks& master);
-    void initGroups(MasterLinks& master, std::size_t from);
-    void checkGroups(MasterLinks& master);
-    void endGroups(MasterLinks& master, std::size_t from);
+    void runReportPages(const BandAnalysis& analysis);
+    void runPage(const PageBands& bands);
+    void runDataBands(const MasterBands& master);
+    void initGroups(MasterRun& master, std::size_t from);
+    void checkGroups(MasterRun& master);
+    void endGroups(MasterRun& master, std::size_t from);
     QVariant groupValue(TbndGroupHeader& group);
+
+    double freeSpace() const;
+    double footerHeight() const;
 
     // Pages
     void beginPreparedPage();
@@ -88,8 +84,7 @@ private:
     void appendBand(PreparedBand prepared, bool fromPageStart);
 
     TbndReport& report_;
-    TbndReportPage* page_ = nullptr;
-    std::vector<MasterLinks> masters_;
+    const PageBands* page_ = nullptr; // the template page being run
     std::vector<TbndBand*> headerList_;
     double pageHeight_ = 0;
     double pageWidth_ = 0;
