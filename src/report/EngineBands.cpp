@@ -82,12 +82,10 @@ TbndEngine::SavedState TbndEngine::fillBand(TbndBand& band) {
     if (report_.onBeforePrint)
         report_.onBeforePrint(band);
     for (const auto& object : band.objects) {
-        saved.push_back({object->left, object->top, object->width, object->height});
+        saved.push_back({object->left, object->top, object->width, object->height, std::nullopt});
         TbndMemoView* memo = asMemo(object.get());
-        if (memo && !memo->isDataFieldMemo()) {
-            memo->savedMemo = memo->memo;
-            memo->hasSavedMemo = true;
-        }
+        if (memo && !memo->isDataFieldMemo())
+            saved.back().memoText = memo->memo;
         if (!band.visible)
             continue;
         if (report_.onBeforePrint)
@@ -156,10 +154,8 @@ void TbndEngine::restoreBand(TbndBand& band, const SavedState& saved, double des
         object.top = saved[i].top;
         object.width = saved[i].width;
         object.height = saved[i].height;
-        if (TbndMemoView* memo = asMemo(&object); memo && memo->hasSavedMemo) {
-            memo->memo = memo->savedMemo;
-            memo->hasSavedMemo = false;
-        }
+        if (TbndMemoView* memo = asMemo(&object); memo && saved[i].memoText)
+            memo->memo = *saved[i].memoText;
     }
     band.height = designHeight;
 }

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QTime>
 
+#include <optional>
 #include <vector>
 
 // One run of a report template into its prepared pages. Created by
@@ -65,10 +66,12 @@ private:
 
     // Bands (EngineBands.cpp)
     void showBand(TbndBand* band, bool fromPageStart = false, int lineN = 0);
-    struct SavedBounds {
+    // What filling changes in an object of the template, to be put back.
+    struct SavedObject {
         double left, top, width, height;
+        std::optional<QStringList> memoText; // a memo's own text (not a field's)
     };
-    using SavedState = std::vector<SavedBounds>;
+    using SavedState = std::vector<SavedObject>;
     // Steps of showing a band: fill (before-print, data, stretching), output
     // (a snapshot at CurY), restore (bounds and template texts).
     SavedState fillBand(TbndBand& band);

@@ -123,8 +123,6 @@ public:
 
     // Run-time state, not part of the template.
     QVariant value;            // last value fetched or computed
-    QStringList savedMemo;     // template text while the memo is output
-    bool hasSavedMemo = false;
     QString lastPrintedText;   // suppress-repeated-values memory
 };
 
