@@ -82,7 +82,7 @@ bool TbndEngine::outputPart(const TbndBand& band, std::vector<PendingObject>& pe
     std::vector<PlacedObject> placed;
     double partHeight = 0;
     for (const auto& [object, part] : taken) {
-        placed.push_back(placedPart(*object, part));
+        placed.push_back(object->placedWith(part));
         partHeight = std::max(partHeight, placed.back().bottom());
     }
     report_.previewPages().addBand(snapshot(band, partHeight, placed));

@@ -100,8 +100,8 @@ PlacedObject PendingObject::placedWithRest() const {
     return placedAt(*this, height, ownText);
 }
 
-PlacedObject placedPart(const PendingObject& object, const ObjectPart& part) {
-    return placedAt(object, object.height, object.splitsText ? memoTextOf(part.lines) : object.ownText);
+PlacedObject PendingObject::placedWith(const ObjectPart& part) const {
+    return placedAt(*this, height, splitsText ? memoTextOf(part.lines) : ownText);
 }
 
 } // namespace qir::report

@@ -79,12 +79,12 @@ private:
     void restoreBand(TbndBand& band, const SavedState& saved, double designHeight);
     static std::vector<PlacedObject> asTheyStand(const TbndBand& band);
     PreparedBand snapshot(const TbndBand& band, double height, const std::vector<PlacedObject>& objects);
+    void appendBand(PreparedBand prepared, bool fromPageStart);
 
     // Split output (EngineSplit.cpp)
     void splitOutput(const TbndBand& band);
     bool outputPart(const TbndBand& band, std::vector<PendingObject>& pending, double partBottom, double dataRoom);
     void outputRestWhole(const TbndBand& band, const std::vector<PendingObject>& pending);
-    void appendBand(PreparedBand prepared, bool fromPageStart);
 
     TbndReport& report_;
     const PageBands* page_ = nullptr; // the template page being run
