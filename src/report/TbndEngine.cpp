@@ -73,110 +73,11 @@ void TbndEngine::addError(const QString& text) {
 }
 
 double TbndEngine::footerHeight() const {
-    TbndBand* footer = page_ ? page_->bandOfKind(BandKind::PageFooter) : nullptr;
-    return footer ? footer->height : 0;
-}
-
-double TbndEngine::headerHeight() const {
-    TbndBand* header = page_ ? page_->bandOfKind(BandKind::PageHeader) : nullptr;
-    return header ? header->height : 0;
+    return page_ && page_->pageFooter ? page_->pageFooter->height : 0;
 }
 
 double TbndEngine::freeSpace() const {
     return pageHeight_ - footerHeight() - curY_;
-}
-
-// Data bands, their headers, footers and group bands are related by their
-// design Top. Page header and footer are found by kind.
-bool TbndEngine::analyse(TbndReportPage& page) {
-    std::vector<TbndBand*> ordered;
-    for (const auto& band : page.bands) {
-        if (band->kind() != BandKind::PageHeader && band->kind() != BandKind::PageFooter)
-            ordered.push_back(band.get());
-    }
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const TbndBand* a, const TbndBand* b) { return a->top < b->top; });
-
-    masters_.clear();
-    bool ok = true;
-    const auto fail = [&](const char* text, const TbndBand* band) {
-        report_.addError(QLatin1String(text) + QLatin1Char(' ') + band->name);
-        ok = false;
-    };
-    std::vector<TbndGroupHeader*> chain; // group headers waiting for their data band
-    TbndBand* pendingHeader = nullptr;
-    // Group headers already connected, innermost last, with their footers.
-    struct OpenGroup {
-        TbndGroupHeader* header;
-        std::size_t master;
-        bool hasFooter;
-    };
-    std::vector<OpenGroup> open;
-    TbndBand* previous = nullptr;
-
-    for (TbndBand* band : ordered) {
-        switch (band->kind()) {
-        case BandKind::GroupHeader:
-            if (pendingHeader) {
-                fail("Unconnected header/footer", pendingHeader);
-                pendingHeader = nullptr;
-            }
-            chain.push_back(static_cast<TbndGroupHeader*>(band));
-            break;
-        case BandKind::Header:
-            if (pendingHeader)
-                fail("Unconnected header/footer", pendingHeader);
-            pendingHeader = band;
-            break;
-        case BandKind::MasterData: {
-            MasterLinks links;
-            links.band = static_cast<TbndMasterData*>(band);
-            links.header = pendingHeader;
-            pendingHeader = nullptr;
-            links.groups = chain;
-            links.groupFooters.assign(chain.size(), nullptr);
-            links.groupValues.assign(chain.size(), QVariant());
-            masters_.push_back(std::move(links));
-            for (auto* g : chain)
-                open.push_back({g, masters_.size() - 1, false});
-            chain.clear();
-            break;
-        }
-        case BandKind::Footer:
-            if (previous && previous->kind() == BandKind::MasterData && !masters_.empty() &&
-                masters_.back().band == previous) {
-                masters_.back().footer = band;
-            } else {
-                fail("Unconnected header/footer", band);
-            }
-            break;
-        case BandKind::GroupFooter: {
-            if (!chain.empty()) {
-                // Between a group header and its data band.
-                fail("Incorrect band position:", band);
-                break;
-            }
-            auto it = std::find_if(open.rbegin(), open.rend(), [](const OpenGroup& g) { return !g.hasFooter; });
-            if (it == open.rend()) {
-                fail("No group header for", band);
-                break;
-            }
-            it->hasFooter = true;
-            MasterLinks& m = masters_[it->master];
-            const auto pos = std::find(m.groups.begin(), m.groups.end(), it->header) - m.groups.begin();
-            m.groupFooters[static_cast<std::size_t>(pos)] = static_cast<TbndGroupFooter*>(band);
-            break;
-        }
-        default:
-            break;
-        }
-        previous = band;
-    }
-    for (auto* g : chain)
-        fail("No data band for the group", g);
-    if (pendingHeader)
-        fail("Unconnected header/footer", pendingHeader);
-    return ok;
 }
 
 bool TbndEngine::run() {
@@ -185,11 +86,9 @@ bool TbndEngine::run() {
     startTime_ = now.time();
     totalPages_ = 0;
 
-    for (TbndReportPage* page : report_.reportPages()) {
-        page_ = page;
-        analyse(*page);
-    }
-    page_ = nullptr;
+    const BandAnalysis analysis = analyseBands(report_.reportPages());
+    for (const QString& error : analysis.errors)
+        report_.addError(error);
     if (!report_.errors().isEmpty())
         return false;
 
@@ -224,34 +123,32 @@ bool TbndEngine::run() {
     TbndPreviewPages& pages = report_.previewPages();
     finalPass_ = !report_.engineOptions.doublePass;
     const int passStart = pages.count();
-    runReportPages();
+    runReportPages(analysis);
     if (report_.engineOptions.doublePass && !report_.terminated()) {
         totalPages_ = pages.count() - passStart;
         pages.truncate(passStart);
         finalPass_ = true;
-        runReportPages();
+        runReportPages(analysis);
     }
     return true;
 }
 
-void TbndEngine::runReportPages() {
-    const auto pages = report_.reportPages();
-    for (std::size_t i = 0; i < pages.size() && !report_.terminated(); ++i) {
-        TbndReportPage* page = pages[i];
-        if (!page->visible)
+void TbndEngine::runReportPages(const BandAnalysis& analysis) {
+    for (std::size_t i = 0; i < analysis.pages.size() && !report_.terminated(); ++i) {
+        const PageBands& page = analysis.pages[i];
+        if (!page.page->visible)
             continue;
         pageIndex_ = static_cast<int>(i);
-        page_ = page;
-        analyse(*page);
-        for (int copy = 0; copy < std::max(page->pageCount, 1) && !report_.terminated(); ++copy)
-            runPage(*page);
+        page_ = &page;
+        for (int copy = 0; copy < std::max(page.page->pageCount, 1) && !report_.terminated(); ++copy)
+            runPage(page);
     }
 }
 
-void TbndEngine::runPage(TbndReportPage& page) {
+void TbndEngine::runPage(const PageBands& page) {
     if (!report_.engineOptions.printIfEmpty) {
         bool anyRow = false;
-        for (MasterLinks& m : masters_) {
+        for (const MasterBands& m : page.masters) {
             if (TbndDBDataset* ds = dataSet(m.band->dataSet)) {
                 ds->first();
                 anyRow = anyRow || !ds->eof();
@@ -261,16 +158,16 @@ void TbndEngine::runPage(TbndReportPage& page) {
             return;
     }
     headerList_.clear();
-    if (TbndBand* header = page.bandOfKind(BandKind::PageHeader))
-        headerList_.push_back(header);
-    pageHeight_ = page.dataAreaHeight();
-    pageWidth_ = page.dataAreaWidth();
+    if (page.pageHeader)
+        headerList_.push_back(page.pageHeader);
+    pageHeight_ = page.page->dataAreaHeight();
+    pageWidth_ = page.page->dataAreaWidth();
     curY_ = 0;
     firstPage_ = true;
     lastPage_ = false;
     beginPreparedPage();
 
-    for (MasterLinks& m : masters_) {
+    for (const MasterBands& m : page.masters) {
         if (report_.terminated())
             break;
         runDataBands(m);
@@ -282,14 +179,13 @@ void TbndEngine::runPage(TbndReportPage& page) {
     pageFinished();
 }
 
-void TbndEngine::runDataBands(MasterLinks& m) {
-    TbndDBDataset* ds = dataSet(m.band->dataSet);
+void TbndEngine::runDataBands(const MasterBands& bands) {
+    TbndDBDataset* ds = dataSet(bands.band->dataSet);
     if (!ds)
         return;
     ds->first();
-    m.lineN = 1;
-    m.lineThrough = 1;
-    for (const auto& object : m.band->objects) {
+    MasterRun m{bands, std::vector<QVariant>(bands.groups.size()), 1, 1};
+    for (const auto& object : bands.band->objects) {
         if (auto* memo = dynamic_cast<TbndMemoView*>(object.get()))
             memo->lastPrintedText.clear();
     }
@@ -297,8 +193,8 @@ void TbndEngine::runDataBands(MasterLinks& m) {
     bool firstRow = true;
     while (!ds->eof() && !report_.terminated()) {
         if (firstRow) {
-            if (m.header)
-                showBand(m.header);
+            if (bands.header)
+                showBand(bands.header);
             initGroups(m, 0);
             firstRow = false;
         } else {
@@ -306,18 +202,18 @@ void TbndEngine::runDataBands(MasterLinks& m) {
         }
         curLine_ = m.lineN;
         curLineThrough_ = m.lineThrough;
-        showBand(m.band, false, m.lineN);
+        showBand(bands.band, false, m.lineN);
         ++m.lineN;
         ++m.lineThrough;
         shown = true;
         ds->next();
-        if (m.band->rowCount != 0 && m.band->rowCount < m.lineN)
+        if (bands.band->rowCount != 0 && bands.band->rowCount < m.lineN)
             break;
     }
     if (shown) {
         endGroups(m, 0);
-        if (m.footer)
-            showBand(m.footer);
+        if (bands.footer)
+            showBand(bands.footer);
     }
 }
 
@@ -325,9 +221,9 @@ QVariant TbndEngine::groupValue(TbndGroupHeader& group) {
     return expressionValue(group.condition, group.name, *this);
 }
 
-void TbndEngine::initGroups(MasterLinks& m, std::size_t from) {
-    for (std::size_t k = from; k < m.groups.size(); ++k) {
-        TbndGroupHeader* g = m.groups[k];
+void TbndEngine::initGroups(MasterRun& m, std::size_t from) {
+    for (std::size_t k = from; k < m.bands.groups.size(); ++k) {
+        TbndGroupHeader* g = m.bands.groups[k];
         m.groupValues[k] = groupValue(*g);
         showBand(g, false, m.lineN);
         if (g->reprintOnNewPage)
@@ -335,10 +231,10 @@ void TbndEngine::initGroups(MasterLinks& m, std::size_t from) {
     }
 }
 
-void TbndEngine::checkGroups(MasterLinks& m) {
-    TbndDBDataset* ds = dataSet(m.band->dataSet);
-    for (std::size_t k = 0; k < m.groups.size(); ++k) {
-        if (sameValue(groupValue(*m.groups[k]), m.groupValues[k]))
+void TbndEngine::checkGroups(MasterRun& m) {
+    TbndDBDataset* ds = dataSet(m.bands.band->dataSet);
+    for (std::size_t k = 0; k < m.bands.groups.size(); ++k) {
+        if (sameValue(groupValue(*m.bands.groups[k]), m.groupValues[k]))
             continue;
         // The footers print on the last row of the ending group, the headers
         // on the first row of the new one.
@@ -357,12 +253,12 @@ void TbndEngine::checkGroups(MasterLinks& m) {
     }
 }
 
-void TbndEngine::endGroups(MasterLinks& m, std::size_t from) {
-    for (std::size_t k = m.groups.size(); k-- > from;) {
-        TbndGroupFooter* footer = m.groupFooters[k];
+void TbndEngine::endGroups(MasterRun& m, std::size_t from) {
+    for (std::size_t k = m.bands.groups.size(); k-- > from;) {
+        TbndGroupFooter* footer = m.bands.groupFooters[k];
         if (footer && !(footer->hideIfSingleDataRecord && m.lineN < 3))
             showBand(footer);
-        auto it = std::find(headerList_.begin(), headerList_.end(), m.groups[k]);
+        auto it = std::find(headerList_.begin(), headerList_.end(), m.bands.groups[k]);
         if (it != headerList_.end())
             headerList_.erase(it);
     }
@@ -371,10 +267,11 @@ void TbndEngine::endGroups(MasterLinks& m, std::size_t from) {
 void TbndEngine::beginPreparedPage() {
     PreparedPage settings;
     settings.sourcePage = pageIndex_;
-    settings.paperWidth = page_->orientation == Orientation::Portrait ? page_->paperWidth : page_->paperHeight;
-    settings.paperHeight = page_->orientation == Orientation::Portrait ? page_->paperHeight : page_->paperWidth;
-    settings.leftMargin = page_->leftMargin;
-    settings.topMargin = page_->topMargin;
+    const TbndReportPage& page = *page_->page;
+    settings.paperWidth = page.orientation == Orientation::Portrait ? page.paperWidth : page.paperHeight;
+    settings.paperHeight = page.orientation == Orientation::Portrait ? page.paperHeight : page.paperWidth;
+    settings.leftMargin = page.leftMargin;
+    settings.topMargin = page.topMargin;
     report_.previewPages().addPage(settings);
     curY_ = 0;
     // Copied: showing a band may change the list.
@@ -396,16 +293,13 @@ void TbndEngine::newPage() {
 }
 
 void TbndEngine::endPage() {
-    if (auto* footer = static_cast<TbndPageFooter*>(page_->bandOfKind(BandKind::PageFooter))) {
+    if (TbndPageFooter* footer = page_->pageFooter) {
         const double designHeight = footer->height;
         curY_ = pageHeight_ - designHeight;
         const SavedState saved = fillBand(*footer);
         const bool skip = (firstPage_ && !footer->printOnFirstPage) || (lastPage_ && !footer->printOnLastPage);
         if (!skip && footer->visible && !report_.previewPages().currentPageHasBand(footer->name)) {
-            std::vector<TbndView*> objects;
-            for (const auto& o : footer->objects)
-                objects.push_back(o.get());
-            PreparedBand prepared = snapshot(*footer, footer->height, objects);
+            PreparedBand prepared = snapshot(*footer, footer->height, asTheyStand(*footer));
             prepared.top = curY_;
             report_.previewPages().addBand(std::move(prepared));
         }

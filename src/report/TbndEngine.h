@@ -1,11 +1,14 @@
 #pragma once
 
+#include "report/BandAnalysis.h"
 #include "report/MemoData.h"
+#include "report/PlacedObject.h"
 #include "report/TemplateBands.h"
 
 #include <QDate>
 #include <QTime>
 
+#include <optional>
 #include <vector>
 
 // One run of a report template into its prepared pages. Created by
@@ -15,6 +18,7 @@ namespace qir::report {
 class TbndReport;
 class TbndDBDataset;
 struct PreparedBand;
+struct PendingObject;
 
 class TbndEngine : public MemoContext {
 public:
@@ -32,32 +36,27 @@ public:
     const RegionalSettings& regional() const override;
     void addError(const QString& text) override;
 
-    double freeSpace() const;
-    double headerHeight() const;
-    double footerHeight() const;
-
 private:
-    // The bands connected to one master data band.
-    struct MasterLinks {
-        TbndMasterData* band = nullptr;
-        TbndBand* header = nullptr;
-        TbndBand* footer = nullptr;
-        std::vector<TbndGroupHeader*> groups; // outermost first
-        std::vector<TbndGroupFooter*> groupFooters; // per group, may be null
+    // One master data band's run over its dataset: the values of its group
+    // conditions on the current row and its row counters.
+    struct MasterRun {
+        const MasterBands& bands;
         std::vector<QVariant> groupValues;
         int lineN = 1;
         int lineThrough = 1;
     };
 
     // Band structure
-    bool analyse(TbndReportPage& page);
-    void runReportPages();
-    void runPage(TbndReportPage& page);
-    void runDataBands(MasterLinks& master);
-    void initGroups(MasterLinks& master, std::size_t from);
-    void checkGroups(MasterLinks& master);
-    void endGroups(MasterLinks& master, std::size_t from);
+    void runReportPages(const BandAnalysis& analysis);
+    void runPage(const PageBands& bands);
+    void runDataBands(const MasterBands& master);
+    void initGroups(MasterRun& master, std::size_t from);
+    void checkGroups(MasterRun& master);
+    void endGroups(MasterRun& master, std::size_t from);
     QVariant groupValue(TbndGroupHeader& group);
+
+    double freeSpace() const;
+    double footerHeight() const;
 
     // Pages
     void beginPreparedPage();
@@ -67,23 +66,28 @@ private:
 
     // Bands (EngineBands.cpp)
     void showBand(TbndBand* band, bool fromPageStart = false, int lineN = 0);
-    struct SavedBounds {
+    // What filling changes in an object of the template, to be put back.
+    struct SavedObject {
         double left, top, width, height;
+        std::optional<QStringList> memoText; // a memo's own text (not a field's)
     };
-    using SavedState = std::vector<SavedBounds>;
+    using SavedState = std::vector<SavedObject>;
     // Steps of showing a band: fill (before-print, data, stretching), output
     // (a snapshot at CurY), restore (bounds and template texts).
     SavedState fillBand(TbndBand& band);
-    void outputBand(TbndBand& band, bool fromPageStart);
+    void outputBand(const TbndBand& band, bool fromPageStart);
     void restoreBand(TbndBand& band, const SavedState& saved, double designHeight);
-    void splitOutput(TbndBand& band);
-    PreparedBand snapshot(const TbndBand& band, double height,
-                          const std::vector<TbndView*>& objects);
+    static std::vector<PlacedObject> asTheyStand(const TbndBand& band);
+    PreparedBand snapshot(const TbndBand& band, double height, const std::vector<PlacedObject>& objects);
     void appendBand(PreparedBand prepared, bool fromPageStart);
 
+    // Split output (EngineSplit.cpp)
+    void splitOutput(const TbndBand& band);
+    bool outputPart(const TbndBand& band, std::vector<PendingObject>& pending, double partBottom, double dataRoom);
+    void outputRestWhole(const TbndBand& band, const std::vector<PendingObject>& pending);
+
     TbndReport& report_;
-    TbndReportPage* page_ = nullptr;
-    std::vector<MasterLinks> masters_;
+    const PageBands* page_ = nullptr; // the template page being run
     std::vector<TbndBand*> headerList_;
     double pageHeight_ = 0;
     double pageWidth_ = 0;

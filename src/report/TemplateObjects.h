@@ -1,7 +1,5 @@
 #pragma once
 
-#include "report/RemainingText.h"
-
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -125,10 +123,6 @@ public:
 
     // Run-time state, not part of the template.
     QVariant value;            // last value fetched or computed
-    QStringList savedMemo;     // template text while the memo is output
-    bool hasSavedMemo = false;
-    RemainingText remainingText; // while its band is split
-    double remainingHeight = 0;
     QString lastPrintedText;   // suppress-repeated-values memory
 };
 

@@ -269,6 +269,60 @@ TEST(EngineRules, GrowingObjectsPushThoseBelowAndStretchedBandsFollow) {
     EXPECT_EQ(r.report.reportPages().at(0)->findBand(QStringLiteral("MD"))->findObject(QStringLiteral("Below"))->top, 20);
 }
 
+// A band of two long memos side by side and a short one under the first,
+// split over pages.
+QByteArray splitBandXml() {
+    QByteArray longLines;
+    QByteArray sideLines;
+    for (int i = 1; i <= 150; ++i)
+        longLines += "<line>longo " + QByteArray::number(i) + "</line>";
+    for (int i = 1; i <= 100; ++i)
+        sideLines += "<line>lado " + QByteArray::number(i) + "</line>";
+    return "<band class=\"TbndMasterData\" name=\"MD\" top=\"200\" width=\"700\" height=\"40\" dataSet=\"DBLog\" "
+           "allowSplit=\"true\" stretched=\"true\">"
+           "<object class=\"TbndMemoView\" name=\"Long\" width=\"300\" height=\"15\" stretchMode=\"smActualHeight\">" +
+           longLines +
+           "</object>"
+           "<object class=\"TbndMemoView\" name=\"Side\" left=\"400\" width=\"200\" height=\"15\" "
+           "stretchMode=\"smActualHeight\">" +
+           sideLines +
+           "</object>"
+           "<object class=\"TbndMemoView\" name=\"Below\" top=\"20\" width=\"300\" height=\"15\"><line>[DBLog.\"ID\"]</line></object>"
+           "</band>";
+}
+
+// The lines an object printed over all pages, in order.
+QStringList printedLines(const TbndPreviewPages& pages, const QString& objectName) {
+    QStringList lines;
+    for (int p = 0; p < pages.count(); ++p) {
+        for (const auto& band : pages.page(p)->bands) {
+            for (const auto& object : band.objects) {
+                if (object.name == objectName && !object.text.isEmpty())
+                    lines += object.text.split(QStringLiteral("\r\n"));
+            }
+        }
+    }
+    return lines;
+}
+
+TEST(EngineRules, ASplitBandPrintsEachLineOnceAndLeavesTheTemplateForTheNextRun) {
+    TemplateRun r(templateXml(splitBandXml()), rowsSource(numbered(2)));
+    const QByteArray before = saveTemplate(r.report);
+    ASSERT_TRUE(r.run()) << r.report.errors().join('\n').toStdString();
+    ASSERT_GT(r.report.previewPages().count(), 4);
+    QStringList longLines;
+    for (int i = 1; i <= 150; ++i)
+        longLines.append(QStringLiteral("longo %1").arg(i));
+    EXPECT_EQ(printedLines(r.report.previewPages(), QStringLiteral("Long")), longLines + longLines);
+    EXPECT_EQ(printedLines(r.report.previewPages(), QStringLiteral("Below")), (QStringList{"1", "2"}));
+    EXPECT_EQ(printedLines(r.report.previewPages(), QStringLiteral("Side")).size(), 200);
+
+    const QByteArray firstRun = layoutDumpJson(r.report.previewPages());
+    EXPECT_EQ(saveTemplate(r.report), before);
+    ASSERT_TRUE(r.run());
+    EXPECT_EQ(layoutDumpJson(r.report.previewPages()), firstRun);
+}
+
 TEST(EngineRules, BeforePrintSeesEveryBandAndObjectAndItsChangesAreUndone) {
     TemplateRun r(templateXml(kMaster), rowsSource(numbered(1)));
     QStringList seen;
