@@ -31,16 +31,24 @@ QStringList PictureFilesExportFilter::outputFileNames(const QString& fileName,
     return names;
 }
 
-QImage ImageExportFilter::renderPage(const ExportDocument& document, int pageIndex) const {
+QSize ImageExportFilter::pictureSize(const ExportDocument& document, int pageIndex) const {
     const int dpi = settings().intValue(QStringLiteral("Resolution"));
     if (dpi < 24 || dpi > 1200)
         throw Error(QStringLiteral("Invalid value \"%1\" for export setting \"Resolution\"").arg(dpi));
     const QSizeF size = document.pageSize(pageIndex) * (dpi / report::kScreenDpi);
-    QImage image(int(std::lround(size.width())), int(std::lround(size.height())), QImage::Format_RGB32);
-    if (image.isNull())
-        throw Error(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels")
-                        .arg(std::lround(size.width()))
-                        .arg(std::lround(size.height())));
+    return {int(std::lround(size.width())), int(std::lround(size.height()))};
+}
+
+void ImageExportFilter::drawPage(QImage& image, const ExportDocument& document, int pageIndex) const {
+    const QSize size = pictureSize(document, pageIndex);
+    if (image.size() != size || image.format() != QImage::Format_RGB32) {
+        image = QImage(size, QImage::Format_RGB32);
+        if (image.isNull())
+            throw Error(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels")
+                            .arg(size.width())
+                            .arg(size.height()));
+    }
+    const int dpi = settings().intValue(QStringLiteral("Resolution"));
     image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
     image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
     image.fill(Qt::white);
@@ -49,6 +57,11 @@ QImage ImageExportFilter::renderPage(const ExportDocument& document, int pageInd
     painter.setRenderHint(QPainter::TextAntialiasing);
     document.render(pageIndex, painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
     painter.end();
+}
+
+QImage ImageExportFilter::renderPage(const ExportDocument& document, int pageIndex) const {
+    QImage image;
+    drawPage(image, document, pageIndex);
     return image;
 }
 
@@ -60,14 +73,17 @@ void PictureFilesExportFilter::write(const ExportDocument& document, const std::
     // earlier run's.
     const QStringList names = outputFileNames(fileName, pages);
     AtomicFileSet files;
+    QImage canvas;
+    QByteArray bytes; // keeps its room from page to page
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const QString& name = names.at(qsizetype(i));
         // Encoded in memory first: an encoder that meets a full disk knows
         // only that its device failed, the file's own write says why.
-        QBuffer encoded;
+        QBuffer encoded(&bytes);
         encoded.open(QIODevice::WriteOnly);
-        writeImage(renderPage(document, pages[i]), encoded, name);
-        writeWhole(files.add(name), encoded.data(), name);
+        drawPage(canvas, document, pages[i]);
+        writeImage(canvas, encoded, name);
+        writeWhole(files.add(name), bytes, name);
         pageWritten();
     }
     files.commit();
@@ -87,7 +103,7 @@ void writeWithQt(const QImage& image, QIODevice& out, const QString& fileName,
 } // namespace
 
 void BmpExportFilter::writeImage(const QImage& image, QIODevice& out, const QString& fileName) {
-    writeWithQt(image.convertToFormat(QImage::Format_RGB888), out, fileName, "bmp", -1);
+    writeBmp(image, out, fileName);
 }
 
 JpegExportFilter::JpegExportFilter() {

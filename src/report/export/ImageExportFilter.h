@@ -14,6 +14,14 @@ public:
 
 protected:
     ImageExportFilter();
+
+    // Draws the page into `canvas`, which is reused when it has the
+    // picture's size already: pages exported one after the other need no
+    // new picture each.
+    void drawPage(QImage& canvas, const ExportDocument& document, int pageIndex) const;
+
+private:
+    QSize pictureSize(const ExportDocument& document, int pageIndex) const;
 };
 
 // One picture file per page: a single page is written to the chosen name;
@@ -77,5 +85,9 @@ protected:
 
 // giflib's writer, apart for tests: `image` as an 8-bit GIF on `device`.
 void writeGif(const QImage& image, QIODevice& device, const QString& fileName);
+
+// `image` as a 24-bit BMP on `device`, the bytes Qt's own writer gives, in
+// one pass over the page's RGB32 pixels.
+void writeBmp(const QImage& image, QIODevice& device, const QString& fileName);
 
 } // namespace qir::exports

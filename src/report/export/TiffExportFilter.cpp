@@ -4,6 +4,7 @@
 #include <tiffio.h>
 
 #include <memory>
+#include <vector>
 
 namespace qir::exports {
 namespace {
@@ -44,8 +45,10 @@ void TiffExportFilter::write(const ExportDocument& document, const std::vector<i
     };
     const uint16_t compression =
         TIFFIsCODECConfigured(COMPRESSION_ADOBE_DEFLATE) ? COMPRESSION_ADOBE_DEFLATE : COMPRESSION_LZW;
+    QImage image;
+    std::vector<uchar> row; // the RGB samples the codec reads, one row at a time
     for (std::size_t i = 0; i < pages.size(); ++i) {
-        const QImage image = renderPage(document, pages[i]).convertToFormat(QImage::Format_RGB888);
+        drawPage(image, document, pages[i]);
         TIFF* t = tiff.get();
         TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
         TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(image.width()));
@@ -65,9 +68,17 @@ void TiffExportFilter::write(const ExportDocument& document, const std::vector<i
         TIFFSetField(t, TIFFTAG_YRESOLUTION, float(dpi));
         TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
         TIFFSetField(t, TIFFTAG_PAGENUMBER, uint16_t(i), uint16_t(pages.size()));
+        const int width = image.width();
+        row.resize(std::size_t(width) * 3);
         for (int y = 0; y < image.height(); ++y) {
-            auto* line = const_cast<uchar*>(image.constScanLine(y));
-            if (TIFFWriteScanline(t, line, uint32_t(y), 0) < 0)
+            const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            uchar* out = row.data();
+            for (int x = 0; x < width; ++x) {
+                *out++ = uchar(qRed(in[x]));
+                *out++ = uchar(qGreen(in[x]));
+                *out++ = uchar(qBlue(in[x]));
+            }
+            if (TIFFWriteScanline(t, row.data(), uint32_t(y), 0) < 0)
                 fail();
         }
         if (!TIFFWriteDirectory(t))
