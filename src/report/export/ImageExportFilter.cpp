@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/Error.h"
+#include "report/export/GifEncoder.h"
 #include "report/ReportUnits.h"
 
 #include <QBuffer>
@@ -117,8 +118,14 @@ void JpegExportFilter::writeImage(const QImage& image, QIODevice& out, const QSt
     writeWithQt(image, out, fileName, "jpeg", quality);
 }
 
+GifExportFilter::GifExportFilter() = default;
+GifExportFilter::~GifExportFilter() = default;
+
 void GifExportFilter::writeImage(const QImage& image, QIODevice& out, const QString& fileName) {
-    writeGif(image, out, fileName);
+    if (!encoder_)
+        encoder_ = std::make_unique<GifEncoder>();
+    encoder_->encode(image, encoded_);
+    writeWhole(out, encoded_, fileName);
 }
 
 } // namespace qir::exports

@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <memory>
+
 namespace qir::exports {
 
 // Pictures of the pages, drawn at `Resolution` dots per inch (96 by default:
@@ -60,15 +62,23 @@ protected:
     void writeImage(const QImage& image, QIODevice& out, const QString& fileName) override;
 };
 
-// GIF through giflib: each page reduced to at most 256 colours.
+class GifEncoder;
+
+// GIF: each page reduced to at most 256 colours.
 class GifExportFilter : public PictureFilesExportFilter {
 public:
+    GifExportFilter();
+    ~GifExportFilter() override;
     QString shortName() const override { return QStringLiteral("gif"); }
     QString description() const override { return QStringLiteral("GIF image"); }
     QString defaultExtension() const override { return QStringLiteral(".gif"); }
 
 protected:
     void writeImage(const QImage& image, QIODevice& out, const QString& fileName) override;
+
+private:
+    std::unique_ptr<GifEncoder> encoder_; // made at the first page
+    QByteArray encoded_;
 };
 
 // TIFF through libtiff: every page in one multi-page file.
@@ -83,7 +93,8 @@ protected:
                const QString& fileName) override;
 };
 
-// giflib's writer, apart for tests: `image` as an 8-bit GIF on `device`.
+// giflib's writer, the reference the exports' own GIF encoder is held to:
+// `image` as an 8-bit GIF on `device`.
 void writeGif(const QImage& image, QIODevice& device, const QString& fileName);
 
 // `image` as a 24-bit BMP on `device`, the bytes Qt's own writer gives, in

@@ -3,6 +3,7 @@
 // reach their edge cases (row padding, many colours, noise).
 #include "LogReportSample.h"
 
+#include "report/export/GifEncoder.h"
 #include "report/export/ImageExportFilter.h"
 
 #include <QBuffer>
@@ -69,6 +70,38 @@ TEST(PictureEncodingTest, BmpHasTheBytesOfQtsWriter) {
             ASSERT_TRUE(writer.write(p.image.convertToFormat(QImage::Format_RGB888)));
         });
         const QByteArray ours = encoded([&](QIODevice& out) { writeBmp(p.image, out, "x.bmp"); });
+        ASSERT_FALSE(reference.isEmpty());
+        EXPECT_EQ(ours.size(), reference.size());
+        EXPECT_TRUE(ours == reference);
+    }
+}
+
+// Up to 256 colours keep their own palette in Qt's conversion, 257 are
+// diffused onto a colour cube: both sides of that edge, and a picture in
+// Qt's other formats.
+std::vector<Picture> gifEdges() {
+    QImage grey(64, 8, QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            grey.scanLine(y)[x] = uchar((x * 7 + y) & 0xff);
+    return {{"256 colours", noise(97, 61, 256, 6)},
+            {"257 colours", noise(97, 61, 257, 7)},
+            {"a run longer than the string table", QImage(3000, 1500, QImage::Format_RGB32)},
+            {"grey picture", grey}};
+}
+
+TEST(PictureEncodingTest, GifHasTheBytesOfGiflibOverQtsPalette) {
+    std::vector<Picture> cases = pictures();
+    for (Picture& edge : gifEdges())
+        cases.push_back(edge);
+    cases[cases.size() - 2].image.fill(Qt::white);
+    GifEncoder encoder; // one for all, as for the pages of one export
+    for (const Picture& p : cases) {
+        SCOPED_TRACE(p.name);
+        const QByteArray reference =
+            encoded([&](QIODevice& out) { writeGif(p.image, out, "x.gif"); });
+        QByteArray ours;
+        encoder.encode(p.image, ours);
         ASSERT_FALSE(reference.isEmpty());
         EXPECT_EQ(ours.size(), reference.size());
         EXPECT_TRUE(ours == reference);
