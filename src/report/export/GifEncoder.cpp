@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace qir::exports {
 namespace {
@@ -17,6 +19,22 @@ int bitsFor(std::size_t colours) {
     while ((std::size_t(1) << bits) < colours)
         ++bits;
     return bits;
+}
+
+// The end of the run of `value` that starts at `from`, at most `stop`;
+// eight pixels compared at a time.
+const uint8_t* endOfRun(const uint8_t* from, const uint8_t* stop, uint8_t value) {
+    const uint64_t pattern = 0x0101010101010101ull * value;
+    while (stop - from >= 8) {
+        uint64_t word;
+        std::memcpy(&word, from, sizeof word);
+        if (const uint64_t differ = word ^ pattern; differ != 0)
+            return from + (std::countr_zero(differ) / 8); // little-endian: the first byte is lowest
+        from += 8;
+    }
+    while (from != stop && *from == value)
+        ++from;
+    return from;
 }
 
 void put16(QByteArray& out, int value) {
@@ -53,25 +71,18 @@ private:
 } // namespace
 
 bool GifEncoder::indexExactColours(const QImage& image) {
-    // Open addressing over the colours met so far; most pixels repeat the
-    // one before them and skip even that.
+    // Open addressing over the colours met so far, looked up once for each
+    // run of one colour.
     constexpr std::size_t kSlots = 1024;
     std::array<QRgb, kSlots> keys{};
     std::array<uint8_t, kSlots> indices{};
     std::array<bool, kSlots> used{};
     palette_.clear();
     uint8_t* out = pixels_.data();
-    QRgb previous = 0;
-    uint8_t previousIndex = 0;
-    bool havePrevious = false;
     for (int y = 0; y < height_; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < width_; ++x) {
+        for (int x = 0; x < width_;) {
             const QRgb colour = in[x] | 0xff000000u;
-            if (havePrevious && colour == previous) {
-                *out++ = previousIndex;
-                continue;
-            }
             std::size_t slot = (colour * 2654435761u) >> 22; // 10 bits
             while (used[slot] && keys[slot] != colour)
                 slot = (slot + 1) % kSlots;
@@ -83,10 +94,12 @@ bool GifEncoder::indexExactColours(const QImage& image) {
                 indices[slot] = uint8_t(palette_.size());
                 palette_.push_back(colour);
             }
-            previous = colour;
-            previousIndex = indices[slot];
-            havePrevious = true;
-            *out++ = previousIndex;
+            int same = x + 1;
+            while (same < width_ && (in[same] | 0xff000000u) == colour)
+                ++same;
+            std::memset(out, indices[slot], std::size_t(same - x));
+            out += same - x;
+            x = same;
         }
     }
     return true;
@@ -195,9 +208,7 @@ void GifEncoder::compress(QByteArray& out, int codeSize) {
             if (runLength < longest) {
                 const uint8_t* const stop =
                     pixel + std::min<std::ptrdiff_t>(std::ptrdiff_t(longest - runLength), end - pixel);
-                const uint8_t* same = pixel;
-                while (same != stop && *same == runPixel)
-                    ++same;
+                const uint8_t* const same = endOfRun(pixel, stop, runPixel);
                 if (same != pixel) {
                     runLength += std::size_t(same - pixel);
                     current = run[runLength - 2];
