@@ -3,6 +3,7 @@
 #include "core/AtomicFile.h"
 #include "core/Error.h"
 #include "report/export/GifEncoder.h"
+#include "report/export/PagePipeline.h"
 #include "report/ReportUnits.h"
 
 #include <QBuffer>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -74,19 +76,25 @@ void PictureFilesExportFilter::write(const ExportDocument& document, const std::
     // earlier run's.
     const QStringList names = outputFileNames(fileName, pages);
     AtomicFileSet files;
-    QImage canvas;
-    QByteArray bytes; // keeps its room from page to page
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        const QString& name = names.at(qsizetype(i));
-        // Encoded in memory first: an encoder that meets a full disk knows
-        // only that its device failed, the file's own write says why.
-        QBuffer encoded(&bytes);
-        encoded.open(QIODevice::WriteOnly);
-        drawPage(canvas, document, pages[i]);
-        writeImage(canvas, encoded, name);
-        writeWhole(files.add(name), bytes, name);
-        pageWritten();
-    }
+    std::array<QByteArray, 2> encoded; // keep their room from page to page
+    exportPagesPipelined(
+        pages.size(),
+        [&](QImage& canvas, std::size_t i) { drawPage(canvas, document, pages[i]); },
+        [&](const QImage& canvas, std::size_t i) {
+            // Encoded in memory first: an encoder that meets a full disk
+            // knows only that its device failed, the file's own write says
+            // why.
+            QByteArray& bytes = encoded[i % 2];
+            bytes.resize(0); // a buffer opened for writing keeps what it held
+            QBuffer out(&bytes);
+            out.open(QIODevice::WriteOnly);
+            writeImage(canvas, out, names.at(qsizetype(i)));
+        },
+        [&](std::size_t i) {
+            const QString& name = names.at(qsizetype(i));
+            writeWhole(files.add(name), encoded[i % 2], name);
+            pageWritten();
+        });
     files.commit();
 }
 
@@ -115,7 +123,9 @@ void JpegExportFilter::writeImage(const QImage& image, QIODevice& out, const QSt
     const int quality = settings().intValue(QStringLiteral("Quality"));
     if (quality < 1 || quality > 100)
         throw Error(QStringLiteral("Invalid value \"%1\" for export setting \"Quality\"").arg(quality));
-    writeWithQt(image, out, fileName, "jpeg", quality);
+    // Qt's JPEG writer takes RGB888 rows as they are and converts any
+    // other format pixel by pixel.
+    writeWithQt(image.convertToFormat(QImage::Format_RGB888), out, fileName, "jpeg", quality);
 }
 
 GifExportFilter::GifExportFilter() = default;
