@@ -1,7 +1,7 @@
 // Picture exports of the prepared log report against the PDF export of the
 // same pages in the same run, with drawing the pages into pictures (no file)
 // as the floor every picture export pays. Figures are the process's CPU time
-// (the machine may be shared), wall time in brackets; the pages exported one
+// (the machine may be shared) and the wall time; the pages exported one
 // after the other must not make the peak memory grow.
 //
 // Usage: qirlog_picture_export_bench [PAGES] [FORMAT...]
@@ -69,10 +69,13 @@ std::vector<test::LogRow> entries(int count) {
     return rows;
 }
 
-void printRow(const char* what, int pages, const Timing& t, double peak, double pdfCpu) {
-    std::printf("%-22s %9.2f %9.2f %9.0f %9.1f", what, t.cpu, t.wall, pages / t.cpu, peak);
-    if (pdfCpu > 0)
-        std::printf(" %9.2f", pdfCpu / t.cpu);
+// Pictures are drawn while the page before is encoded on a worker: the CPU
+// time counts both threads, the wall time shows what the overlap gains.
+void printRow(const char* what, int pages, const Timing& t, double peak, const Timing& pdf) {
+    std::printf("%-22s %9.2f %9.2f %9.0f %9.0f %9.1f", what, t.cpu, t.wall, pages / t.cpu,
+                pages / t.wall, peak);
+    if (pdf.cpu > 0)
+        std::printf(" %9.2f %9.2f", pdf.cpu / t.cpu, pdf.wall / t.wall);
     std::printf("\n");
 }
 
@@ -109,8 +112,8 @@ int main(int argc, char** argv) {
     exports::registerStandardFilters(registry);
     QTemporaryDir dir;
     std::printf("%d pages of the log report\n", pages);
-    std::printf("%-22s %9s %9s %9s %9s %9s\n", "path", "CPU s", "wall s", "pages/s", "peak MiB",
-                "x pdf");
+    std::printf("%-22s %9s %9s %9s %9s %9s %9s %9s\n", "path", "CPU s", "wall s", "pages/CPUs",
+                "pages/s", "peak MiB", "x pdf CPU", "x pdf wall");
 
     // The floor: every picture export draws each page into a picture.
     exports::BmpExportFilter drawer;
@@ -121,9 +124,9 @@ int main(int argc, char** argv) {
         for (int i = 0; i < pages; ++i)
             drawer.renderPage(document, i);
     });
-    printRow("draw pictures only", pages, drawing, peakMiB(), 0);
+    printRow("draw pictures only", pages, drawing, peakMiB(), Timing{});
 
-    double pdfCpu = 0;
+    Timing pdf;
     for (const QString& format : formats) {
         exports::ExportFilter* filter = registry.find(format);
         if (!filter) {
@@ -137,8 +140,8 @@ int main(int argc, char** argv) {
         const Timing t = timed(
             [&] { filter->exportDocument(document, folder + "/out" + filter->defaultExtension()); });
         if (format == QLatin1String("pdf"))
-            pdfCpu = t.cpu;
-        printRow(qPrintable(format), pages, t, peakMiB(), pdfCpu);
+            pdf = t;
+        printRow(qPrintable(format), pages, t, peakMiB(), pdf);
         QDir(folder).removeRecursively();
     }
     return 0;
