@@ -37,7 +37,8 @@ public:
 protected:
     void write(const ExportDocument& document, const std::vector<int>& pages,
                const QString& fileName) override;
-    // Writes one page's picture to `out`; errors name `fileName`.
+    // Writes one page's picture to `out`; errors name `fileName`. Runs on the
+    // export's worker thread, one page at a time, while the next page is drawn.
     virtual void writeImage(const QImage& image, QIODevice& out, const QString& fileName) = 0;
 };
 
