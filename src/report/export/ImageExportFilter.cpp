@@ -9,7 +9,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QPainter>
 #include <array>
 #include <cmath>
@@ -98,19 +97,6 @@ void PictureFilesExportFilter::write(const ExportDocument& document, const std::
     files.commit();
 }
 
-namespace {
-
-void writeWithQt(const QImage& image, QIODevice& out, const QString& fileName,
-                 const QByteArray& format, int quality) {
-    QImageWriter writer(&out, format);
-    if (quality >= 0)
-        writer.setQuality(quality);
-    if (!writer.write(image))
-        throwCannotCreate(fileName, writer.errorString());
-}
-
-} // namespace
-
 void BmpExportFilter::writeImage(const QImage& image, QIODevice& out, const QString& fileName) {
     writeBmp(image, out, fileName);
 }
@@ -123,9 +109,7 @@ void JpegExportFilter::writeImage(const QImage& image, QIODevice& out, const QSt
     const int quality = settings().intValue(QStringLiteral("Quality"));
     if (quality < 1 || quality > 100)
         throw Error(QStringLiteral("Invalid value \"%1\" for export setting \"Quality\"").arg(quality));
-    // Qt's JPEG writer takes RGB888 rows as they are and converts any
-    // other format pixel by pixel.
-    writeWithQt(image.convertToFormat(QImage::Format_RGB888), out, fileName, "jpeg", quality);
+    writeJpeg(image, quality, out, fileName);
 }
 
 GifExportFilter::GifExportFilter() = default;

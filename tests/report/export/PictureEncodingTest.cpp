@@ -76,6 +76,24 @@ TEST(PictureEncodingTest, BmpHasTheBytesOfQtsWriter) {
     }
 }
 
+TEST(PictureEncodingTest, JpegHasTheBytesOfQtsWriter) {
+    for (const Picture& p : pictures()) {
+        for (const int quality : {90, 1, 100}) {
+            SCOPED_TRACE(std::string(p.name) + " at " + std::to_string(quality));
+            const QByteArray reference = encoded([&](QIODevice& out) {
+                QImageWriter writer(&out, "jpeg");
+                writer.setQuality(quality);
+                ASSERT_TRUE(writer.write(p.image));
+            });
+            const QByteArray ours =
+                encoded([&](QIODevice& out) { writeJpeg(p.image, quality, out, "x.jpg"); });
+            ASSERT_FALSE(reference.isEmpty());
+            EXPECT_EQ(ours.size(), reference.size());
+            EXPECT_TRUE(ours == reference);
+        }
+    }
+}
+
 // Up to 256 colours keep their own palette in Qt's conversion, 257 are
 // diffused onto a colour cube: both sides of that edge, and a picture in
 // Qt's other formats.
