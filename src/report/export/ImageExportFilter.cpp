@@ -2,13 +2,15 @@
 
 #include "core/AtomicFile.h"
 #include "core/Error.h"
+#include "report/export/GifEncoder.h"
+#include "report/export/PagePipeline.h"
 #include "report/ReportUnits.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QPainter>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -31,16 +33,24 @@ QStringList PictureFilesExportFilter::outputFileNames(const QString& fileName,
     return names;
 }
 
-QImage ImageExportFilter::renderPage(const ExportDocument& document, int pageIndex) const {
+QSize ImageExportFilter::pictureSize(const ExportDocument& document, int pageIndex) const {
     const int dpi = settings().intValue(QStringLiteral("Resolution"));
     if (dpi < 24 || dpi > 1200)
         throw Error(QStringLiteral("Invalid value \"%1\" for export setting \"Resolution\"").arg(dpi));
     const QSizeF size = document.pageSize(pageIndex) * (dpi / report::kScreenDpi);
-    QImage image(int(std::lround(size.width())), int(std::lround(size.height())), QImage::Format_RGB32);
-    if (image.isNull())
-        throw Error(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels")
-                        .arg(std::lround(size.width()))
-                        .arg(std::lround(size.height())));
+    return {int(std::lround(size.width())), int(std::lround(size.height()))};
+}
+
+void ImageExportFilter::drawPage(QImage& image, const ExportDocument& document, int pageIndex) const {
+    const QSize size = pictureSize(document, pageIndex);
+    if (image.size() != size || image.format() != QImage::Format_RGB32) {
+        image = QImage(size, QImage::Format_RGB32);
+        if (image.isNull())
+            throw Error(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels")
+                            .arg(size.width())
+                            .arg(size.height()));
+    }
+    const int dpi = settings().intValue(QStringLiteral("Resolution"));
     image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
     image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
     image.fill(Qt::white);
@@ -49,6 +59,11 @@ QImage ImageExportFilter::renderPage(const ExportDocument& document, int pageInd
     painter.setRenderHint(QPainter::TextAntialiasing);
     document.render(pageIndex, painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
     painter.end();
+}
+
+QImage ImageExportFilter::renderPage(const ExportDocument& document, int pageIndex) const {
+    QImage image;
+    drawPage(image, document, pageIndex);
     return image;
 }
 
@@ -60,34 +75,30 @@ void PictureFilesExportFilter::write(const ExportDocument& document, const std::
     // earlier run's.
     const QStringList names = outputFileNames(fileName, pages);
     AtomicFileSet files;
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        const QString& name = names.at(qsizetype(i));
-        // Encoded in memory first: an encoder that meets a full disk knows
-        // only that its device failed, the file's own write says why.
-        QBuffer encoded;
-        encoded.open(QIODevice::WriteOnly);
-        writeImage(renderPage(document, pages[i]), encoded, name);
-        writeWhole(files.add(name), encoded.data(), name);
-        pageWritten();
-    }
+    std::array<QByteArray, 2> encoded; // keep their room from page to page
+    exportPagesPipelined(
+        pages.size(),
+        [&](QImage& canvas, std::size_t i) { drawPage(canvas, document, pages[i]); },
+        [&](const QImage& canvas, std::size_t i) {
+            // Encoded in memory first: an encoder that meets a full disk
+            // knows only that its device failed, the file's own write says
+            // why.
+            QByteArray& bytes = encoded[i % 2];
+            bytes.resize(0); // a buffer opened for writing keeps what it held
+            QBuffer out(&bytes);
+            out.open(QIODevice::WriteOnly);
+            writeImage(canvas, out, names.at(qsizetype(i)));
+        },
+        [&](std::size_t i) {
+            const QString& name = names.at(qsizetype(i));
+            writeWhole(files.add(name), encoded[i % 2], name);
+            pageWritten();
+        });
     files.commit();
 }
 
-namespace {
-
-void writeWithQt(const QImage& image, QIODevice& out, const QString& fileName,
-                 const QByteArray& format, int quality) {
-    QImageWriter writer(&out, format);
-    if (quality >= 0)
-        writer.setQuality(quality);
-    if (!writer.write(image))
-        throwCannotCreate(fileName, writer.errorString());
-}
-
-} // namespace
-
 void BmpExportFilter::writeImage(const QImage& image, QIODevice& out, const QString& fileName) {
-    writeWithQt(image.convertToFormat(QImage::Format_RGB888), out, fileName, "bmp", -1);
+    writeBmp(image, out, fileName);
 }
 
 JpegExportFilter::JpegExportFilter() {
@@ -98,11 +109,17 @@ void JpegExportFilter::writeImage(const QImage& image, QIODevice& out, const QSt
     const int quality = settings().intValue(QStringLiteral("Quality"));
     if (quality < 1 || quality > 100)
         throw Error(QStringLiteral("Invalid value \"%1\" for export setting \"Quality\"").arg(quality));
-    writeWithQt(image, out, fileName, "jpeg", quality);
+    writeJpeg(image, quality, out, fileName);
 }
 
+GifExportFilter::GifExportFilter() = default;
+GifExportFilter::~GifExportFilter() = default;
+
 void GifExportFilter::writeImage(const QImage& image, QIODevice& out, const QString& fileName) {
-    writeGif(image, out, fileName);
+    if (!encoder_)
+        encoder_ = std::make_unique<GifEncoder>();
+    encoder_->encode(image, encoded_);
+    writeWhole(out, encoded_, fileName);
 }
 
 } // namespace qir::exports

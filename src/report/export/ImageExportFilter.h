@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <memory>
+
 namespace qir::exports {
 
 // Pictures of the pages, drawn at `Resolution` dots per inch (96 by default:
@@ -14,6 +16,14 @@ public:
 
 protected:
     ImageExportFilter();
+
+    // Draws the page into `canvas`, which is reused when it has the
+    // picture's size already: pages exported one after the other need no
+    // new picture each.
+    void drawPage(QImage& canvas, const ExportDocument& document, int pageIndex) const;
+
+private:
+    QSize pictureSize(const ExportDocument& document, int pageIndex) const;
 };
 
 // One picture file per page: a single page is written to the chosen name;
@@ -27,7 +37,8 @@ public:
 protected:
     void write(const ExportDocument& document, const std::vector<int>& pages,
                const QString& fileName) override;
-    // Writes one page's picture to `out`; errors name `fileName`.
+    // Writes one page's picture to `out`; errors name `fileName`. Runs on the
+    // export's worker thread, one page at a time, while the next page is drawn.
     virtual void writeImage(const QImage& image, QIODevice& out, const QString& fileName) = 0;
 };
 
@@ -52,15 +63,23 @@ protected:
     void writeImage(const QImage& image, QIODevice& out, const QString& fileName) override;
 };
 
-// GIF through giflib: each page reduced to at most 256 colours.
+class GifEncoder;
+
+// GIF: each page reduced to at most 256 colours.
 class GifExportFilter : public PictureFilesExportFilter {
 public:
+    GifExportFilter();
+    ~GifExportFilter() override;
     QString shortName() const override { return QStringLiteral("gif"); }
     QString description() const override { return QStringLiteral("GIF image"); }
     QString defaultExtension() const override { return QStringLiteral(".gif"); }
 
 protected:
     void writeImage(const QImage& image, QIODevice& out, const QString& fileName) override;
+
+private:
+    std::unique_ptr<GifEncoder> encoder_; // made at the first page
+    QByteArray encoded_;
 };
 
 // TIFF through libtiff: every page in one multi-page file.
@@ -75,7 +94,16 @@ protected:
                const QString& fileName) override;
 };
 
-// giflib's writer, apart for tests: `image` as an 8-bit GIF on `device`.
+// giflib's writer, the reference the exports' own GIF encoder is held to:
+// `image` as an 8-bit GIF on `device`.
 void writeGif(const QImage& image, QIODevice& device, const QString& fileName);
+
+// `image` as a JPEG file of `quality` (1 to 100) on `device`, the bytes Qt's
+// own writer gives, read by libjpeg straight from the page's RGB32 pixels.
+void writeJpeg(const QImage& image, int quality, QIODevice& device, const QString& fileName);
+
+// `image` as a 24-bit BMP on `device`, the bytes Qt's own writer gives, in
+// one pass over the page's RGB32 pixels.
+void writeBmp(const QImage& image, QIODevice& device, const QString& fileName);
 
 } // namespace qir::exports

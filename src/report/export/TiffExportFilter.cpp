@@ -1,12 +1,19 @@
 #include "report/export/AtomicOutput.h"
 #include "report/export/ImageExportFilter.h"
+#include "report/export/PagePipeline.h"
 
 #include <tiffio.h>
 
 #include <memory>
+#include <vector>
 
 namespace qir::exports {
 namespace {
+
+// Each strip is compressed on its own, and starting a strip costs the codec
+// as much as compressing a few white rows: strips of about this size, not
+// libtiff's default 8 KB, keep that cost small.
+constexpr std::size_t kStripBytes = 256 * 1024;
 
 struct TiffCloser {
     void operator()(TIFF* tiff) const { TIFFClose(tiff); }
@@ -44,36 +51,47 @@ void TiffExportFilter::write(const ExportDocument& document, const std::vector<i
     };
     const uint16_t compression =
         TIFFIsCODECConfigured(COMPRESSION_ADOBE_DEFLATE) ? COMPRESSION_ADOBE_DEFLATE : COMPRESSION_LZW;
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        const QImage image = renderPage(document, pages[i]).convertToFormat(QImage::Format_RGB888);
-        TIFF* t = tiff.get();
-        TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(image.width()));
-        TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(image.height()));
-        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
-        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
-        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
-        // Pages are mostly white: the fastest deflate level makes files a
-        // little larger, and the export several times faster.
-        if (compression == COMPRESSION_ADOBE_DEFLATE)
-            TIFFSetField(t, TIFFTAG_ZIPQUALITY, 1);
-        TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
-        TIFFSetField(t, TIFFTAG_XRESOLUTION, float(dpi));
-        TIFFSetField(t, TIFFTAG_YRESOLUTION, float(dpi));
-        TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-        TIFFSetField(t, TIFFTAG_PAGENUMBER, uint16_t(i), uint16_t(pages.size()));
-        for (int y = 0; y < image.height(); ++y) {
-            auto* line = const_cast<uchar*>(image.constScanLine(y));
-            if (TIFFWriteScanline(t, line, uint32_t(y), 0) < 0)
+    std::vector<uchar> row; // the RGB samples the codec reads, one row at a time
+    exportPagesPipelined(
+        pages.size(), [&](QImage& canvas, std::size_t i) { drawPage(canvas, document, pages[i]); },
+        [&](const QImage& image, std::size_t i) {
+            TIFF* t = tiff.get();
+            TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+            TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(image.width()));
+            TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(image.height()));
+            TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+            TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
+            TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+            TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+            TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+            // Pages are mostly white: the fastest deflate level makes files a
+            // little larger, and the export several times faster.
+            if (compression == COMPRESSION_ADOBE_DEFLATE)
+                TIFFSetField(t, TIFFTAG_ZIPQUALITY, 1);
+            TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+            const auto rowsWanted = uint32_t(kStripBytes / (std::size_t(image.width()) * 3));
+            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, rowsWanted));
+            TIFFSetField(t, TIFFTAG_XRESOLUTION, float(dpi));
+            TIFFSetField(t, TIFFTAG_YRESOLUTION, float(dpi));
+            TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+            TIFFSetField(t, TIFFTAG_PAGENUMBER, uint16_t(i), uint16_t(pages.size()));
+            const int width = image.width();
+            row.resize(std::size_t(width) * 3);
+            for (int y = 0; y < image.height(); ++y) {
+                const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                uchar* out = row.data();
+                for (int x = 0; x < width; ++x) {
+                    *out++ = uchar(qRed(in[x]));
+                    *out++ = uchar(qGreen(in[x]));
+                    *out++ = uchar(qBlue(in[x]));
+                }
+                if (TIFFWriteScanline(t, row.data(), uint32_t(y), 0) < 0)
+                    fail();
+            }
+            if (!TIFFWriteDirectory(t))
                 fail();
-        }
-        if (!TIFFWriteDirectory(t))
-            fail();
-        pageWritten();
-    }
+        },
+        [&](std::size_t) { pageWritten(); });
     // Closing writes what libtiff still holds; a failure shows in the message.
     TIFFClose(tiff.release());
     if (!message.isEmpty())

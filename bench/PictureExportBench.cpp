@@ -1,0 +1,148 @@
+// Picture exports of the prepared log report against the PDF export of the
+// same pages in the same run, with drawing the pages into pictures (no file)
+// as the floor every picture export pays. Figures are the process's CPU time
+// (the machine may be shared) and the wall time; the pages exported one
+// after the other must not make the peak memory grow.
+//
+// Usage: qirlog_picture_export_bench [PAGES] [FORMAT...]
+//        (default 500 pages; pdf bmp jpeg gif tiff)
+#include "report/LogReportFixture.h"
+#include "report/export/ExportFilterRegistry.h"
+#include "report/export/ImageExportFilter.h"
+#include "report/export/PreparedReportDocument.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <cstdio>
+#include <ctime>
+#include <functional>
+
+namespace {
+
+using namespace qir;
+
+struct Timing {
+    double cpu = 0;
+    double wall = 0;
+};
+
+Timing timed(const std::function<void()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    const std::clock_t start = std::clock();
+    work();
+    return {double(std::clock() - start) / CLOCKS_PER_SEC, timer.nsecsElapsed() / 1e9};
+}
+
+void resetPeakMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+double peakMiB() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+// Entries of one to six lines, about ten to a page.
+std::vector<test::LogRow> entries(int count) {
+    std::vector<test::LogRow> rows = test::oneLineEntries(count);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].log = test::linesText(int(i % 6) + 1);
+    return rows;
+}
+
+// Pictures are drawn while the page before is encoded on a worker: the CPU
+// time counts both threads, the wall time shows what the overlap gains.
+void printRow(const char* what, int pages, const Timing& t, double peak, const Timing& pdf) {
+    std::printf("%-22s %9.2f %9.2f %9.0f %9.0f %9.1f", what, t.cpu, t.wall, pages / t.cpu,
+                pages / t.wall, peak);
+    if (pdf.cpu > 0)
+        std::printf(" %9.2f %9.2f", pdf.cpu / t.cpu, pdf.wall / t.wall);
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    int wanted = 500;
+    QStringList formats;
+    for (int i = 1; i < argc; ++i) {
+        bool isNumber = false;
+        const int n = QString::fromLocal8Bit(argv[i]).toInt(&isNumber);
+        if (isNumber)
+            wanted = std::max(1, n);
+        else
+            formats << QString::fromLocal8Bit(argv[i]);
+    }
+    if (formats.isEmpty())
+        formats = {"pdf", "bmp", "jpeg", "gif", "tiff"};
+
+    test::LogReportRun run(entries(wanted * 12));
+    run.report.engineOptions.useFileCache = true;
+    run.run();
+    const exports::PreparedReportDocument document(run.report);
+    exports::PageRange range;
+    if (document.pageCount() > wanted)
+        range = exports::PageRange::parse(QStringLiteral("1-%1").arg(wanted));
+    const int pages = std::min(wanted, document.pageCount());
+
+    exports::ExportFilterRegistry registry;
+    exports::registerStandardFilters(registry);
+    QTemporaryDir dir;
+    std::printf("%d pages of the log report\n", pages);
+    std::printf("%-22s %9s %9s %9s %9s %9s %9s %9s\n", "path", "CPU s", "wall s", "pages/CPUs",
+                "pages/s", "peak MiB", "x pdf CPU", "x pdf wall");
+
+    // The floor: every picture export draws each page into a picture.
+    exports::BmpExportFilter drawer;
+    for (int i = 0; i < pages; ++i) // warms fonts and caches
+        drawer.renderPage(document, i);
+    resetPeakMemory();
+    const Timing drawing = timed([&] {
+        for (int i = 0; i < pages; ++i)
+            drawer.renderPage(document, i);
+    });
+    printRow("draw pictures only", pages, drawing, peakMiB(), Timing{});
+
+    Timing pdf;
+    for (const QString& format : formats) {
+        exports::ExportFilter* filter = registry.find(format);
+        if (!filter) {
+            std::fprintf(stderr, "no export named %s\n", qPrintable(format));
+            return 2;
+        }
+        filter->setPageRange(range);
+        const QString folder = dir.filePath(format);
+        QDir().mkpath(folder);
+        resetPeakMemory();
+        const Timing t = timed(
+            [&] { filter->exportDocument(document, folder + "/out" + filter->defaultExtension()); });
+        if (format == QLatin1String("pdf"))
+            pdf = t;
+        printRow(qPrintable(format), pages, t, peakMiB(), pdf);
+        QDir(folder).removeRecursively();
+    }
+    return 0;
+}

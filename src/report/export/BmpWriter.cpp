@@ -1,0 +1,71 @@
+#include "core/AtomicFile.h"
+#include "report/export/ImageExportFilter.h"
+
+#include <QtEndian>
+
+#include <vector>
+
+namespace qir::exports {
+namespace {
+
+constexpr int kFileHeaderSize = 14;
+constexpr int kInfoHeaderSize = 40;
+// What readers assume when a picture carries no resolution: 72 dpi.
+constexpr int kDefaultDotsPerMeter = 2834;
+
+void put16(uchar*& at, quint16 value) {
+    qToLittleEndian(value, at);
+    at += 2;
+}
+
+void put32(uchar*& at, quint32 value) {
+    qToLittleEndian(value, at);
+    at += 4;
+}
+
+} // namespace
+
+void writeBmp(const QImage& source, QIODevice& device, const QString& fileName) {
+    // The pages are drawn as RGB32 already; anything else is converted once.
+    const QImage image = source.format() == QImage::Format_RGB32
+                             ? source
+                             : source.convertToFormat(QImage::Format_RGB32);
+    const int width = image.width();
+    const int height = image.height();
+    const quint32 rowBytes = quint32(width * 3 + 3) / 4 * 4; // rows padded to 4 bytes
+    const quint32 offset = kFileHeaderSize + kInfoHeaderSize;
+
+    uchar header[kFileHeaderSize + kInfoHeaderSize];
+    uchar* at = header;
+    *at++ = 'B';
+    *at++ = 'M';
+    put32(at, offset + rowBytes * quint32(height));
+    put32(at, 0); // reserved
+    put32(at, offset);
+    put32(at, kInfoHeaderSize);
+    put32(at, quint32(width));
+    put32(at, quint32(height)); // positive: rows bottom-up
+    put16(at, 1);               // planes
+    put16(at, 24);              // bits per pixel
+    put32(at, 0);               // no compression
+    put32(at, rowBytes * quint32(height));
+    put32(at, quint32(image.dotsPerMeterX() ? image.dotsPerMeterX() : kDefaultDotsPerMeter));
+    put32(at, quint32(image.dotsPerMeterY() ? image.dotsPerMeterY() : kDefaultDotsPerMeter));
+    put32(at, 0); // colours used: no table
+    put32(at, 0); // important colours
+    writeWhole(device, QByteArrayView(header, sizeof header), fileName);
+
+    std::vector<char> row(rowBytes, 0); // the padding stays zero
+    for (int y = height - 1; y >= 0; --y) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        char* out = row.data();
+        for (int x = 0; x < width; ++x) {
+            *out++ = char(qBlue(in[x]));
+            *out++ = char(qGreen(in[x]));
+            *out++ = char(qRed(in[x]));
+        }
+        writeWhole(device, QByteArrayView(row.data(), qsizetype(rowBytes)), fileName);
+    }
+}
+
+} // namespace qir::exports

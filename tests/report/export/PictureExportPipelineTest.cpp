@@ -1,0 +1,156 @@
+// Picture exports draw a page while the page before is encoded on a worker:
+// every file still holds its own page, byte for byte what encoding that page
+// alone gives, and a failure on any page, in either stage, leaves no file.
+#include "ExportTestDir.h"
+#include "LogReportSample.h"
+
+#include "core/Error.h"
+#include "report/export/ImageExportFilter.h"
+#include "report/export/PagePipeline.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace qir::exports;
+using namespace qir::exports::testing;
+
+namespace {
+
+QByteArray fileBytes(const QString& name) {
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A document whose drawing of one page fails, as a report whose page file
+// cannot be read back.
+class FailingPageDocument : public ExportDocument {
+public:
+    FailingPageDocument(const ExportDocument& pages, int failing) : pages_(pages), failing_(failing) {}
+    int pageCount() const override { return pages_.pageCount(); }
+    ExportPage page(int index) const override { return pages_.page(index); }
+    DocumentInfo info() const override { return pages_.info(); }
+    void render(int index, QPainter& painter, const QRectF& target) const override {
+        if (index == failing_)
+            throw qir::Error(QStringLiteral("page %1 cannot be read").arg(index + 1));
+        pages_.render(index, painter, target);
+    }
+
+private:
+    const ExportDocument& pages_;
+    int failing_;
+};
+
+class PictureExportPipelineTest : public ExportTestDir {
+protected:
+    MemoryExportDocument doc = logReportDocument(sampleEntries(50)); // 5 pages
+};
+
+TEST_F(PictureExportPipelineTest, EveryFileHoldsItsOwnPageAsEncodedAlone) {
+    ASSERT_GE(doc.pageCount(), 4);
+    BmpExportFilter bmp;
+    JpegExportFilter jpeg;
+    GifExportFilter gif;
+    for (PictureFilesExportFilter* filter : {static_cast<PictureFilesExportFilter*>(&bmp),
+                                             static_cast<PictureFilesExportFilter*>(&jpeg),
+                                             static_cast<PictureFilesExportFilter*>(&gif)}) {
+        const QString ext = filter->defaultExtension();
+        ASSERT_TRUE(filter->exportDocument(doc, path("p" + ext)));
+        for (int i = 0; i < doc.pageCount(); ++i) {
+            SCOPED_TRACE(QStringLiteral("%1 page %2").arg(ext).arg(i + 1).toStdString());
+            filter->setPageRange(PageRange::parse(QString::number(i + 1)));
+            ASSERT_TRUE(filter->exportDocument(doc, path("alone" + ext)));
+            filter->setPageRange(PageRange());
+            const QByteArray alone = fileBytes(path("alone" + ext));
+            ASSERT_FALSE(alone.isEmpty());
+            EXPECT_TRUE(fileBytes(path(QStringLiteral("p_%1%2").arg(i + 1).arg(ext))) == alone);
+        }
+    }
+    // Pages of different lengths: a shorter picture after a longer one.
+    EXPECT_NE(fileBytes(path("p_1.gif")).size(), fileBytes(path("p_5.gif")).size());
+}
+
+TEST_F(PictureExportPipelineTest, TiffPagesHaveTheDrawnPixelsInOrder) {
+    TiffExportFilter tiff;
+    ASSERT_TRUE(tiff.exportDocument(doc, path("p.tif")));
+    QImageReader reader(path("p.tif"));
+    ASSERT_EQ(reader.imageCount(), doc.pageCount());
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        SCOPED_TRACE(i + 1);
+        ASSERT_TRUE(reader.jumpToImage(i));
+        const QImage read = reader.read().convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(read == tiff.renderPage(doc, i));
+    }
+}
+
+TEST_F(PictureExportPipelineTest, AFailingPageLeavesNoFileAndKeepsTheOldOnes) {
+    const FailingPageDocument failing(doc, 2);
+    QFile old(path("p_1.bmp"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier run");
+    old.close();
+    BmpExportFilter bmp;
+    TiffExportFilter tiff;
+    for (ExportFilter* filter : {static_cast<ExportFilter*>(&bmp), static_cast<ExportFilter*>(&tiff)}) {
+        SCOPED_TRACE(filter->shortName().toStdString());
+        try {
+            filter->exportDocument(failing, path("p" + filter->defaultExtension()));
+            ADD_FAILURE() << "the export went through";
+        } catch (const qir::Error& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("page 3 cannot be read"));
+        }
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{"p_1.bmp"});
+        EXPECT_EQ(fileBytes(path("p_1.bmp")), QByteArray("earlier run"));
+    }
+}
+
+// The stages on their own: pages finish in order, each after its encoding,
+// and what either stage throws stops the run as thrown, once the worker is
+// done.
+TEST(PagePipelineTest, StagesRunInOrderAndAFailureStopsTheRun) {
+    constexpr std::size_t kNone = 99;
+    struct Case {
+        const char* name;
+        std::size_t failingDraw;
+        std::size_t failingEncode;
+        QStringList caller; // drawing, finishing and what was thrown
+        QStringList worker; // pages encoded
+    };
+    const Case cases[] = {
+        {"no failure", kNone, kNone, {"d0", "d1", "f0", "d2", "f1", "f2"}, {"e0", "e1", "e2"}},
+        {"encoding page 2 fails", kNone, 1, {"d0", "d1", "f0", "d2", "thrown e1"}, {"e0"}},
+        {"drawing page 3 fails", 2, kNone, {"d0", "d1", "f0", "d2", "thrown d2"}, {"e0", "e1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList caller;
+        QStringList worker;
+        try {
+            exportPagesPipelined(
+                3,
+                [&](QImage& canvas, std::size_t page) {
+                    caller << QStringLiteral("d%1").arg(page);
+                    if (page == c.failingDraw)
+                        throw std::runtime_error("d" + std::to_string(page));
+                    canvas = QImage(4, 4, QImage::Format_RGB32);
+                    canvas.fill(QColor(int(page), 0, 0));
+                },
+                [&](const QImage& canvas, std::size_t page) {
+                    EXPECT_EQ(qRed(canvas.pixel(0, 0)), int(page)); // its own page's picture
+                    if (page == c.failingEncode)
+                        throw std::runtime_error("e" + std::to_string(page));
+                    worker << QStringLiteral("e%1").arg(page);
+                },
+                [&](std::size_t page) { caller << QStringLiteral("f%1").arg(page); });
+        } catch (const std::runtime_error& e) {
+            caller << QStringLiteral("thrown %1").arg(e.what());
+        }
+        EXPECT_EQ(caller, c.caller);
+        EXPECT_EQ(worker, c.worker);
+    }
+}
+
+} // namespace
