@@ -80,4 +80,41 @@ MemoLayout layoutMemo(const ExportObject& memo) {
     return layout;
 }
 
+double linesTop(const ExportObject& memo, const MemoLayout& layout) {
+    const QRectF& area = layout.textArea;
+    const double textHeight = double(memo.lines.size()) * layout.lineHeight;
+    switch (memo.vAlign) {
+    case VerticalAlignment::Bottom:
+        return area.bottom() - textHeight;
+    case VerticalAlignment::Center:
+        return area.top() + (area.height() - textHeight) / 2.0;
+    case VerticalAlignment::Top:
+        break;
+    }
+    return area.top();
+}
+
+LinePlacement placeLine(const ExportObject& memo, const TextLine& line, double areaWidth600) {
+    const double spare = areaWidth600 - line.width600;
+    LinePlacement placement;
+    switch (memo.hAlign) {
+    case HorizontalAlignment::Left:
+        if (line.startsParagraph)
+            placement.x = memo.paragraphGap * report::kTextToScreen;
+        break;
+    case HorizontalAlignment::Right:
+        placement.x = spare;
+        break;
+    case HorizontalAlignment::Center:
+        placement.x = spare / 2.0;
+        break;
+    case HorizontalAlignment::Block:
+        if (const qsizetype spaces = line.text.count(QLatin1Char(' '));
+            !line.endsParagraph && spare > 0 && spaces > 0)
+            placement.spaceStretch = spare / double(spaces);
+        break;
+    }
+    return placement;
+}
+
 } // namespace qir::exports

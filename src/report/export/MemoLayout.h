@@ -41,4 +41,19 @@ QRectF memoTextArea(const ExportObject& memo);
 
 MemoLayout layoutMemo(const ExportObject& memo);
 
+// The top of the memo's lines (96-dpi pixels, page coordinates) for its
+// vertical alignment.
+double linesTop(const ExportObject& memo, const MemoLayout& layout);
+
+// Where one of the memo's lines starts and how much wider each of its spaces
+// is drawn, in 600-dpi units from the text area's left edge: the paragraph
+// indent for a left-aligned paragraph's first line, the spare width for right
+// and centred lines, spread over the spaces of a justified line that does not
+// end its paragraph.
+struct LinePlacement {
+    double x = 0;
+    double spaceStretch = 0;
+};
+LinePlacement placeLine(const ExportObject& memo, const TextLine& line, double areaWidth600);
+
 } // namespace qir::exports

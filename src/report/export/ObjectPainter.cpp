@@ -40,49 +40,20 @@ void paintMemoText(QPainter& painter, const ExportObject& memo) {
     // The spacing the engine measured the lines with, in 600-dpi units.
     font.setLetterSpacing(QFont::AbsoluteSpacing, memo.charSpacing * report::kTextToScreen);
     const QFontMetricsF metrics(font);
-    const QRectF area = layout.textArea;
-    const double textHeight = double(memo.lines.size()) * layout.lineHeight;
-    double top = area.top();
-    if (memo.vAlign == VerticalAlignment::Bottom)
-        top = area.bottom() - textHeight;
-    else if (memo.vAlign == VerticalAlignment::Center)
-        top = area.top() + (area.height() - textHeight) / 2.0;
 
     painter.save();
     painter.setClipRect(memo.rect, Qt::IntersectClip);
-    painter.translate(area.left(), top);
+    painter.translate(layout.textArea.left(), linesTop(memo, layout));
     painter.scale(1.0 / report::kTextToScreen, 1.0 / report::kTextToScreen);
     painter.setPen(memo.font.color);
-    const double width = area.width() * report::kTextToScreen;
+    const double width = layout.textArea.width() * report::kTextToScreen;
     const double lineHeight = layout.lineHeight * report::kTextToScreen;
     for (std::size_t i = 0; i < memo.lines.size(); ++i) {
         const TextLine& line = memo.lines[i];
-        const double baseline = double(i) * lineHeight + metrics.ascent();
-        const double spare = width - line.width600;
-        double x = 0;
-        double wordSpacing = 0;
-        switch (memo.hAlign) {
-        case HorizontalAlignment::Left:
-            if (line.startsParagraph)
-                x = memo.paragraphGap * report::kTextToScreen;
-            break;
-        case HorizontalAlignment::Right:
-            x = spare;
-            break;
-        case HorizontalAlignment::Center:
-            x = spare / 2.0;
-            break;
-        case HorizontalAlignment::Block:
-            // The spare width spreads over the spaces; a paragraph's last
-            // line stays left-aligned.
-            if (const qsizetype spaces = line.text.count(QLatin1Char(' '));
-                !line.endsParagraph && spare > 0 && spaces > 0)
-                wordSpacing = spare / double(spaces);
-            break;
-        }
-        font.setWordSpacing(wordSpacing);
+        const LinePlacement placement = placeLine(memo, line, width);
+        font.setWordSpacing(placement.spaceStretch);
         painter.setFont(font);
-        painter.drawText(QPointF(x, baseline), line.text);
+        painter.drawText(QPointF(placement.x, double(i) * lineHeight + metrics.ascent()), line.text);
     }
     painter.restore();
 }
