@@ -1,11 +1,9 @@
 #include "timeline/TimelineChart.h"
 
-#include "core/Error.h"
+#include "core/AtomicFile.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <cmath>
 
 namespace qir::timeline {
@@ -24,11 +22,6 @@ constexpr double kMaxBarSlot = 48;
 
 double barSlot(const QRect& plot, int bars) {
     return std::min(kMaxBarSlot, double(plot.width()) / bars);
-}
-
-[[noreturn]] void cannotCreate(const QString& fileName, const QString& reason) {
-    throw FileWriteError(QStringLiteral("Cannot create file \"%1\". %2")
-                             .arg(QDir::toNativeSeparators(fileName), reason));
 }
 
 } // namespace
@@ -135,14 +128,10 @@ void saveTimelinePng(const Timeline& timeline, const QString& fileName, QSize si
         QPainter painter(&image);
         TimelineChart(timeline).paint(painter, image.rect());
     }
-    QSaveFile file(fileName);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        cannotCreate(fileName, file.errorString());
-    if (!image.save(&file, "PNG"))
-        cannotCreate(fileName, file.errorString());
-    if (!file.commit())
-        cannotCreate(fileName, file.errorString());
+    AtomicFile file(fileName);
+    if (!image.save(&file.device(), "PNG"))
+        throwCannotCreate(fileName, file.device().errorString());
+    file.commit();
 }
 
 } // namespace qir::timeline
