@@ -6,6 +6,8 @@
 //
 // Usage: qirlog_picture_export_bench [PAGES] [FORMAT...]
 //        (default 500 pages; pdf bmp jpeg gif tiff)
+#include "BenchMeasure.h"
+
 #include "report/LogReportFixture.h"
 #include "report/export/ExportFilterRegistry.h"
 #include "report/export/ImageExportFilter.h"
@@ -17,9 +19,6 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -27,39 +26,7 @@
 namespace {
 
 using namespace qir;
-
-struct Timing {
-    double cpu = 0;
-    double wall = 0;
-};
-
-Timing timed(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    const std::clock_t start = std::clock();
-    work();
-    return {double(std::clock() - start) / CLOCKS_PER_SEC, timer.nsecsElapsed() / 1e9};
-}
-
-void resetPeakMemory() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
-double peakMiB() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
+using namespace qir::bench;
 
 // Entries of one to six lines, about ten to a page.
 std::vector<test::LogRow> entries(int count) {

@@ -11,6 +11,8 @@
 //    page), drawn by the engine's renderer through the export adapter.
 //
 // Usage: qirlog_report_export_bench [PAGES]   (default 1000)
+#include "BenchMeasure.h"
+
 #include "../tests/report/export/LogReportSample.h"
 
 #include "report/export/PdfExportFilter.h"
@@ -37,19 +39,7 @@
 namespace {
 
 using namespace qir::exports;
-
-struct Timing {
-    double cpu = 0;
-    double wall = 0;
-};
-
-Timing timed(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    const std::clock_t start = std::clock();
-    work();
-    return {double(std::clock() - start) / CLOCKS_PER_SEC, timer.nsecsElapsed() / 1e9};
-}
+using namespace qir::bench;
 
 // Accepts every command and does nothing with it.
 class NullPaintEngine : public QPaintEngine {

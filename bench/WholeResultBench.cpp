@@ -7,6 +7,8 @@
 //
 // Usage: qirlog_whole_result_bench [ROWS] [--texts-only] [FORMAT...]
 //        (default 10000 rows, every export format)
+#include "BenchMeasure.h"
+
 #include "data/LogDatabase.h"
 #include "data/LogSeeder.h"
 #include "data/PesqProvider.h"
@@ -29,9 +31,6 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -39,26 +38,7 @@
 namespace {
 
 using namespace qir;
-
-void resetPeakMemory() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
-double peakMiB() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
+using namespace qir::bench;
 
 double seconds(const std::function<void()>& work) {
     QElapsedTimer timer;
