@@ -94,10 +94,6 @@ protected:
                const QString& fileName) override;
 };
 
-// giflib's writer, the reference the exports' own GIF encoder is held to:
-// `image` as an 8-bit GIF on `device`.
-void writeGif(const QImage& image, QIODevice& device, const QString& fileName);
-
 // `image` as a JPEG file of `quality` (1 to 100) on `device`, the bytes Qt's
 // own writer gives, read by libjpeg straight from the page's RGB32 pixels.
 void writeJpeg(const QImage& image, int quality, QIODevice& device, const QString& fileName);

@@ -1,6 +1,7 @@
 // The picture encoders written for speed give the very bytes of the
 // reference encoders they replace, on drawn pages and on pictures made to
 // reach their edge cases (row padding, many colours, noise).
+#include "GiflibReference.h"
 #include "LogReportSample.h"
 
 #include "report/export/GifEncoder.h"

@@ -1,5 +1,6 @@
+#include "GiflibReference.h"
+
 #include "core/AtomicFile.h"
-#include "report/export/ImageExportFilter.h"
 
 #include <gif_lib.h>
 
