@@ -33,6 +33,10 @@ struct Command {
     // The command's own option reader recognises --help (throwing
     // HelpRequested); otherwise "--help" anywhere asks for the help.
     bool readsHelpOption = false;
+    // The command lays out or draws text: it needs fonts, and with them a
+    // GUI application (offscreen), whose start and end cost a fifth of a
+    // second that a search from a script should not pay.
+    bool drawsText = false;
 };
 
 // Each command's file defines one of these.

@@ -150,7 +150,7 @@ int run(const QStringList& args) {
 
 Command reportCommand() {
     return {"report", "prepare the log report; write its layout or export it", kHelp.c_str(), run,
-            true};
+            true, true};
 }
 
 } // namespace qir::cli

@@ -32,7 +32,8 @@ int run(const QStringList& args) {
 } // namespace
 
 Command templateCommand() {
-    return {"template", "write the built-in log report template as a starting point", kHelp, run};
+    return {"template", "write the built-in log report template as a starting point", kHelp, run,
+            false, true};
 }
 
 } // namespace qir::cli

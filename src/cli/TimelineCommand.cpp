@@ -53,7 +53,7 @@ int run(const QStringList& args) {
 
 Command timelineCommand() {
     return {"timeline", "count the search's entries per hour, day or month; draw the chart",
-            kHelp.c_str(), run, true};
+            kHelp.c_str(), run, true, true};
 }
 
 } // namespace qir::cli

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -67,6 +69,20 @@ void noteUnreadSettings(const QString& dir) {
                       .arg(QDir::toNativeSeparators(dir), reason));
 }
 
+// The command named on the command line, looked up before Qt starts.
+bool commandDrawsText(int argc, char* argv[]) {
+    int i = 1;
+    if (i < argc && std::strcmp(argv[i], "--dir") == 0)
+        i += 2;
+    if (i >= argc)
+        return false;
+    for (const Command& c : commands()) {
+        if (std::strcmp(argv[i], c.name) == 0)
+            return c.drawsText;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -77,9 +93,14 @@ int main(int argc, char* argv[]) {
     qInstallMessageHandler(quietMessages);
     // Text measuring in the report needs fonts, which need a GUI application;
     // offscreen keeps the tool usable without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (commandDrawsText(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QStringList args = QCoreApplication::arguments().mid(1);
 
     // Named in a usage error's one line, so that its --help can be pointed at.

@@ -161,6 +161,22 @@ std::vector<double> ContentIndexFile::match(const QString& query) {
     return ids;
 }
 
+std::vector<double> ContentIndexFile::matchAll(const QStringList& terms) {
+    SqliteStatement probe = db_.prepare(
+        "SELECT count(*) FROM (SELECT rowid FROM content WHERE content MATCH ? LIMIT ?)");
+    QStringList narrowing;
+    for (const QString& term : terms) {
+        probe.bind(1, term.toUtf8());
+        probe.bind(2, kFrequentTerm);
+        probe.step();
+        if (probe.int64(0) < kFrequentTerm)
+            narrowing << term;
+        probe.run();
+    }
+    // Only frequent terms: all of them together narrow best.
+    return match((narrowing.isEmpty() ? terms : narrowing).join(QStringLiteral(" AND ")));
+}
+
 qint64 ContentIndexFile::recheckCount() {
     SqliteStatement s = db_.prepare("SELECT count(*) FROM recheck");
     s.step();

@@ -56,6 +56,12 @@ public:
     // IDs that may match `query` (a trigramQuery()), with every recheck ID,
     // ascending and without repeats.
     std::vector<double> match(const QString& query);
+    // The same for all of `terms` (a trigramTerms()), asking the index only
+    // for the terms that narrow: a term held by many texts costs the query
+    // far more than it takes away from the candidates.
+    std::vector<double> matchAll(const QStringList& terms);
+    // Texts holding a term from which on matchAll() leaves it out.
+    static constexpr qint64 kFrequentTerm = 10000;
     qint64 recheckCount();
     // The UTF-8 bytes of the indexed texts of `ids`: what the server would
     // read to check them.

@@ -23,8 +23,8 @@ IndexedContent::IndexedContent(QString fileName, Options options)
 std::optional<std::vector<double>> IndexedContent::candidates(fb::Attachment& log,
                                                               const QString& pattern) {
     last_ = {};
-    const std::optional<QString> query = trigramQuery(pattern);
-    if (!query) {
+    const std::optional<QStringList> terms = trigramTerms(pattern);
+    if (!terms) {
         last_.reason = QStringLiteral("the pattern has no three characters between wildcards");
         return std::nullopt;
     }
@@ -62,7 +62,7 @@ std::optional<std::vector<double>> IndexedContent::candidates(fb::Attachment& lo
             unindexed = entriesWrittenSince(log, meta.horizon);
             last_.caughtUp = qint64(unindexed.size());
         }
-        std::vector<double> ids = index.match(*query);
+        std::vector<double> ids = index.matchAll(*terms);
         if (!unindexed.empty()) {
             std::vector<double> merged;
             std::sort(unindexed.begin(), unindexed.end());

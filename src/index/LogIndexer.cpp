@@ -3,8 +3,8 @@
 #include "core/Windows1252.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/Cursor.h"
-#include "data/fb/Statement.h"
 #include "index/ContentIndexFile.h"
+#include "index/EntriesWrittenSince.h"
 #include "index/EntryPipe.h"
 #include "index/IndexError.h"
 #include "index/LogState.h"
@@ -23,38 +23,50 @@ namespace {
 // which cost round trips of their own.
 constexpr int kInlineText = 2000;
 
-QString entriesStatement(bool since) {
-    QString sql = QStringLiteral("SELECT ID, RDB$RECORD_VERSION, "
-                                 "IIF(OCTET_LENGTH(LOG) <= %1, CAST(LOG AS VARCHAR(%1)), NULL), "
-                                 "IIF(OCTET_LENGTH(LOG) > %1, LOG, NULL) FROM LOG")
-                      .arg(kInlineText);
-    if (since)
-        sql += QStringLiteral(" WHERE RDB$RECORD_VERSION >= ?");
-    return sql;
+// Each entry's ID, record version and text: texts up to kInlineText bytes
+// in the row itself, longer ones as blobs.
+QString entryColumns() {
+    return QStringLiteral("ID, RDB$RECORD_VERSION, "
+                          "IIF(OCTET_LENGTH(LOG) <= %1, CAST(LOG AS VARCHAR(%1)), NULL), "
+                          "IIF(OCTET_LENGTH(LOG) > %1, LOG, NULL)")
+        .arg(kInlineText);
 }
 
-// Reads every entry `cursor` returns into `index`: the log is read on a
+IndexEntry entryAt(fb::Cursor& cursor) {
+    IndexEntry entry{cursor.toDouble(0), cursor.toInt64(1), {}};
+    if (!cursor.isNull(2))
+        entry.utf8Text = cp1252::toUnicode(cursor.textView(2)).toUtf8();
+    else if (!cursor.isNull(3))
+        entry.utf8Text = cp1252::toUnicode(cursor.readBlob(3)).toUtf8();
+    return entry;
+}
+
+// Runs a read of the log, calling the function it is given with the cursor
+// on each entry's row (selected by entryColumns()).
+using EntryRead = std::function<void(const std::function<void(fb::Cursor&)>& row)>;
+
+// Reads every entry `readLog` gives into `index`: the log is read on a
 // thread of its own (the attachment is used by nothing else meanwhile), the
 // index written on this one.
-void indexEntries(fb::Cursor& cursor, ContentIndexFile& index, IndexRun& run,
+void indexEntries(const EntryRead& readLog, ContentIndexFile& index, IndexRun& run,
                   const IndexProgress& progress) {
     EntryPipe pipe;
-    std::thread reader([&cursor, &pipe] {
+    std::thread reader([&readLog, &pipe] {
+        // Thrown to end the read when the index side has stopped taking.
+        struct Abandoned {};
         try {
             EntryPipe::Batch batch;
-            while (cursor.fetch()) {
-                IndexEntry entry{cursor.toDouble(0), cursor.toInt64(1), {}};
-                if (!cursor.isNull(2))
-                    entry.utf8Text = cp1252::toUnicode(cursor.textView(2)).toUtf8();
-                else if (!cursor.isNull(3))
-                    entry.utf8Text = cp1252::toUnicode(cursor.readBlob(3)).toUtf8();
-                batch.push_back(std::move(entry));
-                if (batch.size() == 1024 && !pipe.put(std::exchange(batch, {})))
-                    break;
+            try {
+                readLog([&](fb::Cursor& cursor) {
+                    batch.push_back(entryAt(cursor));
+                    if (batch.size() == 1024 && !pipe.put(std::exchange(batch, {})))
+                        throw Abandoned{};
+                });
+            } catch (const Abandoned&) {
+                return;
             }
             if (!batch.empty())
                 pipe.put(std::move(batch));
-            cursor.close();
             pipe.finish();
         } catch (...) {
             pipe.finish(std::current_exception());
@@ -123,8 +135,14 @@ IndexRun buildContentIndex(fb::Attachment& log, const QString& fileName,
         // written by a transaction from this number on.
         const LogState state = readLogState(log);
         index->begin(0);
-        auto cursor = log.openCursor(entriesStatement(false));
-        indexEntries(*cursor, *index, run, progress);
+        const EntryRead everyEntry = [&log](const std::function<void(fb::Cursor&)>& row) {
+            auto cursor = log.openCursor(QStringLiteral("SELECT ") + entryColumns() +
+                                         QStringLiteral(" FROM LOG"));
+            while (cursor->fetch())
+                row(*cursor);
+            cursor->close();
+        };
+        indexEntries(everyEntry, *index, run, progress);
         run.entries = run.added;
         index->setMeta({state.database, state.created, state.oldestActive, run.entries, run.bytes});
         index->finishBuild();
@@ -146,10 +164,11 @@ IndexRun updateContentIndex(fb::Attachment& log, ContentIndexFile& index, const 
     index.begin(busyMsecs);
     try {
         ContentIndexFile::Meta meta = index.meta();
-        auto statement = log.prepare(entriesStatement(true));
-        statement->setInt64(0, meta.horizon);
-        auto cursor = fb::PreparedStatement::open(std::move(statement));
-        indexEntries(*cursor, index, run, progress);
+        EntriesWrittenSince written(log, meta.horizon);
+        const EntryRead writtenEntries = [&written](const std::function<void(fb::Cursor&)>& row) {
+            written.read(entryColumns(), row);
+        };
+        indexEntries(writtenEntries, index, run, progress);
         // With nothing to add, the file is written (a journal, waits for the
         // disk) only when moving the horizon spares later updates entries
         // they would read again.
@@ -173,14 +192,12 @@ IndexRun updateContentIndex(fb::Attachment& log, ContentIndexFile& index, const 
 }
 
 std::vector<double> entriesWrittenSince(fb::Attachment& log, qint64 horizon) {
-    auto statement =
-        log.prepare(QStringLiteral("SELECT ID FROM LOG WHERE RDB$RECORD_VERSION >= ?"));
-    statement->setInt64(0, horizon);
-    auto cursor = fb::PreparedStatement::open(std::move(statement));
+    EntriesWrittenSince written(log, horizon);
     std::vector<double> ids;
-    while (cursor->fetch())
-        ids.push_back(cursor->toDouble(0));
-    cursor->close();
+    ids.reserve(written.size());
+    written.read(QStringLiteral("ID"), [&ids](fb::Cursor& cursor) {
+        ids.push_back(cursor.toDouble(0));
+    });
     return ids;
 }
 

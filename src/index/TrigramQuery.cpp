@@ -37,7 +37,7 @@ void addRunTerms(QStringView run, QStringList& terms) {
 
 } // namespace
 
-std::optional<QString> trigramQuery(const QString& likePattern) {
+std::optional<QStringList> trigramTerms(const QString& likePattern) {
     const QString pattern = cp1252::toUnicode(cp1252::fromUnicode(likePattern));
     QStringList terms;
     qsizetype runStart = 0;
@@ -51,7 +51,14 @@ std::optional<QString> trigramQuery(const QString& likePattern) {
     if (terms.isEmpty())
         return std::nullopt;
     terms.removeDuplicates();
-    return terms.join(QStringLiteral(" AND "));
+    return terms;
+}
+
+std::optional<QString> trigramQuery(const QString& likePattern) {
+    const std::optional<QStringList> terms = trigramTerms(likePattern);
+    if (!terms)
+        return std::nullopt;
+    return terms->join(QStringLiteral(" AND "));
 }
 
 } // namespace qir::index

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace qir::index {
@@ -16,6 +17,9 @@ namespace qir::index {
 // read as Unicode, letter case folded. The pattern is first taken through
 // Windows-1252 as the statement travels (a character it lacks becomes "?").
 std::optional<QString> trigramQuery(const QString& likePattern);
+
+// The same query's terms, each an FTS5 string ("abc"), without repeats.
+std::optional<QStringList> trigramTerms(const QString& likePattern);
 
 // Most terms one run of the pattern contributes.
 inline constexpr int kMaxTermsPerRun = 12;

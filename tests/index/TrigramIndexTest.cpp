@@ -103,6 +103,26 @@ TEST_F(IndexFile, AChangedTextMakesItsEntryAlwaysACandidate) {
     EXPECT_EQ(index->recheckCount(), 2);
 }
 
+// "com" is in every text, "nota" in two and "4711" in one: asking the index
+// only for the rare terms must still give every entry holding all of them.
+TEST_F(IndexFile, AllTermsLeaveOutFrequentOnesAndLoseNoEntry) {
+    auto index = ContentIndexFile::create(fileName);
+    index->begin(0);
+    const qint64 entries = ContentIndexFile::kFrequentTerm + 2;
+    for (qint64 id = 1; id <= entries; ++id)
+        index->add(double(id), 1, QByteArray("comum ") + QByteArray::number(id));
+    index->add(double(entries + 1), 1, QByteArray("comum nota 4711"));
+    index->add(double(entries + 2), 1, QByteArray("comum nota 0815"));
+    index->commit();
+
+    const QStringList rare = *trigramTerms(QStringLiteral("%COMUM NOTA 4711%"));
+    EXPECT_EQ(index->matchAll(rare), (std::vector<double>{double(entries + 1)}));
+    // Only frequent terms: all of them, as match() would.
+    const QStringList frequent = *trigramTerms(QStringLiteral("%COMUM%"));
+    EXPECT_EQ(index->matchAll(frequent).size(), std::size_t(entries + 2));
+    EXPECT_EQ(index->matchAll(frequent), index->match(*trigramQuery(QStringLiteral("%COMUM%"))));
+}
+
 TEST_F(IndexFile, SomethingElseIsNoIndex) {
     EXPECT_THROW(ContentIndexFile(fileName, ContentIndexFile::Access::ReadOnly), IndexError);
     QFile other(fileName);
