@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -83,9 +84,7 @@ bool commandDrawsText(int argc, char* argv[]) {
     return false;
 }
 
-} // namespace
-
-int main(int argc, char* argv[]) {
+int run(int argc, char* argv[]) {
     // A signal ends the run at once unless an output file is being written;
     // the writer then unwinds within a moment, removing its temporary file,
     // and the exit code is 128 + the signal's number.
@@ -160,4 +159,15 @@ int main(int argc, char* argv[]) {
         printLine(stderr, qir::cli::oneLine(QString::fromLocal8Bit(e.what())));
         return qir::cli::kExitFailure;
     }
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const int exitCode = run(argc, argv);
+    // Everything is closed and written by now. The database client's exit
+    // handler would still wait a twentieth of a second for threads of its
+    // own, on every run of every script.
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
 }

@@ -103,7 +103,8 @@ TerminationSignals::TerminationSignals(std::function<void(int)> onSignal, int cl
             const timespec wait{0, 100 * 1000 * 1000};
             const int signalNumber = sigtimedwait(&w.signals, nullptr, &wait);
             if (signalNumber > 0) {
-                w.handle(signalNumber);
+                if (!w.stopping.load())
+                    w.handle(signalNumber);
                 return;
             }
         }
@@ -112,6 +113,9 @@ TerminationSignals::TerminationSignals(std::function<void(int)> onSignal, int cl
 
 TerminationSignals::~TerminationSignals() {
     watcher_->stopping.store(true);
+    // Wakes the watcher at once rather than at its next look: a short
+    // command would otherwise wait for it at every exit.
+    pthread_kill(watcher_->thread.native_handle(), SIGHUP);
     watcher_->thread.join();
 }
 
