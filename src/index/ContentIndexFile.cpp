@@ -1,6 +1,7 @@
 #include "index/ContentIndexFile.h"
 
 #include "index/IndexError.h"
+#include "index/TrigramTokenizer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,7 +13,7 @@ namespace {
 
 constexpr char kSchema[] =
     "CREATE TABLE meta(key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
-    "CREATE VIRTUAL TABLE content USING fts5(log, content='', tokenize='trigram', "
+    "CREATE VIRTUAL TABLE content USING fts5(log, content='', tokenize='qirlog_trigram', "
     "detail='none', columnsize=0);"
     "CREATE TABLE entry(id INTEGER PRIMARY KEY, version INTEGER NOT NULL, bytes INTEGER NOT NULL);"
     "CREATE TABLE recheck(id REAL PRIMARY KEY) WITHOUT ROWID;";
@@ -25,11 +26,14 @@ bool isIndexableId(double id) {
 } // namespace
 
 ContentIndexFile::ContentIndexFile(const QString& fileName, SqliteDatabase::Mode mode)
-    : db_(fileName, mode) {}
+    : db_(fileName, mode) {
+    addTrigramTokenizer(db_);
+}
 
 ContentIndexFile::ContentIndexFile(const QString& fileName, Access access)
     : db_(fileName, access == Access::ReadOnly ? SqliteDatabase::Mode::ReadOnly
                                                : SqliteDatabase::Mode::ReadWrite) {
+    addTrigramTokenizer(db_);
     if (!QFileInfo::exists(fileName))
         throw IndexError(QDir::toNativeSeparators(fileName) + QStringLiteral(": no such file"));
     SqliteStatement format = db_.prepare("SELECT value FROM meta WHERE key = 'format'");

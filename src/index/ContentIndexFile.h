@@ -88,6 +88,6 @@ private:
 };
 
 // Format of the file, kept in meta; another value is not read.
-inline constexpr int kIndexFormat = 2;
+inline constexpr int kIndexFormat = 3;
 
 } // namespace qir::index

@@ -57,6 +57,26 @@ SqliteStatement SqliteDatabase::prepare(const char* sql) {
     return SqliteStatement(*this, statement);
 }
 
+void SqliteDatabase::addTokenizer(const char* name, fts5_tokenizer* methods) {
+    // The full-text module hands out its interface through a query.
+    fts5_api* api = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    int code = sqlite3_prepare_v2(handle_, "SELECT fts5(?1)", -1, &statement, nullptr);
+    if (code == SQLITE_OK) {
+        sqlite3_bind_pointer(statement, 1, &api, "fts5_api_ptr", nullptr);
+        sqlite3_step(statement);
+        code = sqlite3_finalize(statement);
+    }
+    if (code != SQLITE_OK)
+        fail(code);
+    if (!api)
+        throw IndexError(QDir::toNativeSeparators(fileName_) +
+                         QStringLiteral(": SQLite was built without full-text search"));
+    code = api->xCreateTokenizer(api, name, nullptr, methods, nullptr);
+    if (code != SQLITE_OK)
+        fail(code);
+}
+
 void SqliteDatabase::setBusyTimeout(int msecs) {
     sqlite3_busy_timeout(handle_, msecs);
 }

@@ -6,6 +6,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct fts5_tokenizer;
 
 namespace qir::index {
 
@@ -26,6 +27,8 @@ public:
     SqliteStatement prepare(const char* sql);
     // How long a statement waits for another process's lock before it fails.
     void setBusyTimeout(int msecs);
+    // Makes a full-text tokenizer known under `name` on this connection.
+    void addTokenizer(const char* name, fts5_tokenizer* methods);
 
     const QString& fileName() const { return fileName_; }
     [[noreturn]] void fail(int code) const;

@@ -14,8 +14,9 @@ namespace qir::index {
 // None when no run is long enough: the index cannot narrow such a pattern.
 //
 // Characters are compared as the index stores texts: Windows-1252 bytes
-// read as Unicode, letter case folded. The pattern is first taken through
-// Windows-1252 as the statement travels (a character it lacks becomes "?").
+// read as Unicode, A-Z folded to a-z (see TrigramTokenizer.h). The pattern
+// is first taken through Windows-1252 as the statement travels (a character
+// it lacks becomes "?").
 std::optional<QString> trigramQuery(const QString& likePattern);
 
 // The same query's terms, each an FTS5 string ("abc"), without repeats.

@@ -88,6 +88,30 @@ TEST_F(IndexFile, FindsEveryTextTheServersComparisonFinds) {
     EXPECT_EQ(checked, 253 + 52);
 }
 
+// And no further: for each byte a user may type, the index finds exactly the
+// texts the server's comparison finds, so no candidate is read for nothing
+// because of letter case.
+TEST_F(IndexFile, FindsOnlyTheTextsTheServersComparisonFinds) {
+    auto index = ContentIndexFile::create(fileName);
+    index->begin(0);
+    for (int t = 1; t < 256; ++t)
+        index->add(t, 1, cp1252::toUnicode(QByteArray("q") + char(t) + "z!").toUtf8());
+    index->commit();
+
+    for (int c = 1; c < 256; ++c) {
+        const QString typed = search::upperAscii(cp1252::toUnicode(QByteArray(1, char(c))));
+        if (typed == QLatin1String("%") || typed == QLatin1String("_"))
+            continue;
+        std::vector<double> expected;
+        for (int t = 1; t < 256; ++t) {
+            if (search::upperAscii(cp1252::toUnicode(QByteArray(1, char(t)))) == typed)
+                expected.push_back(t);
+        }
+        const QString pattern = QStringLiteral("%Q") + typed + QStringLiteral("Z!%");
+        EXPECT_EQ(index->match(*trigramQuery(pattern)), expected) << "typed byte " << c;
+    }
+}
+
 TEST_F(IndexFile, AChangedTextMakesItsEntryAlwaysACandidate) {
     auto index = ContentIndexFile::create(fileName);
     index->begin(0);
