@@ -110,7 +110,7 @@ void ContentIndexFile::rollback() noexcept {
 }
 
 ContentIndexFile::Added ContentIndexFile::add(double id, qint64 version,
-                                              const QByteArray& utf8Text) {
+                                              const QByteArray& text) {
     if (!insertEntry_) {
         findEntry_.emplace(db_.prepare("SELECT version FROM entry WHERE id = ?"));
         insertEntry_.emplace(db_.prepare("INSERT INTO entry VALUES(?, ?, ?)"));
@@ -138,11 +138,11 @@ ContentIndexFile::Added ContentIndexFile::add(double id, qint64 version,
     }
     insertEntry_->bind(1, key);
     insertEntry_->bind(2, version);
-    insertEntry_->bind(3, qint64(utf8Text.size()));
+    insertEntry_->bind(3, qint64(text.size()));
     insertEntry_->run();
-    if (!utf8Text.isEmpty()) {
+    if (!text.isEmpty()) {
         insertContent_->bind(1, key);
-        insertContent_->bind(2, utf8Text);
+        insertContent_->bindBytes(2, text);
         insertContent_->run();
     }
     return Added::New;

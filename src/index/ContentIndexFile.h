@@ -19,8 +19,8 @@ namespace qir::index {
 //   indexed, an ID that is not a whole number): always candidates;
 // - `meta`, which log database it indexes and up to which transaction.
 //
-// Texts are Windows-1252 bytes read as Unicode, so that a byte is one
-// character, as the server's LIKE counts them.
+// Texts are the log's Windows-1252 bytes, a byte a character, as the
+// server's LIKE counts them (see TrigramTokenizer.h).
 class ContentIndexFile {
 public:
     struct Meta {
@@ -28,7 +28,7 @@ public:
         QString created;    // its creation moment, as the server writes it
         qint64 horizon = 0; // versions from this transaction on are not indexed yet
         qint64 entries = 0; // indexed entries
-        qint64 bytes = 0;   // UTF-8 bytes of their texts
+        qint64 bytes = 0;   // bytes of their texts
     };
 
     enum class Access { ReadOnly, ReadWrite };
@@ -49,9 +49,9 @@ public:
     void rollback() noexcept;
 
     enum class Added { New, Unchanged, Recheck };
-    // Records the text of entry `id` (UTF-8) read from record version
-    // `version`.
-    Added add(double id, qint64 version, const QByteArray& utf8Text);
+    // Records the text of entry `id` (its Windows-1252 bytes) read from
+    // record version `version`.
+    Added add(double id, qint64 version, const QByteArray& text);
 
     // IDs that may match `query` (a trigramQuery()), with every recheck ID,
     // ascending and without repeats.
@@ -63,7 +63,7 @@ public:
     // Texts holding a term from which on matchAll() leaves it out.
     static constexpr qint64 kFrequentTerm = 10000;
     qint64 recheckCount();
-    // The UTF-8 bytes of the indexed texts of `ids`: what the server would
+    // The bytes of the indexed texts of `ids`: what the server would
     // read to check them.
     qint64 textBytes(const std::vector<double>& ids);
 
@@ -88,6 +88,6 @@ private:
 };
 
 // Format of the file, kept in meta; another value is not read.
-inline constexpr int kIndexFormat = 3;
+inline constexpr int kIndexFormat = 4;
 
 } // namespace qir::index

@@ -8,11 +8,12 @@
 
 namespace qir::index {
 
-// One log entry on its way into the index: the text already in UTF-8.
+// One log entry on its way into the index: the text as the log holds it
+// (Windows-1252 bytes).
 struct IndexEntry {
     double id = 0;
     qint64 version = 0;
-    QByteArray utf8Text;
+    QByteArray text;
 };
 
 // Batches of entries from the thread reading the log to the thread writing

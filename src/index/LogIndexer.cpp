@@ -1,6 +1,5 @@
 #include "index/LogIndexer.h"
 
-#include "core/Windows1252.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/Cursor.h"
 #include "index/ContentIndexFile.h"
@@ -35,9 +34,9 @@ QString entryColumns() {
 IndexEntry entryAt(fb::Cursor& cursor) {
     IndexEntry entry{cursor.toDouble(0), cursor.toInt64(1), {}};
     if (!cursor.isNull(2))
-        entry.utf8Text = cp1252::toUnicode(cursor.textView(2)).toUtf8();
+        entry.text = cursor.textBytes(2);
     else if (!cursor.isNull(3))
-        entry.utf8Text = cp1252::toUnicode(cursor.readBlob(3)).toUtf8();
+        entry.text = cursor.readBlob(3);
     return entry;
 }
 
@@ -76,10 +75,10 @@ void indexEntries(const EntryRead& readLog, ContentIndexFile& index, IndexRun& r
         EntryPipe::Batch batch;
         while (pipe.take(batch)) {
             for (const IndexEntry& entry : batch) {
-                switch (index.add(entry.id, entry.version, entry.utf8Text)) {
+                switch (index.add(entry.id, entry.version, entry.text)) {
                 case ContentIndexFile::Added::New:
                     ++run.added;
-                    run.bytes += entry.utf8Text.size();
+                    run.bytes += entry.text.size();
                     break;
                 case ContentIndexFile::Added::Recheck:
                     ++run.rechecked;

@@ -19,7 +19,7 @@ struct IndexRun {
     qint64 added = 0;     // entries whose text went into the index
     qint64 rechecked = 0; // entries now always candidates (text changed)
     qint64 entries = 0;   // indexed entries afterwards
-    qint64 bytes = 0;     // UTF-8 bytes of the texts added
+    qint64 bytes = 0;     // bytes of the texts added
 };
 
 // Told the number of entries read so far, now and then.

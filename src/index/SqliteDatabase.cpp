@@ -108,6 +108,13 @@ void SqliteStatement::bind(int index, const QByteArray& utf8) {
         database_->fail(code);
 }
 
+void SqliteStatement::bindBytes(int index, const QByteArray& bytes) {
+    const int code = sqlite3_bind_blob64(handle_, index, bytes.constData(),
+                                         sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+    if (code != SQLITE_OK)
+        database_->fail(code);
+}
+
 bool SqliteStatement::step() {
     const int code = sqlite3_step(handle_);
     if (code == SQLITE_ROW)

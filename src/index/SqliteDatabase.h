@@ -53,6 +53,8 @@ public:
     void bind(int index, double value);
     // UTF-8 text, copied by SQLite.
     void bind(int index, const QByteArray& utf8);
+    // Bytes in no particular encoding, copied by SQLite.
+    void bindBytes(int index, const QByteArray& bytes);
     // Moves to the next row; false when there is none (the statement is then
     // reset and may be bound and run again).
     bool step();

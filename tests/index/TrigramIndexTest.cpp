@@ -64,7 +64,7 @@ TEST_F(IndexFile, FindsEveryTextTheServersComparisonFinds) {
     auto index = ContentIndexFile::create(fileName);
     index->begin(0);
     for (int t = 1; t < 256; ++t)
-        index->add(t, 1, cp1252::toUnicode(QByteArray("q") + char(t) + "z!").toUtf8());
+        index->add(t, 1, QByteArray("q") + char(t) + "z!");
     index->commit();
 
     int checked = 0;
@@ -95,7 +95,7 @@ TEST_F(IndexFile, FindsOnlyTheTextsTheServersComparisonFinds) {
     auto index = ContentIndexFile::create(fileName);
     index->begin(0);
     for (int t = 1; t < 256; ++t)
-        index->add(t, 1, cp1252::toUnicode(QByteArray("q") + char(t) + "z!").toUtf8());
+        index->add(t, 1, QByteArray("q") + char(t) + "z!");
     index->commit();
 
     for (int c = 1; c < 256; ++c) {
