@@ -53,6 +53,16 @@ TEST(TrigramQuery, ALongRunGivesASpreadOfItsPieces) {
 
 class IndexFile : public ::testing::Test {
 protected:
+    // Entry t holds "q", the byte t and "z!", for every byte but 0.
+    std::unique_ptr<ContentIndexFile> indexOfEveryByte() {
+        auto index = ContentIndexFile::create(fileName);
+        index->begin(0);
+        for (int t = 1; t < 256; ++t)
+            index->add(t, 1, QByteArray("q") + char(t) + "z!");
+        index->commit();
+        return index;
+    }
+
     QTemporaryDir dir;
     QString fileName = dir.filePath(QStringLiteral("content.idx"));
 };
@@ -61,11 +71,7 @@ protected:
 // where the server's comparison finds t (upper-cased text against the
 // pattern's upper-cased a-z), the index finds the entry.
 TEST_F(IndexFile, FindsEveryTextTheServersComparisonFinds) {
-    auto index = ContentIndexFile::create(fileName);
-    index->begin(0);
-    for (int t = 1; t < 256; ++t)
-        index->add(t, 1, QByteArray("q") + char(t) + "z!");
-    index->commit();
+    const auto index = indexOfEveryByte();
 
     int checked = 0;
     for (int t = 1; t < 256; ++t) {
@@ -92,11 +98,7 @@ TEST_F(IndexFile, FindsEveryTextTheServersComparisonFinds) {
 // texts the server's comparison finds, so no candidate is read for nothing
 // because of letter case.
 TEST_F(IndexFile, FindsOnlyTheTextsTheServersComparisonFinds) {
-    auto index = ContentIndexFile::create(fileName);
-    index->begin(0);
-    for (int t = 1; t < 256; ++t)
-        index->add(t, 1, QByteArray("q") + char(t) + "z!");
-    index->commit();
+    const auto index = indexOfEveryByte();
 
     for (int c = 1; c < 256; ++c) {
         const QString typed = search::upperAscii(cp1252::toUnicode(QByteArray(1, char(c))));
