@@ -46,13 +46,15 @@ VerticalAlignment alignment(report::VAlign a) {
     return VerticalAlignment::Top;
 }
 
+// `measurer` null: the memo's lines are left out.
 void describeMemo(ExportObject& o, const report::PreparedObject& prepared,
-                  const report::MemoTextStyle& style, int totalPages, report::TextMeasurer& measurer) {
+                  const report::MemoTextStyle& style, int totalPages, report::TextMeasurer* measurer) {
     o.kind = ObjectKind::Memo;
     QString text = style.allowExpressions ? report::replacePageCountMacro(prepared.text, totalPages)
                                           : prepared.text;
     // The lines the engine's renderer draws: the same text, style and width.
-    o.lines = engineLines(measurer, style, text, prepared.width);
+    if (measurer)
+        o.lines = engineLines(*measurer, style, text, prepared.width);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     o.text = text;
     o.font.family = style.font.name;
@@ -93,10 +95,17 @@ QSizeF PreparedReportDocument::pageSize(int index) const {
             page->paperHeight * report::kScreenPixelsPerMm};
 }
 
-ExportPage PreparedReportDocument::page(int index) const {
+ExportPage PreparedReportDocument::page(int index) const { return buildPage(index, Lines::Broken); }
+
+ExportPage PreparedReportDocument::pageWithoutLines(int index) const {
+    return buildPage(index, Lines::Left);
+}
+
+ExportPage PreparedReportDocument::buildPage(int index, Lines lines) const {
     const report::TbndPreviewPages& pages = report_.previewPages();
     const auto prepared = pages.page(index);
     const int total = pages.count();
+    report::TextMeasurer* measurer = lines == Lines::Broken ? &report_.measurer() : nullptr;
     ExportPage page;
     page.size = QSizeF(prepared->paperWidth * report::kScreenPixelsPerMm,
                        prepared->paperHeight * report::kScreenPixelsPerMm);
@@ -112,7 +121,7 @@ ExportPage PreparedReportDocument::page(int index) const {
             o.rect = QRectF(bandTopLeft + QPointF(object.left, object.top),
                             QSizeF(object.width, object.height));
             if (object.style >= 0) {
-                describeMemo(o, object, pages.style(object.style), total, report_.measurer());
+                describeMemo(o, object, pages.style(object.style), total, measurer);
             } else {
                 o.kind = ObjectKind::Line;
                 o.frame.width = object.lineWidth;

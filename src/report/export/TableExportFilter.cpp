@@ -7,7 +7,7 @@ namespace qir::exports {
 std::vector<ExportObject> TableExportFilter::pageObjects(const ExportDocument& document,
                                                          const std::vector<int>& pages,
                                                          std::size_t position) const {
-    return exportedObjects(document.page(pages[position]), position == 0,
+    return exportedObjects(document.pageWithoutLines(pages[position]), position == 0,
                            position + 1 == pages.size(), suppressHeadersFooters());
 }
 
