@@ -29,6 +29,11 @@ PageMatrix TableExportFilter::pageMatrix(const ExportDocument& document,
 bool plainNumber(const QString& text, double* value) {
     static const QRegularExpression number(
         QStringLiteral("^-?(0|[1-9][0-9]{0,14})(,[0-9]{1,14})?$"));
+    // Most texts are words: the first character settles them without the
+    // expression, which every cell of a workbook asks.
+    const QChar first = text.isEmpty() ? QChar() : text.front();
+    if (first != QLatin1Char('-') && !(first >= QLatin1Char('0') && first <= QLatin1Char('9')))
+        return false;
     if (!number.match(text).hasMatch())
         return false;
     QString t = text;
