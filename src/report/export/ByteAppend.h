@@ -14,7 +14,8 @@ namespace qir::exports {
 // As QByteArray::number(value).
 void appendNumber(std::string& out, long long value);
 
-// As QString::number(value, 'f', decimals).
+// As QString::number(value, 'f', decimals): an exact half rounds away from
+// zero. REQUIRES: 0 <= decimals <= 15.
 void appendFixed(std::string& out, double value, int decimals);
 
 // `text` in UTF-8, as QString::toUtf8() writes it.
