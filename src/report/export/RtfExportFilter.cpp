@@ -237,8 +237,7 @@ void RtfExportFilter::write(const ExportDocument& document, const std::vector<in
             rtf += cells;
             rtf += "\\row\n";
         }
-        if (body.write(rtf.data(), qint64(rtf.size())) != qint64(rtf.size()))
-            throwCannotCreate(fileName, body.errorString());
+        writeWhole(body, QByteArrayView(rtf.data(), qsizetype(rtf.size())), fileName);
         pageWritten();
     }
 

@@ -188,8 +188,9 @@ private:
 // Writes worksheets into the spool, opening a new one when a limit is met.
 class SheetWriter {
 public:
-    SheetWriter(QIODevice& device, const EdgeSet& columns, QString baseName)
-        : device_(device), xml_(&device), columns_(columns), baseName_(std::move(baseName)) {}
+    SheetWriter(QIODevice& device, QString fileName, const EdgeSet& columns, QString baseName)
+        : device_(device), fileName_(std::move(fileName)), xml_(&device), columns_(columns),
+          baseName_(std::move(baseName)) {}
 
     void open() {
         ++sheets_;
@@ -230,11 +231,9 @@ public:
         }
         return rowBytes_;
     }
+    // Throws qir::FileWriteError.
     void flushRows() {
-        if (rowBytes_.empty())
-            return;
-        if (device_.write(rowBytes_.data(), qint64(rowBytes_.size())) != qint64(rowBytes_.size()))
-            failed_ = true;
+        writeWhole(device_, QByteArrayView(rowBytes_.data(), qsizetype(rowBytes_.size())), fileName_);
         rowBytes_.clear();
     }
     // A write failed or a text held a character XML cannot carry.
@@ -246,6 +245,7 @@ public:
 
 private:
     QIODevice& device_;
+    QString fileName_; // the export's target, named in write errors
     QXmlStreamWriter xml_;
     std::string rowBytes_;
     bool rowsStarted_ = false;
@@ -297,7 +297,7 @@ void XmlSpreadsheetExportFilter::write(const ExportDocument& document,
     for (const QChar ch : QStringLiteral("[]:*?/\\"))
         sheetName.replace(ch, QLatin1Char(' '));
     sheetName = sheetName.trimmed().left(24);
-    SheetWriter sheet(spool.device(), columns, sheetName.isEmpty() ? QStringLiteral("Sheet") : sheetName);
+    SheetWriter sheet(spool.device(), fileName, columns, sheetName.isEmpty() ? QStringLiteral("Sheet") : sheetName);
     sheet.open();
     for (std::size_t p = 0; p < pages.size(); ++p) {
         const PageMatrix m = pageMatrix(document, pages, p, columns);
