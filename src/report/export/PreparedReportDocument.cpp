@@ -46,9 +46,36 @@ VerticalAlignment alignment(report::VAlign a) {
     return VerticalAlignment::Top;
 }
 
+struct StyleColours {
+    QColor font;
+    QColor frame;
+    QColor fill;
+};
+
+// The colours of the page's memo styles, each resolved from its name once
+// per page rather than for every memo.
+class PageStyleColours {
+public:
+    StyleColours of(int styleIndex, const report::MemoTextStyle& style) {
+        for (const auto& [index, colours] : known_) {
+            if (index == styleIndex)
+                return colours;
+        }
+        known_.push_back({styleIndex,
+                          {report::resolveColor(style.font.color),
+                           report::resolveColor(style.frame.color),
+                           report::resolveColor(style.fillColor)}});
+        return known_.back().second;
+    }
+
+private:
+    std::vector<std::pair<int, StyleColours>> known_;
+};
+
 // `measurer` null: the memo's lines are left out.
 void describeMemo(ExportObject& o, const report::PreparedObject& prepared,
-                  const report::MemoTextStyle& style, int totalPages, report::TextMeasurer* measurer) {
+                  const report::MemoTextStyle& style, const StyleColours& colours, int totalPages,
+                  report::TextMeasurer* measurer) {
     o.kind = ObjectKind::Memo;
     QString text = style.allowExpressions ? report::replacePageCountMacro(prepared.text, totalPages)
                                           : prepared.text;
@@ -62,7 +89,7 @@ void describeMemo(ExportObject& o, const report::PreparedObject& prepared,
     o.font.bold = style.font.bold;
     o.font.italic = style.font.italic;
     o.font.underline = style.font.underline;
-    o.font.color = report::resolveColor(style.font.color);
+    o.font.color = colours.font;
     o.hAlign = alignment(style.hAlign);
     o.vAlign = alignment(style.vAlign);
     o.wordWrap = style.wordWrap;
@@ -76,8 +103,8 @@ void describeMemo(ExportObject& o, const report::PreparedObject& prepared,
     o.frame.top = style.frame.has(report::FrameLine::Top);
     o.frame.bottom = style.frame.has(report::FrameLine::Bottom);
     o.frame.width = style.frame.width;
-    o.frame.color = report::resolveColor(style.frame.color);
-    o.fill = report::resolveColor(style.fillColor);
+    o.frame.color = colours.frame;
+    o.fill = colours.fill;
 }
 
 } // namespace
@@ -106,6 +133,7 @@ ExportPage PreparedReportDocument::buildPage(int index, Lines lines) const {
     const auto prepared = pages.page(index);
     const int total = pages.count();
     report::TextMeasurer* measurer = lines == Lines::Broken ? &report_.measurer() : nullptr;
+    PageStyleColours colours;
     ExportPage page;
     page.size = QSizeF(prepared->paperWidth * report::kScreenPixelsPerMm,
                        prepared->paperHeight * report::kScreenPixelsPerMm);
@@ -121,7 +149,8 @@ ExportPage PreparedReportDocument::buildPage(int index, Lines lines) const {
             o.rect = QRectF(bandTopLeft + QPointF(object.left, object.top),
                             QSizeF(object.width, object.height));
             if (object.style >= 0) {
-                describeMemo(o, object, pages.style(object.style), total, measurer);
+                const report::MemoTextStyle& style = pages.style(object.style);
+                describeMemo(o, object, style, colours.of(object.style, style), total, measurer);
             } else {
                 o.kind = ObjectKind::Line;
                 o.frame.width = object.lineWidth;
