@@ -122,17 +122,21 @@ QSizeF PreparedReportDocument::pageSize(int index) const {
             page->paperHeight * report::kScreenPixelsPerMm};
 }
 
-ExportPage PreparedReportDocument::page(int index) const { return buildPage(index, Lines::Broken); }
+ExportPage PreparedReportDocument::page(int index) const { return buildPage(index, Detail::Full); }
 
 ExportPage PreparedReportDocument::pageWithoutLines(int index) const {
-    return buildPage(index, Lines::Left);
+    return buildPage(index, Detail::WithoutLines);
 }
 
-ExportPage PreparedReportDocument::buildPage(int index, Lines lines) const {
+ExportPage PreparedReportDocument::pageGeometry(int index) const {
+    return buildPage(index, Detail::Geometry);
+}
+
+ExportPage PreparedReportDocument::buildPage(int index, Detail detail) const {
     const report::TbndPreviewPages& pages = report_.previewPages();
     const auto prepared = pages.page(index);
     const int total = pages.count();
-    report::TextMeasurer* measurer = lines == Lines::Broken ? &report_.measurer() : nullptr;
+    report::TextMeasurer* measurer = detail == Detail::Full ? &report_.measurer() : nullptr;
     PageStyleColours colours;
     ExportPage page;
     page.size = QSizeF(prepared->paperWidth * report::kScreenPixelsPerMm,
@@ -145,9 +149,14 @@ ExportPage PreparedReportDocument::buildPage(int index, Lines lines) const {
         for (const report::PreparedObject& object : band.objects) {
             ExportObject o;
             o.band = kind;
-            o.name = object.name;
             o.rect = QRectF(bandTopLeft + QPointF(object.left, object.top),
                             QSizeF(object.width, object.height));
+            if (detail == Detail::Geometry) {
+                o.kind = object.style >= 0 ? ObjectKind::Memo : ObjectKind::Line;
+                page.objects.push_back(std::move(o));
+                continue;
+            }
+            o.name = object.name;
             if (object.style >= 0) {
                 const report::MemoTextStyle& style = pages.style(object.style);
                 describeMemo(o, object, style, colours.of(object.style, style), total, measurer);

@@ -171,16 +171,16 @@ void RtfExportFilter::write(const ExportDocument& document, const std::vector<in
     const bool exactHeights = s.boolValue(QStringLiteral("Wysiwyg")) && !s.boolValue(QStringLiteral("AutoSize"));
     const DocumentInfo info = document.info();
     EdgeSet columns;
-    auto objectsOf = [&](std::size_t p) {
-        std::vector<ExportObject> objects = pageObjects(document, pages, p);
+    auto keptOf = [&](std::vector<ExportObject> objects) {
         if (dropHeadersFooters)
             std::erase_if(objects, [](const ExportObject& o) {
                 return o.band == BandKind::PageHeader || o.band == BandKind::PageFooter;
             });
         return objects;
     };
+    auto objectsOf = [&](std::size_t p) { return keptOf(pageObjects(document, pages, p)); };
     for (std::size_t p = 0; p < pages.size(); ++p)
-        addColumnEdges(columns, objectsOf(p));
+        addColumnEdges(columns, keptOf(pageGeometry(document, pages, p)));
     columns.finish();
 
     Tables tables;

@@ -11,11 +11,18 @@ std::vector<ExportObject> TableExportFilter::pageObjects(const ExportDocument& d
                            position + 1 == pages.size(), suppressHeadersFooters());
 }
 
+std::vector<ExportObject> TableExportFilter::pageGeometry(const ExportDocument& document,
+                                                          const std::vector<int>& pages,
+                                                          std::size_t position) const {
+    return exportedObjects(document.pageGeometry(pages[position]), position == 0,
+                           position + 1 == pages.size(), suppressHeadersFooters());
+}
+
 EdgeSet TableExportFilter::documentColumns(const ExportDocument& document,
                                            const std::vector<int>& pages) const {
     EdgeSet columns;
     for (std::size_t i = 0; i < pages.size(); ++i)
-        addColumnEdges(columns, pageObjects(document, pages, i));
+        addColumnEdges(columns, pageGeometry(document, pages, i));
     columns.finish();
     return columns;
 }
