@@ -31,7 +31,7 @@ void addColumnEdges(EdgeSet& columns, const std::vector<ExportObject>& objects) 
     }
 }
 
-PageMatrix::PageMatrix(const std::vector<ExportObject>& objects, const EdgeSet& columns)
+PageMatrix::PageMatrix(std::vector<ExportObject> objects, const EdgeSet& columns)
     : columnCount_(std::max(columns.count() - 1, 0)) {
     for (const ExportObject& o : objects) {
         rows_.add(o.rect.top());
@@ -46,11 +46,11 @@ PageMatrix::PageMatrix(const std::vector<ExportObject>& objects, const EdgeSet& 
     leftLines_.assign(static_cast<std::size_t>(rows * (columnCount_ + 1)), GridLine{});
     if (rows == 0 || columnCount_ == 0)
         return;
-    for (const ExportObject& o : objects) {
+    for (ExportObject& o : objects) {
         if (o.kind == ObjectKind::Line)
             placeLine(o, columns);
         else
-            placeMemo(o, columns);
+            placeMemo(std::move(o), columns);
     }
     std::vector<int> order(cells_.size());
     for (std::size_t i = 0; i < order.size(); ++i)
@@ -117,7 +117,7 @@ std::pair<int, int> span(const EdgeSet& edges, double from, double to, int cells
 
 } // namespace
 
-void PageMatrix::placeMemo(const ExportObject& memo, const EdgeSet& columns) {
+void PageMatrix::placeMemo(ExportObject&& memo, const EdgeSet& columns) {
     const auto [r0, r1] = span(rows_, memo.rect.top(), memo.rect.bottom(), rowCount());
     const auto [c0, c1] = span(columns, memo.rect.left(), memo.rect.right(), columnCount_);
     auto ownerAt = [this](int r, int c) -> int& {
@@ -144,12 +144,12 @@ void PageMatrix::placeMemo(const ExportObject& memo, const EdgeSet& columns) {
             break;
     }
     const int index = static_cast<int>(cells_.size());
-    cells_.push_back({r0, c0, lastRow - r0, lastColumn - c0, memo});
+    cells_.push_back({r0, c0, lastRow - r0, lastColumn - c0, std::move(memo)});
     for (int r = r0; r < lastRow; ++r) {
         for (int c = c0; c < lastColumn; ++c)
             ownerAt(r, c) = index;
     }
-    const FrameLines& fr = memo.frame;
+    const FrameLines& fr = cells_.back().object.frame;
     const GridLine frameLine{true, fr.width, fr.color};
     for (int c = c0; c < lastColumn; ++c) {
         if (fr.top)

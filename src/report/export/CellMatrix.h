@@ -48,7 +48,7 @@ struct MatrixCell {
 // One page laid out on the document's columns.
 class PageMatrix {
 public:
-    PageMatrix(const std::vector<ExportObject>& objects, const EdgeSet& columns);
+    PageMatrix(std::vector<ExportObject> objects, const EdgeSet& columns);
 
     int rowCount() const { return rows_.count() - 1 > 0 ? rows_.count() - 1 : 0; }
     int columnCount() const { return columnCount_; }
@@ -79,7 +79,7 @@ public:
 private:
     GridLine& topLineRef(int row, int column);
     GridLine& leftLineRef(int row, int column);
-    void placeMemo(const ExportObject& memo, const EdgeSet& columns);
+    void placeMemo(ExportObject&& memo, const EdgeSet& columns);
     void placeLine(const ExportObject& line, const EdgeSet& columns);
 
     EdgeSet rows_;

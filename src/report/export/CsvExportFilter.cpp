@@ -2,7 +2,10 @@
 
 #include "core/AtomicFile.h"
 #include "core/Error.h"
+#include "report/export/SpoolBuffer.h"
 #include "report/export/TextEncoding.h"
+
+#include <QDataStream>
 
 #include <map>
 
@@ -47,28 +50,52 @@ void CsvExportFilter::write(const ExportDocument& document, const std::vector<in
     const bool forcedQuotes = s.boolValue(QStringLiteral("ForcedQuotes"));
     const EdgeSet columns = documentColumns(document, pages);
 
-    // Fields are the grid columns in which some memo starts.
+    // Fields are the grid columns in which some memo starts, known after
+    // every page: the pages' cells wait in a spool, as (row, grid column,
+    // field) in the grid's order, rather than being built a third time.
+    SpoolBuffer spool(s.boolValue(QStringLiteral("UseFileCache")), fileName);
     std::map<int, int> fieldOf;
+    QByteArray spooled;
     for (std::size_t p = 0; p < pages.size(); ++p) {
         const PageMatrix m = pageMatrix(document, pages, p, columns);
-        for (const MatrixCell& cell : m.cells())
+        spooled.resize(0);
+        QDataStream cells(&spooled, QIODevice::WriteOnly);
+        cells << qint32(m.cells().size());
+        for (const MatrixCell& cell : m.cells()) {
             fieldOf.emplace(cell.column, 0);
+            cells << qint32(cell.row) << qint32(cell.column)
+                  << field(cell.object.text, separator, noSysSymbols, forcedQuotes);
+        }
+        writeWhole(spool.device(), spooled, fileName);
     }
+    spool.rewind();
     int index = 0;
     for (auto& [column, fieldIndex] : fieldOf)
         fieldIndex = index++;
 
+    struct SpooledCell {
+        qint32 row = 0;
+        qint32 column = 0;
+        QString field;
+    };
+    QDataStream cells(&spool.device());
+    std::vector<SpooledCell> page;
+    const QString emptyField = field(QString(), separator, noSysSymbols, forcedQuotes);
     AtomicFile out(fileName);
     for (std::size_t p = 0; p < pages.size(); ++p) {
-        const PageMatrix m = pageMatrix(document, pages, p, columns);
+        qint32 count = 0;
+        cells >> count;
+        page.resize(std::size_t(std::max(count, 0)));
+        for (SpooledCell& cell : page)
+            cells >> cell.row >> cell.column >> cell.field;
+        if (cells.status() != QDataStream::Ok)
+            throwCannotCreate(fileName, spool.device().errorString());
         QString text;
-        const auto& cells = m.cells();
-        for (std::size_t i = 0; i < cells.size();) {
-            QStringList record(index, field(QString(), separator, noSysSymbols, forcedQuotes));
-            const int row = cells[i].row;
-            for (; i < cells.size() && cells[i].row == row; ++i)
-                record[fieldOf.at(cells[i].column)] =
-                    field(cells[i].object.text, separator, noSysSymbols, forcedQuotes);
+        for (std::size_t i = 0; i < page.size();) {
+            QStringList record(index, emptyField);
+            const qint32 row = page[i].row;
+            for (; i < page.size() && page[i].row == row; ++i)
+                record[fieldOf.at(page[i].column)] = page[i].field;
             text += record.join(separator) + QStringLiteral("\r\n");
         }
         out.write(encodeText(text, oem));

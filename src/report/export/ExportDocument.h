@@ -119,6 +119,14 @@ public:
     // REQUIRES: 0 <= index < pageCount(). Returned by value: a page may come
     // back from a file cache and is not kept by the document.
     virtual ExportPage page(int index) const = 0;
+    // The same page for readers that place whole texts and never read
+    // `lines` (the table formats): a document may leave them empty, as
+    // breaking every memo's text is most of what building a page costs.
+    virtual ExportPage pageWithoutLines(int index) const { return page(index); }
+    // Only where the objects are: their kind, band and rectangle, for a
+    // first pass that finds the columns of a grid. A document may leave
+    // everything else at its default.
+    virtual ExportPage pageGeometry(int index) const { return pageWithoutLines(index); }
     virtual DocumentInfo info() const = 0;
     // The size of page `index` without building its objects.
     virtual QSizeF pageSize(int index) const { return page(index).size; }

@@ -54,13 +54,13 @@ void ExportFilter::pageWritten() {
         throw ExportCancelled{};
 }
 
-std::vector<ExportObject> ExportFilter::exportedObjects(const ExportPage& page, bool firstPage,
+std::vector<ExportObject> ExportFilter::exportedObjects(ExportPage page, bool firstPage,
                                                         bool lastPage,
                                                         bool suppressHeadersFooters) const {
     const bool dataOnly = settings_.boolValue(QStringLiteral("DataOnly"));
     std::vector<ExportObject> kept;
     kept.reserve(page.objects.size());
-    for (const ExportObject& object : page.objects) {
+    for (ExportObject& object : page.objects) {
         if (dataOnly && object.band != BandKind::Data)
             continue;
         if (suppressHeadersFooters) {
@@ -69,7 +69,7 @@ std::vector<ExportObject> ExportFilter::exportedObjects(const ExportPage& page, 
             if (object.band == BandKind::PageFooter && !lastPage)
                 continue;
         }
-        kept.push_back(object);
+        kept.push_back(std::move(object));
     }
     return kept;
 }

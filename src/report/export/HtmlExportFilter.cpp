@@ -1,50 +1,111 @@
 #include "report/export/HtmlExportFilter.h"
 
 #include "core/AtomicFile.h"
+#include "report/export/ByteAppend.h"
 
 #include <QTextStream>
+
+#include <string>
 
 namespace qir::exports {
 namespace {
 
-QString px(double value) { return QString::number(value, 'f', 2) + QStringLiteral("px"); }
+void appendPx(std::string& out, double value) {
+    appendFixed(out, value, 2);
+    out += "px";
+}
 
-QString borderCss(const char* side, const GridLine& line) {
+// As QColor::name(): "#rrggbb".
+void appendColour(std::string& out, const QColor& colour) {
+    static const char hex[] = "0123456789abcdef";
+    const QRgb rgb = colour.rgba();
+    out += '#';
+    for (const int channel : {qRed(rgb), qGreen(rgb), qBlue(rgb)}) {
+        out += hex[channel >> 4];
+        out += hex[channel & 0xF];
+    }
+}
+
+void appendBorderCss(std::string& out, const char* side, const GridLine& line) {
     if (!line.present)
-        return {};
-    return QStringLiteral("border-%1:%2 solid %3;")
-        .arg(QLatin1String(side), px(std::max(line.width, 1.0)), line.color.name());
+        return;
+    out += "border-";
+    out += side;
+    out += ':';
+    appendPx(out, std::max(line.width, 1.0));
+    out += " solid ";
+    appendColour(out, line.color);
+    out += ';';
 }
 
-QString cellText(const QString& text) {
-    QString html = text.toHtmlEscaped();
-    html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    // Runs of spaces keep their width, as on the page.
-    html.replace(QStringLiteral("  "), QStringLiteral("&nbsp; "));
-    return html;
+// The text with HTML's markup characters escaped, as QString::toHtmlEscaped()
+// has it; in a cell also line breaks as <br> and each pair of spaces as
+// "&nbsp; ", so that runs of spaces keep their width, as on the page.
+enum class Spacing { AsIs, Kept };
+void appendHtmlText(std::string& out, const QString& text, Spacing spacing) {
+    qsizetype plain = 0; // start of the run not yet appended
+    const auto flush = [&](qsizetype upTo, qsizetype next) {
+        appendUtf8(out, QStringView(text).mid(plain, upTo - plain));
+        plain = next;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        switch (text.at(i).unicode()) {
+        case '<': flush(i, i + 1); out += "&lt;"; break;
+        case '>': flush(i, i + 1); out += "&gt;"; break;
+        case '&': flush(i, i + 1); out += "&amp;"; break;
+        case '"': flush(i, i + 1); out += "&quot;"; break;
+        case '\n':
+            if (spacing == Spacing::Kept) {
+                flush(i, i + 1);
+                out += "<br>";
+            }
+            break;
+        case ' ':
+            if (spacing == Spacing::Kept && i + 1 < text.size() && text.at(i + 1) == QLatin1Char(' ')) {
+                flush(i, i + 2);
+                out += "&nbsp; ";
+                ++i;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    flush(text.size(), text.size());
 }
 
-QString memoCss(const ExportObject& memo, bool background) {
+void appendMemoCss(std::string& out, const ExportObject& memo, bool background) {
     static const char* const h[] = {"left", "right", "center", "justify"};
     static const char* const v[] = {"top", "bottom", "middle"};
     const ObjectFont& f = memo.font;
-    QString css = QStringLiteral("font-family:'%1';font-size:%2pt;color:%3;text-align:%4;"
-                                 "vertical-align:%5;padding:%6 %7;")
-                      .arg(f.family.toHtmlEscaped())
-                      .arg(f.pointSize)
-                      .arg(f.color.name(), QLatin1String(h[int(memo.hAlign)]),
-                           QLatin1String(v[int(memo.vAlign)]), px(memo.gapY), px(memo.gapX));
+    out += "font-family:'";
+    appendHtmlText(out, f.family, Spacing::AsIs);
+    out += "';font-size:";
+    appendNumber(out, f.pointSize);
+    out += "pt;color:";
+    appendColour(out, f.color);
+    out += ";text-align:";
+    out += h[int(memo.hAlign)];
+    out += ";vertical-align:";
+    out += v[int(memo.vAlign)];
+    out += ";padding:";
+    appendPx(out, memo.gapY);
+    out += ' ';
+    appendPx(out, memo.gapX);
+    out += ';';
     if (f.bold)
-        css += QStringLiteral("font-weight:bold;");
+        out += "font-weight:bold;";
     if (f.italic)
-        css += QStringLiteral("font-style:italic;");
+        out += "font-style:italic;";
     if (f.underline)
-        css += QStringLiteral("text-decoration:underline;");
+        out += "text-decoration:underline;";
     if (!memo.wordWrap)
-        css += QStringLiteral("white-space:nowrap;");
-    if (background && memo.fill.isValid() && memo.fill.alpha() > 0)
-        css += QStringLiteral("background-color:%1;").arg(memo.fill.name());
-    return css;
+        out += "white-space:nowrap;";
+    if (background && memo.fill.isValid() && memo.fill.alpha() > 0) {
+        out += "background-color:";
+        appendColour(out, memo.fill);
+        out += ';';
+    }
 }
 
 } // namespace
@@ -95,48 +156,76 @@ void HtmlExportFilter::write(const ExportDocument& document, const std::vector<i
     for (int c = 0; c + 1 < columns.count(); ++c)
         tableWidth += columns.at(c + 1) - columns.at(c);
 
+    flush();
+
+    // One page's output; it keeps its storage from page to page.
+    std::string page;
     for (std::size_t p = 0; p < pages.size(); ++p) {
         const PageMatrix m = pageMatrix(document, pages, p, columns);
         const QSizeF pageSize = document.pageSize(pages[p]);
-        ts << "<div class=\"page\" id=\"page" << pages[p] + 1 << "\"";
-        if (fixedWidth)
-            ts << " style=\"width:" << px(pageSize.width()) << (centered ? ";margin:0 auto" : "") << "\"";
-        ts << ">\n<table class=\"page\" style=\"width:" << px(tableWidth)
-           << (columns.count() > 0 && !centered ? ";margin-left:" + px(columns.at(0)) : QString())
-           << "\">\n<colgroup>";
-        for (int c = 0; c + 1 < columns.count(); ++c)
-            ts << "<col style=\"width:" << px(columns.at(c + 1) - columns.at(c)) << "\">";
-        ts << "</colgroup>\n";
+        page.clear();
+        page += "<div class=\"page\" id=\"page";
+        appendNumber(page, pages[p] + 1);
+        page += '"';
+        if (fixedWidth) {
+            page += " style=\"width:";
+            appendPx(page, pageSize.width());
+            if (centered)
+                page += ";margin:0 auto";
+            page += '"';
+        }
+        page += ">\n<table class=\"page\" style=\"width:";
+        appendPx(page, tableWidth);
+        if (columns.count() > 0 && !centered) {
+            page += ";margin-left:";
+            appendPx(page, columns.at(0));
+        }
+        page += "\">\n<colgroup>";
+        for (int c = 0; c + 1 < columns.count(); ++c) {
+            page += "<col style=\"width:";
+            appendPx(page, columns.at(c + 1) - columns.at(c));
+            page += "\">";
+        }
+        page += "</colgroup>\n";
         for (int r = 0; r < m.rowCount(); ++r) {
             if (!emptyLines && m.rowIsEmpty(r))
                 continue;
-            ts << "<tr style=\"height:" << px(m.rowHeight(r)) << "\">";
+            page += "<tr style=\"height:";
+            appendPx(page, m.rowHeight(r));
+            page += "\">";
             for (const PageMatrix::Slot& slot : m.rowSlots(r)) {
                 if (slot.continued)
                     continue;
                 const int rowSpan = slot.cell ? slot.cell->rowSpan : 1;
-                QString css = borderCss("top", m.topLine(r, slot.column)) +
-                              borderCss("bottom", m.topLine(r + rowSpan, slot.column)) +
-                              borderCss("left", m.leftLine(r, slot.column)) +
-                              borderCss("right", m.leftLine(r, slot.column + slot.columnSpan));
-                ts << "<td";
-                if (slot.columnSpan > 1)
-                    ts << " colspan=\"" << slot.columnSpan << "\"";
-                if (rowSpan > 1)
-                    ts << " rowspan=\"" << rowSpan << "\"";
+                page += "<td";
+                if (slot.columnSpan > 1) {
+                    page += " colspan=\"";
+                    appendNumber(page, slot.columnSpan);
+                    page += '"';
+                }
+                if (rowSpan > 1) {
+                    page += " rowspan=\"";
+                    appendNumber(page, rowSpan);
+                    page += '"';
+                }
+                page += " style=\"";
+                appendBorderCss(page, "top", m.topLine(r, slot.column));
+                appendBorderCss(page, "bottom", m.topLine(r + rowSpan, slot.column));
+                appendBorderCss(page, "left", m.leftLine(r, slot.column));
+                appendBorderCss(page, "right", m.leftLine(r, slot.column + slot.columnSpan));
                 if (slot.cell)
-                    css += memoCss(slot.cell->object, background);
+                    appendMemoCss(page, slot.cell->object, background);
                 else
-                    css += QStringLiteral("padding:0;");
-                ts << " style=\"" << css << "\">";
+                    page += "padding:0;";
+                page += "\">";
                 if (slot.cell)
-                    ts << cellText(slot.cell->object.text);
-                ts << "</td>";
+                    appendHtmlText(page, slot.cell->object.text, Spacing::Kept);
+                page += "</td>";
             }
-            ts << "</tr>\n";
+            page += "</tr>\n";
         }
-        ts << "</table>\n</div>\n";
-        flush();
+        page += "</table>\n</div>\n";
+        out.write(QByteArrayView(page.data(), qsizetype(page.size())));
         pageWritten();
     }
     ts << "</body>\n</html>\n";

@@ -46,13 +46,42 @@ VerticalAlignment alignment(report::VAlign a) {
     return VerticalAlignment::Top;
 }
 
+struct StyleColours {
+    QColor font;
+    QColor frame;
+    QColor fill;
+};
+
+// The colours of the page's memo styles, each resolved from its name once
+// per page rather than for every memo.
+class PageStyleColours {
+public:
+    StyleColours of(int styleIndex, const report::MemoTextStyle& style) {
+        for (const auto& [index, colours] : known_) {
+            if (index == styleIndex)
+                return colours;
+        }
+        known_.push_back({styleIndex,
+                          {report::resolveColor(style.font.color),
+                           report::resolveColor(style.frame.color),
+                           report::resolveColor(style.fillColor)}});
+        return known_.back().second;
+    }
+
+private:
+    std::vector<std::pair<int, StyleColours>> known_;
+};
+
+// `measurer` null: the memo's lines are left out.
 void describeMemo(ExportObject& o, const report::PreparedObject& prepared,
-                  const report::MemoTextStyle& style, int totalPages, report::TextMeasurer& measurer) {
+                  const report::MemoTextStyle& style, const StyleColours& colours, int totalPages,
+                  report::TextMeasurer* measurer) {
     o.kind = ObjectKind::Memo;
     QString text = style.allowExpressions ? report::replacePageCountMacro(prepared.text, totalPages)
                                           : prepared.text;
     // The lines the engine's renderer draws: the same text, style and width.
-    o.lines = engineLines(measurer, style, text, prepared.width);
+    if (measurer)
+        o.lines = engineLines(*measurer, style, text, prepared.width);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     o.text = text;
     o.font.family = style.font.name;
@@ -60,7 +89,7 @@ void describeMemo(ExportObject& o, const report::PreparedObject& prepared,
     o.font.bold = style.font.bold;
     o.font.italic = style.font.italic;
     o.font.underline = style.font.underline;
-    o.font.color = report::resolveColor(style.font.color);
+    o.font.color = colours.font;
     o.hAlign = alignment(style.hAlign);
     o.vAlign = alignment(style.vAlign);
     o.wordWrap = style.wordWrap;
@@ -74,8 +103,8 @@ void describeMemo(ExportObject& o, const report::PreparedObject& prepared,
     o.frame.top = style.frame.has(report::FrameLine::Top);
     o.frame.bottom = style.frame.has(report::FrameLine::Bottom);
     o.frame.width = style.frame.width;
-    o.frame.color = report::resolveColor(style.frame.color);
-    o.fill = report::resolveColor(style.fillColor);
+    o.frame.color = colours.frame;
+    o.fill = colours.fill;
 }
 
 } // namespace
@@ -93,10 +122,22 @@ QSizeF PreparedReportDocument::pageSize(int index) const {
             page->paperHeight * report::kScreenPixelsPerMm};
 }
 
-ExportPage PreparedReportDocument::page(int index) const {
+ExportPage PreparedReportDocument::page(int index) const { return buildPage(index, Detail::Full); }
+
+ExportPage PreparedReportDocument::pageWithoutLines(int index) const {
+    return buildPage(index, Detail::WithoutLines);
+}
+
+ExportPage PreparedReportDocument::pageGeometry(int index) const {
+    return buildPage(index, Detail::Geometry);
+}
+
+ExportPage PreparedReportDocument::buildPage(int index, Detail detail) const {
     const report::TbndPreviewPages& pages = report_.previewPages();
     const auto prepared = pages.page(index);
     const int total = pages.count();
+    report::TextMeasurer* measurer = detail == Detail::Full ? &report_.measurer() : nullptr;
+    PageStyleColours colours;
     ExportPage page;
     page.size = QSizeF(prepared->paperWidth * report::kScreenPixelsPerMm,
                        prepared->paperHeight * report::kScreenPixelsPerMm);
@@ -108,11 +149,17 @@ ExportPage PreparedReportDocument::page(int index) const {
         for (const report::PreparedObject& object : band.objects) {
             ExportObject o;
             o.band = kind;
-            o.name = object.name;
             o.rect = QRectF(bandTopLeft + QPointF(object.left, object.top),
                             QSizeF(object.width, object.height));
+            if (detail == Detail::Geometry) {
+                o.kind = object.style >= 0 ? ObjectKind::Memo : ObjectKind::Line;
+                page.objects.push_back(std::move(o));
+                continue;
+            }
+            o.name = object.name;
             if (object.style >= 0) {
-                describeMemo(o, object, pages.style(object.style), total, report_.measurer());
+                const report::MemoTextStyle& style = pages.style(object.style);
+                describeMemo(o, object, style, colours.of(object.style, style), total, measurer);
             } else {
                 o.kind = ObjectKind::Line;
                 o.frame.width = object.lineWidth;

@@ -27,12 +27,17 @@ public:
     int pageCount() const override;
     QSizeF pageSize(int index) const override;
     ExportPage page(int index) const override;
+    ExportPage pageWithoutLines(int index) const override;
+    ExportPage pageGeometry(int index) const override;
     // Title: the report's name; author: its Author option; creator: ours.
     DocumentInfo info() const override;
     void render(int index, QPainter& painter, const QRectF& target) const override;
     void renderTo(int index, report::PageCanvas& canvas) const override;
 
 private:
+    enum class Detail { Full, WithoutLines, Geometry };
+    ExportPage buildPage(int index, Detail detail) const;
+
     report::TbndReport& report_;
     // Not const in use: it caches the fonts it has drawn with.
     std::unique_ptr<report::PageRenderer> renderer_;

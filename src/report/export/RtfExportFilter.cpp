@@ -3,11 +3,13 @@
 #include "core/AtomicFile.h"
 #include "core/Error.h"
 #include "core/Windows1252.h"
+#include "report/export/ByteAppend.h"
 #include "report/export/SpoolBuffer.h"
 
 #include <QHash>
 
 #include <cmath>
+#include <string>
 
 namespace qir::exports {
 namespace {
@@ -58,29 +60,43 @@ private:
     std::vector<QColor> colourOrder_;
 };
 
-QByteArray border(const char* side, const GridLine& line, Tables& tables) {
-    if (!line.present)
-        return {};
-    return QByteArray("\\clbrdr") + side + "\\brdrs\\brdrw" +
-           QByteArray::number(std::clamp(std::lround(line.width * kTwipsPerPixel), 1L, 75L)) +
-           "\\brdrcf" + QByteArray::number(tables.colour(line.color));
+void appendTwips(std::string& out, double pixels) {
+    appendNumber(out, std::lround(pixels * kTwipsPerPixel));
 }
 
-QByteArray paragraph(const ExportObject& memo, Tables& tables) {
+void appendBorder(std::string& out, const char* side, const GridLine& line, Tables& tables) {
+    if (!line.present)
+        return;
+    out += "\\clbrdr";
+    out += side;
+    out += "\\brdrs\\brdrw";
+    appendNumber(out, std::clamp(std::lround(line.width * kTwipsPerPixel), 1L, 75L));
+    out += "\\brdrcf";
+    appendNumber(out, tables.colour(line.color));
+}
+
+void appendRtfText(std::string& out, const QString& text);
+
+void appendParagraph(std::string& out, const ExportObject& memo, Tables& tables) {
     static const char* const h[] = {"\\ql", "\\qr", "\\qc", "\\qj"};
     const ObjectFont& f = memo.font;
-    QByteArray p = "\\pard\\intbl";
-    p += h[int(memo.hAlign)];
-    p += "{\\f" + QByteArray::number(tables.font(f.family)) + "\\fs" +
-         QByteArray::number(f.pointSize * 2) + "\\cf" + QByteArray::number(tables.colour(f.color));
+    out += "\\pard\\intbl";
+    out += h[int(memo.hAlign)];
+    out += "{\\f";
+    appendNumber(out, tables.font(f.family));
+    out += "\\fs";
+    appendNumber(out, f.pointSize * 2);
+    out += "\\cf";
+    appendNumber(out, tables.colour(f.color));
     if (f.bold)
-        p += "\\b";
+        out += "\\b";
     if (f.italic)
-        p += "\\i";
+        out += "\\i";
     if (f.underline)
-        p += "\\ul";
-    p += ' ';
-    return p + rtfText(memo.text) + "}";
+        out += "\\ul";
+    out += ' ';
+    appendRtfText(out, memo.text);
+    out += '}';
 }
 
 QByteArray headerFooterMode(const QString& mode) {
@@ -91,9 +107,9 @@ QByteArray headerFooterMode(const QString& mode) {
 
 } // namespace
 
-QByteArray rtfText(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size());
+namespace {
+
+void appendRtfText(std::string& out, const QString& text) {
     for (const QChar ch : text) {
         const char16_t u = ch.unicode();
         if (u == '\\' || u == '{' || u == '}') {
@@ -110,13 +126,27 @@ QByteArray rtfText(const QString& text) {
         } else {
             const QByteArray ansi = cp1252::fromUnicode(QString(ch));
             if (ansi != "?") {
-                out += "\\'" + QByteArray::number(uchar(ansi[0]), 16).rightJustified(2, '0');
+                static const char hex[] = "0123456789abcdef";
+                const auto byte = uchar(ansi[0]);
+                out += "\\'";
+                out += hex[byte >> 4];
+                out += hex[byte & 0xF];
             } else {
-                out += "\\u" + QByteArray::number(qint16(u)) + '?';
+                out += "\\u";
+                appendNumber(out, qint16(u));
+                out += '?';
             }
         }
     }
-    return out;
+}
+
+} // namespace
+
+QByteArray rtfText(const QString& text) {
+    std::string out;
+    out.reserve(std::size_t(text.size()));
+    appendRtfText(out, text);
+    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 RtfExportFilter::RtfExportFilter() {
@@ -141,16 +171,16 @@ void RtfExportFilter::write(const ExportDocument& document, const std::vector<in
     const bool exactHeights = s.boolValue(QStringLiteral("Wysiwyg")) && !s.boolValue(QStringLiteral("AutoSize"));
     const DocumentInfo info = document.info();
     EdgeSet columns;
-    auto objectsOf = [&](std::size_t p) {
-        std::vector<ExportObject> objects = pageObjects(document, pages, p);
+    auto keptOf = [&](std::vector<ExportObject> objects) {
         if (dropHeadersFooters)
             std::erase_if(objects, [](const ExportObject& o) {
                 return o.band == BandKind::PageHeader || o.band == BandKind::PageFooter;
             });
         return objects;
     };
+    auto objectsOf = [&](std::size_t p) { return keptOf(pageObjects(document, pages, p)); };
     for (std::size_t p = 0; p < pages.size(); ++p)
-        addColumnEdges(columns, objectsOf(p));
+        addColumnEdges(columns, keptOf(pageGeometry(document, pages, p)));
     columns.finish();
 
     Tables tables;
@@ -159,41 +189,55 @@ void RtfExportFilter::write(const ExportDocument& document, const std::vector<in
     SpoolBuffer spool(s.boolValue(QStringLiteral("UseFileCache")), fileName);
     QIODevice& body = spool.device();
     const double left = columns.count() > 0 ? columns.at(0) : 0.0;
+    // One page's output, and one row's cells while its definition is written
+    // ahead of them; both keep their storage from page to page.
+    std::string rtf;
+    std::string cells;
     for (std::size_t p = 0; p < pages.size(); ++p) {
         const PageMatrix m(objectsOf(p), columns);
-        QByteArray rtf;
+        rtf.clear();
         if (p > 0)
             rtf += "\\pard\\fs2\\page\\par\n"; // a 1-point paragraph carries the break
         for (int r = 0; r < m.rowCount(); ++r) {
-            QByteArray definition = "\\trowd\\trgaph0\\trleft" + twips(left) + "\\trrh" +
-                                    (exactHeights ? "-" : "") + twips(m.rowHeight(r));
-            QByteArray cells;
+            rtf += "\\trowd\\trgaph0\\trleft";
+            appendTwips(rtf, left);
+            rtf += "\\trrh";
+            if (exactHeights)
+                rtf += '-';
+            appendTwips(rtf, m.rowHeight(r));
+            cells.clear();
             for (const PageMatrix::Slot& slot : m.rowSlots(r)) {
                 const int rowSpan = slot.cell ? slot.cell->rowSpan : 1;
                 const int firstRow = slot.cell ? slot.cell->row : r;
                 if (slot.cell && rowSpan > 1)
-                    definition += slot.continued ? "\\clvmrg" : "\\clvmgf";
-                definition += border("t", m.topLine(firstRow, slot.column), tables);
-                definition += border("b", m.topLine(firstRow + rowSpan, slot.column), tables);
-                definition += border("l", m.leftLine(r, slot.column), tables);
-                definition += border("r", m.leftLine(r, slot.column + slot.columnSpan), tables);
+                    rtf += slot.continued ? "\\clvmrg" : "\\clvmgf";
+                appendBorder(rtf, "t", m.topLine(firstRow, slot.column), tables);
+                appendBorder(rtf, "b", m.topLine(firstRow + rowSpan, slot.column), tables);
+                appendBorder(rtf, "l", m.leftLine(r, slot.column), tables);
+                appendBorder(rtf, "r", m.leftLine(r, slot.column + slot.columnSpan), tables);
                 if (slot.cell) {
                     static const char* const v[] = {"\\clvertalt", "\\clvertalb", "\\clvertalc"};
-                    definition += v[int(slot.cell->object.vAlign)];
+                    rtf += v[int(slot.cell->object.vAlign)];
                     const QColor& fill = slot.cell->object.fill;
-                    if (fill.isValid() && fill.alpha() > 0)
-                        definition += "\\clcbpat" + QByteArray::number(tables.colour(fill));
+                    if (fill.isValid() && fill.alpha() > 0) {
+                        rtf += "\\clcbpat";
+                        appendNumber(rtf, tables.colour(fill));
+                    }
                 }
-                definition += "\\cellx" + twips(columns.at(slot.column + slot.columnSpan));
-                if (slot.cell && !slot.continued)
-                    cells += paragraph(slot.cell->object, tables) + "\\cell\n";
-                else
+                rtf += "\\cellx";
+                appendTwips(rtf, columns.at(slot.column + slot.columnSpan));
+                if (slot.cell && !slot.continued) {
+                    appendParagraph(cells, slot.cell->object, tables);
+                    cells += "\\cell\n";
+                } else {
                     cells += "\\pard\\intbl\\cell\n";
+                }
             }
-            rtf += definition + '\n' + cells + "\\row\n";
+            rtf += '\n';
+            rtf += cells;
+            rtf += "\\row\n";
         }
-        if (body.write(rtf) != rtf.size())
-            throwCannotCreate(fileName, body.errorString());
+        writeWhole(body, QByteArrayView(rtf.data(), qsizetype(rtf.size())), fileName);
         pageWritten();
     }
 

@@ -21,16 +21,20 @@ SpoolBuffer::SpoolBuffer(bool useFileCache, const QString& targetFileName)
     }
 }
 
-void SpoolBuffer::copyTo(AtomicFile& out) {
+void SpoolBuffer::rewind() {
     // Writes into the spool file are buffered and unchecked by the writers
     // that fill it: a full temporary folder shows here, before a cut-off
-    // spool could be copied into the target as if it were whole.
+    // spool could be read back as if it were whole.
     if (auto* file = qobject_cast<QFileDevice*>(device_.get());
         file && (!file->flush() || file->error() != QFileDevice::NoError))
         throwCannotCreate(target_, file->errorString());
-    const qint64 expected = device_->size();
     if (!device_->seek(0))
         throwCannotCreate(target_, device_->errorString());
+}
+
+void SpoolBuffer::copyTo(AtomicFile& out) {
+    rewind();
+    const qint64 expected = device_->size();
     qint64 copied = 0;
     QByteArray chunk;
     while (!(chunk = device_->read(1 << 20)).isEmpty()) {

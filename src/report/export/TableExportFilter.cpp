@@ -7,7 +7,14 @@ namespace qir::exports {
 std::vector<ExportObject> TableExportFilter::pageObjects(const ExportDocument& document,
                                                          const std::vector<int>& pages,
                                                          std::size_t position) const {
-    return exportedObjects(document.page(pages[position]), position == 0,
+    return exportedObjects(document.pageWithoutLines(pages[position]), position == 0,
+                           position + 1 == pages.size(), suppressHeadersFooters());
+}
+
+std::vector<ExportObject> TableExportFilter::pageGeometry(const ExportDocument& document,
+                                                          const std::vector<int>& pages,
+                                                          std::size_t position) const {
+    return exportedObjects(document.pageGeometry(pages[position]), position == 0,
                            position + 1 == pages.size(), suppressHeadersFooters());
 }
 
@@ -15,7 +22,7 @@ EdgeSet TableExportFilter::documentColumns(const ExportDocument& document,
                                            const std::vector<int>& pages) const {
     EdgeSet columns;
     for (std::size_t i = 0; i < pages.size(); ++i)
-        addColumnEdges(columns, pageObjects(document, pages, i));
+        addColumnEdges(columns, pageGeometry(document, pages, i));
     columns.finish();
     return columns;
 }
@@ -29,6 +36,11 @@ PageMatrix TableExportFilter::pageMatrix(const ExportDocument& document,
 bool plainNumber(const QString& text, double* value) {
     static const QRegularExpression number(
         QStringLiteral("^-?(0|[1-9][0-9]{0,14})(,[0-9]{1,14})?$"));
+    // Most texts are words: the first character settles them without the
+    // expression, which every cell of a workbook asks.
+    const QChar first = text.isEmpty() ? QChar() : text.front();
+    if (first != QLatin1Char('-') && !(first >= QLatin1Char('0') && first <= QLatin1Char('9')))
+        return false;
     if (!number.match(text).hasMatch())
         return false;
     QString t = text;

@@ -23,6 +23,10 @@ protected:
     std::vector<ExportObject> pageObjects(const ExportDocument& document,
                                           const std::vector<int>& pages,
                                           std::size_t position) const;
+    // The same with their kind, band and rectangle only.
+    std::vector<ExportObject> pageGeometry(const ExportDocument& document,
+                                           const std::vector<int>& pages,
+                                           std::size_t position) const;
 };
 
 // A text that reads as a plain number (digits with an optional sign and

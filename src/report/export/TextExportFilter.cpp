@@ -1,14 +1,17 @@
 #include "report/export/TextExportFilter.h"
 
 #include "core/AtomicFile.h"
+#include "report/export/SpoolBuffer.h"
 #include "report/export/TextEncoding.h"
 
+#include <QDataStream>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace qir::exports {
 namespace {
@@ -177,12 +180,18 @@ void TextExportFilter::write(const ExportDocument& document, const std::vector<i
     };
     const auto [cellWidth, lineHeight] = gridCell(objectsOf(0));
 
-    // First pass: which columns hold a character on some line.
+    // First pass: which columns hold a character on some line. The pages'
+    // lines wait in a spool for the second, which would otherwise build and
+    // lay out every page again.
     std::vector<int> keep; // new column of each old column, -1: removed
+    std::optional<SpoolBuffer> spool;
     if (deleteEmptyColumns) {
+        spool.emplace(s.boolValue(QStringLiteral("UseFileCache")), fileName);
         std::vector<bool> used;
+        QByteArray spooled;
         for (std::size_t p = 0; p < pages.size(); ++p) {
-            for (const QString& line : textPageLines(objectsOf(p), cellWidth, lineHeight, frames, emptyLines)) {
+            const QStringList page = textPageLines(objectsOf(p), cellWidth, lineHeight, frames, emptyLines);
+            for (const QString& line : page) {
                 if (used.size() < std::size_t(line.size()))
                     used.resize(std::size_t(line.size()), false);
                 for (qsizetype i = 0; i < line.size(); ++i) {
@@ -190,7 +199,12 @@ void TextExportFilter::write(const ExportDocument& document, const std::vector<i
                         used[std::size_t(i)] = true;
                 }
             }
+            spooled.resize(0);
+            QDataStream into(&spooled, QIODevice::WriteOnly);
+            into << page;
+            writeWhole(spool->device(), spooled, fileName);
         }
+        spool->rewind();
         // Leading blank columns go; a run of blank columns between texts
         // becomes one.
         keep.assign(used.size(), -1);
@@ -208,13 +222,23 @@ void TextExportFilter::write(const ExportDocument& document, const std::vector<i
             }
         }
     }
+    const auto pageLines = [&](std::size_t p) {
+        if (!spool)
+            return textPageLines(objectsOf(p), cellWidth, lineHeight, frames, emptyLines);
+        QStringList page;
+        QDataStream lines(&spool->device());
+        lines >> page;
+        if (lines.status() != QDataStream::Ok)
+            throwCannotCreate(fileName, spool->device().errorString());
+        return page;
+    };
 
     AtomicFile out(fileName);
     for (std::size_t p = 0; p < pages.size(); ++p) {
         QString text;
         if (p > 0 && pageBreaks)
             text += QLatin1Char('\f');
-        for (QString line : textPageLines(objectsOf(p), cellWidth, lineHeight, frames, emptyLines)) {
+        for (QString line : pageLines(p)) {
             if (deleteEmptyColumns) {
                 QString squeezed;
                 for (qsizetype i = 0; i < line.size(); ++i) {

@@ -41,9 +41,10 @@ public:
 
     lxw_format* get(const ExportObject* memo, const CellBorders& b) {
         // The look's values side by side: asked for every cell, so built
-        // without formatting numbers into text.
-        QByteArray key;
-        key.reserve(128);
+        // without formatting numbers into text, in storage kept from call
+        // to call.
+        QByteArray& key = key_;
+        key.resize(0);
         const auto add = [&key](auto value) {
             key.append(reinterpret_cast<const char*>(&value), sizeof value);
         };
@@ -119,6 +120,7 @@ private:
 
     lxw_workbook* wb_;
     bool background_;
+    QByteArray key_;
     QHash<QByteArray, lxw_format*> cache_;
 };
 

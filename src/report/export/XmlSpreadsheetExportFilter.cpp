@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/Error.h"
+#include "report/export/ByteAppend.h"
 #include "report/export/SpoolBuffer.h"
 
 #include <QDateTime>
@@ -9,6 +10,8 @@
 #include <QXmlStreamWriter>
 
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace qir::exports {
 namespace {
@@ -40,6 +43,44 @@ QString xmlText(const QString& text) {
     return clean;
 }
 
+// A cell's text as the stream writer wrote it: markup characters escaped,
+// characters XML cannot carry left out. Returns false when the text holds a
+// character the stream writer refused (a stray surrogate, U+FFFE, U+FFFF).
+bool appendCellText(std::string& out, const QString& text) {
+    bool valid = true;
+    qsizetype plain = 0; // start of the run not yet appended
+    const auto flush = [&](qsizetype upTo) {
+        appendUtf8(out, QStringView(text).mid(plain, upTo - plain));
+        plain = upTo + 1;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u >= 0x20 && u != '<' && u != '>' && u != '&' && u != '"' && !QChar::isSurrogate(u) &&
+            u < 0xFFFE)
+            continue;
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            ++i;
+            continue;
+        }
+        flush(i);
+        switch (u) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        case '\n': out += '\n'; break;
+        case '\t': out += '\t'; break;
+        default:
+            // Other controls were left out before writing; the rest is refused.
+            if (u >= 0x20)
+                valid = false;
+            break;
+        }
+    }
+    flush(text.size());
+    return valid;
+}
+
 struct Borders {
     GridLine top, bottom, left, right;
 };
@@ -48,7 +89,51 @@ class StyleTable {
 public:
     explicit StyleTable(bool background) : background_(background) {}
 
-    QString id(const ExportObject* memo, const Borders& b) {
+    // Asked for every cell: looked up by the look's values side by side,
+    // the style's text built only for a look not seen before.
+    const std::string& id(const ExportObject* memo, const Borders& b) {
+        lookKey(memo, b);
+        if (const auto it = idsByLook_.find(key_); it != idsByLook_.end())
+            return it->second;
+        return idsByLook_.emplace(key_, textId(memo, b).toStdString()).first->second;
+    }
+    const QStringList& styles() const { return styles_; }
+
+private:
+    // Into key_, whose storage serves every cell.
+    void lookKey(const ExportObject* memo, const Borders& b) {
+        std::string& key = key_;
+        key.clear();
+        const auto add = [&key](auto value) {
+            key.append(reinterpret_cast<const char*>(&value), sizeof value);
+        };
+        const auto addColour = [&add](const QColor& c) {
+            add(c.isValid());
+            add(c.rgba64());
+        };
+        add(memo != nullptr);
+        if (memo) {
+            const ObjectFont& f = memo->font;
+            add(f.family.size());
+            key.append(reinterpret_cast<const char*>(f.family.utf16()), f.family.size() * 2);
+            add(f.pointSize);
+            add(f.bold);
+            add(f.italic);
+            add(f.underline);
+            addColour(f.color);
+            add(memo->hAlign);
+            add(memo->vAlign);
+            add(memo->wordWrap);
+            addColour(memo->fill);
+        }
+        for (const GridLine* l : {&b.top, &b.bottom, &b.left, &b.right}) {
+            add(l->present);
+            add(l->width);
+            addColour(l->color);
+        }
+    }
+
+    QString textId(const ExportObject* memo, const Borders& b) {
         QString xml = QStringLiteral("<Style ss:ID=\"%1\">");
         if (memo) {
             static const char* const h[] = {"Left", "Right", "Center", "Justify"};
@@ -92,10 +177,10 @@ public:
         styles_ << xml.arg(styleId);
         return styleId;
     }
-    const QStringList& styles() const { return styles_; }
 
-private:
     bool background_;
+    std::string key_;
+    std::unordered_map<std::string, std::string> idsByLook_;
     QHash<QString, QString> ids_;
     QStringList styles_;
 };
@@ -103,12 +188,14 @@ private:
 // Writes worksheets into the spool, opening a new one when a limit is met.
 class SheetWriter {
 public:
-    SheetWriter(QIODevice& device, const EdgeSet& columns, QString baseName)
-        : xml_(&device), columns_(columns), baseName_(std::move(baseName)) {}
+    SheetWriter(QIODevice& device, QString fileName, const EdgeSet& columns, QString baseName)
+        : device_(device), fileName_(std::move(fileName)), xml_(&device), columns_(columns),
+          baseName_(std::move(baseName)) {}
 
     void open() {
         ++sheets_;
         rows_ = 0;
+        rowsStarted_ = false;
         covered_.assign(std::size_t(std::max(columns_.count() - 1, 0)), 0);
         xml_.writeStartElement(QStringLiteral("Worksheet"));
         xml_.writeAttribute(QStringLiteral("ss:Name"),
@@ -121,6 +208,7 @@ public:
         }
     }
     void close() {
+        flushRows();
         xml_.writeEndElement(); // Table
         xml_.writeStartElement(QStringLiteral("WorksheetOptions"));
         xml_.writeDefaultNamespace(QStringLiteral("urn:schemas-microsoft-com:office:excel"));
@@ -133,12 +221,35 @@ public:
     }
     int rowsInSheet() const { return rows_; }
     QXmlStreamWriter& xml() { return xml_; }
+    // Where the sheet's rows go, as bytes: the stream writer cost more than
+    // the rest of the export. It still writes the sheet around them, so the
+    // start tag it left open is closed first.
+    std::string& rowBytes() {
+        if (!rowsStarted_) {
+            xml_.writeCharacters(QString());
+            rowsStarted_ = true;
+        }
+        return rowBytes_;
+    }
+    // Throws qir::FileWriteError.
+    void flushRows() {
+        writeWhole(device_, QByteArrayView(rowBytes_.data(), qsizetype(rowBytes_.size())), fileName_);
+        rowBytes_.clear();
+    }
+    // A write failed or a text held a character XML cannot carry.
+    bool failed() const { return failed_ || xml_.hasError(); }
+    void setFailed() { failed_ = true; }
     // Row r of the sheet: which columns an earlier row's cell still covers.
     std::vector<int>& coveredUntil() { return covered_; }
     int nextRow() { return rows_++; }
 
 private:
+    QIODevice& device_;
+    QString fileName_; // the export's target, named in write errors
     QXmlStreamWriter xml_;
+    std::string rowBytes_;
+    bool rowsStarted_ = false;
+    bool failed_ = false;
     const EdgeSet& columns_;
     QString baseName_;
     int sheets_ = 0;
@@ -186,8 +297,7 @@ void XmlSpreadsheetExportFilter::write(const ExportDocument& document,
     for (const QChar ch : QStringLiteral("[]:*?/\\"))
         sheetName.replace(ch, QLatin1Char(' '));
     sheetName = sheetName.trimmed().left(24);
-    SheetWriter sheet(spool.device(), columns, sheetName.isEmpty() ? QStringLiteral("Sheet") : sheetName);
-    QXmlStreamWriter& xml = sheet.xml();
+    SheetWriter sheet(spool.device(), fileName, columns, sheetName.isEmpty() ? QStringLiteral("Sheet") : sheetName);
     sheet.open();
     for (std::size_t p = 0; p < pages.size(); ++p) {
         const PageMatrix m = pageMatrix(document, pages, p, columns);
@@ -206,8 +316,11 @@ void XmlSpreadsheetExportFilter::write(const ExportDocument& document,
             const int sheetRow = sheet.nextRow();
             const int rowsLeft = rowLimit - sheetRow;
             std::vector<int>& covered = sheet.coveredUntil();
-            xml.writeStartElement(QStringLiteral("Row"));
-            xml.writeAttribute(QStringLiteral("ss:Height"), points(m.rowHeight(r)));
+            std::string& xml = sheet.rowBytes();
+            xml += "<Row ss:Height=\"";
+            appendFixed(xml, m.rowHeight(r) * 0.75, 2);
+            xml += '"';
+            bool rowHasCells = false;
             int expected = 0; // the column a cell without ss:Index would take
             for (int c = 0; c < m.columnCount(); ++c) {
                 if (covered[std::size_t(c)] > sheetRow)
@@ -219,22 +332,33 @@ void XmlSpreadsheetExportFilter::write(const ExportDocument& document,
                 if (!starts && !b.top.present && !b.bottom.present && !b.left.present &&
                     !b.right.present)
                     continue;
-                xml.writeStartElement(QStringLiteral("Cell"));
-                if (c != expected)
-                    xml.writeAttribute(QStringLiteral("ss:Index"), QString::number(c + 1));
-                if (columnSpan > 1)
-                    xml.writeAttribute(QStringLiteral("ss:MergeAcross"), QString::number(columnSpan - 1));
-                if (rowSpan > 1)
-                    xml.writeAttribute(QStringLiteral("ss:MergeDown"), QString::number(rowSpan - 1));
-                xml.writeAttribute(QStringLiteral("ss:StyleID"),
-                                   styles.id(starts ? &cell->object : nullptr, b));
-                if (starts && !cell->object.text.isEmpty()) {
-                    xml.writeStartElement(QStringLiteral("Data"));
-                    xml.writeAttribute(QStringLiteral("ss:Type"), QStringLiteral("String"));
-                    xml.writeCharacters(xmlText(cell->object.text));
-                    xml.writeEndElement();
+                xml += rowHasCells ? "<Cell" : "><Cell";
+                rowHasCells = true;
+                if (c != expected) {
+                    xml += " ss:Index=\"";
+                    appendNumber(xml, c + 1);
+                    xml += '"';
                 }
-                xml.writeEndElement();
+                if (columnSpan > 1) {
+                    xml += " ss:MergeAcross=\"";
+                    appendNumber(xml, columnSpan - 1);
+                    xml += '"';
+                }
+                if (rowSpan > 1) {
+                    xml += " ss:MergeDown=\"";
+                    appendNumber(xml, rowSpan - 1);
+                    xml += '"';
+                }
+                xml += " ss:StyleID=\"";
+                xml += styles.id(starts ? &cell->object : nullptr, b);
+                if (starts && !cell->object.text.isEmpty()) {
+                    xml += "\"><Data ss:Type=\"String\">";
+                    if (!appendCellText(xml, cell->object.text))
+                        sheet.setFailed();
+                    xml += "</Data></Cell>";
+                } else {
+                    xml += "\"/>";
+                }
                 for (int k = c; k < c + columnSpan; ++k)
                     covered[std::size_t(k)] = sheetRow + rowSpan;
                 expected = c + columnSpan;
@@ -245,12 +369,13 @@ void XmlSpreadsheetExportFilter::write(const ExportDocument& document,
             // Cells that start in a row given no column (outside the grid) are skipped.
             while (cell != m.cells().end() && cell->row == r)
                 ++cell;
-            xml.writeEndElement(); // Row
+            xml += rowHasCells ? "</Row>" : "/>";
         }
+        sheet.flushRows();
         pageWritten();
     }
     sheet.close();
-    if (xml.hasError())
+    if (sheet.failed())
         throwCannotCreate(fileName, spool.device().errorString());
 
     AtomicFile out(fileName);

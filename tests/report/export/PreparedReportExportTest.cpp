@@ -86,4 +86,44 @@ TEST_F(PreparedReportExportTest, PdfTextAndPlainTextOfARealReport) {
     EXPECT_TRUE(readUtf8(path("log.xml")).contains("<Author>Auditel</Author>"));
 }
 
+TEST_F(PreparedReportExportTest, PagesWithoutLinesDifferOnlyInTheLinesAndGeometryKeepsThePlaces) {
+    const PreparedReportDocument doc(run->report);
+    int broken = 0;
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        const ExportPage full = doc.page(i);
+        const ExportPage bare = doc.pageWithoutLines(i);
+        const ExportPage geometry = doc.pageGeometry(i);
+        EXPECT_EQ(bare.size, full.size);
+        EXPECT_EQ(geometry.size, full.size);
+        ASSERT_EQ(bare.objects.size(), full.objects.size());
+        ASSERT_EQ(geometry.objects.size(), full.objects.size());
+        for (std::size_t k = 0; k < full.objects.size(); ++k) {
+            const ExportObject& a = full.objects[k];
+            const ExportObject& b = bare.objects[k];
+            SCOPED_TRACE(a.name.toStdString());
+            const ExportObject& g = geometry.objects[k];
+            EXPECT_EQ(g.kind, a.kind);
+            EXPECT_EQ(g.band, a.band);
+            EXPECT_EQ(g.rect, a.rect);
+            EXPECT_EQ(g.isHorizontalLine(), a.isHorizontalLine());
+            broken += a.lines.empty() ? 0 : 1;
+            EXPECT_TRUE(b.lines.empty());
+            EXPECT_EQ(b.kind, a.kind);
+            EXPECT_EQ(b.band, a.band);
+            EXPECT_EQ(b.name, a.name);
+            EXPECT_EQ(b.rect, a.rect);
+            EXPECT_EQ(b.text, a.text);
+            EXPECT_EQ(b.font, a.font);
+            EXPECT_EQ(b.hAlign, a.hAlign);
+            EXPECT_EQ(b.vAlign, a.vAlign);
+            EXPECT_EQ(b.wordWrap, a.wordWrap);
+            EXPECT_EQ(b.frame, a.frame);
+            EXPECT_EQ(b.fill, a.fill);
+            EXPECT_EQ(b.gapX, a.gapX);
+            EXPECT_EQ(b.gapY, a.gapY);
+        }
+    }
+    EXPECT_GT(broken, 100) << "the full pages do carry the engine's lines";
+}
+
 } // namespace

@@ -1,0 +1,78 @@
+// How the table formats write a cell's text: markup characters escaped, runs
+// of spaces and line breaks kept, characters a format cannot carry handled as
+// each format does, in the file's own bytes.
+#include "ExportTestDir.h"
+
+#include "core/Error.h"
+#include "report/export/HtmlExportFilter.h"
+#include "report/export/RtfExportFilter.h"
+#include "report/export/XmlSpreadsheetExportFilter.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace qir::exports;
+using namespace qir::exports::testing;
+
+namespace {
+
+class TableMarkupTest : public ExportTestDir {
+protected:
+    static MemoryExportDocument oneMemo(const QString& text) {
+        ExportPage page;
+        ExportObject memo;
+        memo.text = text;
+        memo.rect = QRectF(40, 40, 300, 60);
+        page.objects.push_back(memo);
+        MemoryExportDocument doc;
+        doc.addPage(page);
+        return doc;
+    }
+    QByteArray exported(ExportFilter& filter, const QString& text) {
+        const QString file = path("cell" + filter.defaultExtension());
+        EXPECT_TRUE(filter.exportDocument(oneMemo(text), file));
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+const QString kMarkup = QStringLiteral("a  b   c\n<d> & \"e\" Ação");
+
+TEST_F(TableMarkupTest, HtmlEscapesMarkupAndKeepsSpacesAndLineBreaks) {
+    HtmlExportFilter html;
+    EXPECT_TRUE(exported(html, kMarkup)
+                    .contains(">a&nbsp; b&nbsp;  c<br>&lt;d&gt; &amp; &quot;e&quot; Ação</td>"));
+}
+
+TEST_F(TableMarkupTest, XmlSpreadsheetEscapesMarkupAndLeavesControlsOut) {
+    XmlSpreadsheetExportFilter xml;
+    EXPECT_TRUE(exported(xml, kMarkup + QStringLiteral("\x01\r\tend"))
+                    .contains("<Data ss:Type=\"String\">a  b   c\n&lt;d&gt; &amp; &quot;e&quot; "
+                              "Ação\tend</Data></Cell></Row>"));
+}
+
+TEST_F(TableMarkupTest, XmlSpreadsheetRefusesATextXmlCannotCarryAndKeepsThePreviousFile) {
+    const QString file = path("refused.xml");
+    {
+        QFile previous(file);
+        ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+        previous.write("previous");
+    }
+    for (const QString& text : {QStringLiteral("stray ") + QChar(char16_t(0xDC00)),
+                                QStringLiteral("not a character ") + QChar(char16_t(0xFFFE))}) {
+        XmlSpreadsheetExportFilter xml;
+        EXPECT_THROW(xml.exportDocument(oneMemo(text), file), qir::FileWriteError);
+        QFile kept(file);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "previous");
+    }
+}
+
+TEST_F(TableMarkupTest, RtfEscapesControlWordsAndWritesCodePageOrUnicode) {
+    RtfExportFilter rtf;
+    EXPECT_TRUE(exported(rtf, QStringLiteral("{a}\\b\tç€\n☃\r"))
+                    .contains(" \\{a\\}\\\\b\\tab \\'e7\\'80\\line \\u9731?}\\cell\n"));
+}
+
+} // namespace
