@@ -42,22 +42,48 @@ constexpr std::array<int, 30> kDistanceBase = {1,    2,    3,    4,    5,    7, 
                                                33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
                                                1025, 1537, 2049, 3073, 4097, 6145,  8193,  12289, 16385, 24577};
 
-LengthCode lengthCode(std::size_t length) {
-    int code = 28;
+LengthCode searchLengthCode(std::size_t length) {
+    int code = 28; // 258 alone; 227 to 257 share the one before
     while (kLengthBase[std::size_t(code)] > int(length))
         --code;
-    if (length == 258)
-        code = 28;
-    else if (code == 28)
-        code = 27; // 258 alone has code 285; 227 to 257 share 284
     return {uint16_t(257 + code), uint8_t(kLengthExtra[std::size_t(code)]),
             uint16_t(length - std::size_t(kLengthBase[std::size_t(code)]))};
 }
 
-DistanceCode distanceCode(std::size_t distance) {
+int searchDistanceSymbol(std::size_t distance) {
     int code = 29;
     while (kDistanceBase[std::size_t(code)] > int(distance))
         --code;
+    return code;
+}
+
+// The codes looked up, not searched for: there is one for every token.
+struct CodeTables {
+    std::array<LengthCode, kMaxMatch + 1> lengths{};
+    // Distances up to 256 by themselves, longer ones by 128s, as in zlib.
+    std::array<uint8_t, 512> distanceSymbols{};
+    CodeTables() {
+        for (std::size_t l = kMinMatch; l <= kMaxMatch; ++l)
+            lengths[l] = searchLengthCode(l);
+        for (std::size_t d = 1; d <= 256; ++d)
+            distanceSymbols[d - 1] = uint8_t(searchDistanceSymbol(d));
+        for (std::size_t i = 2; i < 256; ++i)
+            distanceSymbols[256 + i] = uint8_t(searchDistanceSymbol((i << 7) + 1));
+    }
+};
+
+const CodeTables& codeTables() {
+    static const CodeTables tables;
+    return tables;
+}
+
+LengthCode lengthCode(std::size_t length) {
+    return codeTables().lengths[length];
+}
+
+DistanceCode distanceCode(std::size_t distance) {
+    const std::size_t d = distance - 1;
+    const int code = codeTables().distanceSymbols[d < 256 ? d : 256 + (d >> 7)];
     return {uint8_t(code), uint8_t(code < 2 ? 0 : code / 2 - 1),
             uint16_t(distance - std::size_t(kDistanceBase[std::size_t(code)]))};
 }
