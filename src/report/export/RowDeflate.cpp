@@ -123,7 +123,7 @@ private:
 };
 
 // Code lengths of a Huffman code for `counts`, none longer than `limit`:
-// counts are halved until the longest fits. Two symbols at least get a code.
+// counts are flattened until the longest fits. Two symbols at least get a code.
 template <std::size_t N>
 std::array<uint8_t, N> codeLengths(std::array<uint32_t, N> counts, int limit) {
     int used = 0;
@@ -167,8 +167,11 @@ std::array<uint8_t, N> codeLengths(std::array<uint32_t, N> counts, int limit) {
         }
         if (longest <= limit)
             return lengths;
+        // Flatter counts make a shallower tree: by as many bits as the
+        // tree is too deep, so that one more try mostly does.
+        const int shift = longest - limit;
         for (uint32_t& c : counts)
-            c = c == 0 ? 0 : (c + 1) / 2;
+            c = c == 0 ? 0 : std::max<uint32_t>(1, c >> shift);
     }
 }
 
