@@ -11,6 +11,9 @@ namespace {
 
 // The pictures in flight stay within this, the pages' own size permitting.
 constexpr std::size_t kPicturesBudget = 128u * 1024u * 1024u;
+// Pages are drawn on one thread, a few times faster than the slowest
+// encoder encodes them: more encoders than this would wait for pages.
+constexpr std::size_t kMostEncoders = 4;
 
 struct Encoding {
     std::size_t page;
@@ -63,13 +66,14 @@ void exportPagesPipelined(std::size_t pageCount,
 }
 
 std::size_t pageEncodersFor(QSize size) {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t mostEncoders =
+        std::min<std::size_t>(kMostEncoders, std::max(1u, std::thread::hardware_concurrency()));
     const std::size_t pictureBytes =
         std::max<std::size_t>(1, std::size_t(std::max(size.width(), 1)) *
                                      std::size_t(std::max(size.height(), 1)) * 4);
     const std::size_t affordable = std::max<std::size_t>(1, kPicturesBudget / pictureBytes);
     // One picture more than the encoders': the one being drawn.
-    return std::clamp<std::size_t>(affordable - 1, 1, cores);
+    return std::clamp<std::size_t>(affordable - 1, 1, mostEncoders);
 }
 
 } // namespace qir::exports

@@ -34,8 +34,9 @@ void exportPagesPipelined(std::size_t pageCount,
                           const std::function<void(std::size_t page)>& finish);
 
 // How many pages to encode at once for pictures of `size`: one per
-// processor core, fewer where the pictures in flight would take more memory
-// than a page export should (large pictures at high resolutions).
+// processor core (a few at most), fewer where the pictures in flight would
+// take more memory than a page export should (large pictures at high
+// resolutions).
 std::size_t pageEncodersFor(QSize size);
 
 } // namespace qir::exports

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <stdexcept>
@@ -208,6 +209,14 @@ TEST(PagePipelineTest, SeveralEncodersKeepEachPagesPictureAndFinishInOrder) {
         EXPECT_EQ(caller, c.caller);
         EXPECT_EQ(worker, c.worker);
     }
+}
+
+// Pages encoded at once: one per core, but pictures at high resolutions one
+// at a time, as their memory would add up.
+TEST(PagePipelineTest, EncodersFollowTheCoresAndThePicturesSize) {
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    EXPECT_EQ(pageEncodersFor(QSize(794, 1123)), std::min<std::size_t>(cores, 4)); // A4 at 96 dpi
+    EXPECT_EQ(pageEncodersFor(QSize(9921, 14031)), 1u); // A4 at 1200 dpi: 557 MB a picture
 }
 
 } // namespace
