@@ -1,8 +1,9 @@
 // Picture exports of the prepared log report against the PDF export of the
 // same pages in the same run, with drawing the pages into pictures (no file)
-// as the floor every picture export pays. Figures are the process's CPU time
-// (the machine may be shared) and the wall time; the pages exported one
-// after the other must not make the peak memory grow.
+// as the floor every picture export pays, and each encoder alone. Figures
+// are the process's CPU time (the machine may be shared) and the wall time;
+// the pages exported one after the other must not make the peak memory
+// grow.
 //
 // Usage: qirlog_picture_export_bench [PAGES] [FORMAT...]
 //        (default 500 pages; pdf bmp jpeg gif tiff)
@@ -10,9 +11,12 @@
 
 #include "report/LogReportFixture.h"
 #include "report/export/ExportFilterRegistry.h"
+#include "report/export/GifEncoder.h"
 #include "report/export/ImageExportFilter.h"
 #include "report/export/PreparedReportDocument.h"
+#include "report/export/TiffStripEncoder.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -45,6 +49,9 @@ void printRow(const char* what, int pages, const Timing& t, double peak, const T
         std::printf(" %9.2f %9.2f", pdf.cpu / t.cpu, pdf.wall / t.wall);
     std::printf("\n");
 }
+
+// Pictures kept for the encoders alone, used in turn.
+constexpr int kDrawnPages = 20;
 
 } // namespace
 
@@ -92,6 +99,42 @@ int main(int argc, char** argv) {
             drawer.renderPage(document, i);
     });
     printRow("draw pictures only", pages, drawing, peakMiB(), Timing{});
+
+    // Each encoder alone on one thread, over pictures drawn beforehand: with
+    // the drawing above, what a page costs in each stage, and so what
+    // limits each export.
+    std::vector<QImage> drawn;
+    for (int i = 0; i < std::min(pages, kDrawnPages); ++i)
+        drawn.push_back(drawer.renderPage(document, i));
+    const auto encodeOnly = [&](const char* what, const std::function<void(const QImage&)>& encode) {
+        const Timing t = timed([&] {
+            for (int i = 0; i < pages; ++i)
+                encode(drawn[std::size_t(i) % drawn.size()]);
+        });
+        printRow(what, pages, t, peakMiB(), Timing{});
+    };
+    QByteArray bytes;
+    const auto inMemory = [&bytes](const std::function<void(QIODevice&)>& write) {
+        bytes.resize(0);
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        write(out);
+    };
+    if (formats.contains(QLatin1String("bmp")))
+        encodeOnly("encode only: bmp", [&](const QImage& page) {
+            inMemory([&](QIODevice& out) { exports::writeBmp(page, out, "x.bmp"); });
+        });
+    if (formats.contains(QLatin1String("jpeg")))
+        encodeOnly("encode only: jpeg", [&](const QImage& page) {
+            inMemory([&](QIODevice& out) { exports::writeJpeg(page, 90, out, "x.jpg"); });
+        });
+    exports::GifEncoder gif;
+    if (formats.contains(QLatin1String("gif")))
+        encodeOnly("encode only: gif", [&](const QImage& page) { gif.encode(page, bytes); });
+    exports::TiffStripEncoder tiff;
+    if (formats.contains(QLatin1String("tiff")))
+        encodeOnly("encode only: tiff", [&](const QImage& page) { tiff.encode(page, 256 * 1024); });
+    drawn.clear();
 
     Timing pdf;
     for (const QString& format : formats) {

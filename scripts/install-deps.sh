@@ -17,8 +17,9 @@ PACKAGES=(
     libicu-dev fonts-liberation2 fontconfig
     # report text measuring: font files through fontconfig, advances through FreeType
     libfreetype-dev libfontconfig-dev
-    # document exports (PDF fonts are subset with HarfBuzz)
-    libxlsxwriter-dev libgif-dev libtiff-dev libjpeg-dev zlib1g-dev libharfbuzz-dev
+    # document exports (PDF fonts are subset with HarfBuzz; libdeflate's
+    # checksum for the TIFF pages' compression)
+    libxlsxwriter-dev libgif-dev libtiff-dev libjpeg-dev zlib1g-dev libharfbuzz-dev libdeflate-dev
     # a real print queue for the printing tests (started by the test itself)
     cups-daemon cups-client
     # screenshots and document checks

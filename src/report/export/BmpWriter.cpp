@@ -3,6 +3,7 @@
 
 #include <QtEndian>
 
+#include <cstring>
 #include <vector>
 
 namespace qir::exports {
@@ -26,6 +27,7 @@ void put32(uchar*& at, quint32 value) {
 } // namespace
 
 void writeBmp(const QImage& source, QIODevice& device, const QString& fileName) {
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "RGB32 is read as blue, green, red, unused");
     // The pages are drawn as RGB32 already; anything else is converted once.
     const QImage image = source.format() == QImage::Format_RGB32
                              ? source
@@ -55,15 +57,19 @@ void writeBmp(const QImage& source, QIODevice& device, const QString& fileName) 
     put32(at, 0); // important colours
     writeWhole(device, QByteArrayView(header, sizeof header), fileName);
 
-    std::vector<char> row(rowBytes, 0); // the padding stays zero
+    // RGB32 is blue, green, red and an unused byte, the BMP's order: each
+    // pixel is stored whole, its unused byte overwritten by the next pixel,
+    // the last one's by the padding (or in the byte of room after the row).
+    const std::size_t pixelBytes = std::size_t(width) * 3;
+    std::vector<uchar> row(rowBytes + 1, 0);
     for (int y = height - 1; y >= 0; --y) {
         const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        char* out = row.data();
+        uchar* out = row.data();
         for (int x = 0; x < width; ++x) {
-            *out++ = char(qBlue(in[x]));
-            *out++ = char(qGreen(in[x]));
-            *out++ = char(qRed(in[x]));
+            std::memcpy(out, in + x, 4);
+            out += 3;
         }
+        std::memset(row.data() + pixelBytes, 0, rowBytes - pixelBytes);
         writeWhole(device, QByteArrayView(row.data(), qsizetype(rowBytes)), fileName);
     }
 }

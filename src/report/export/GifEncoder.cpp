@@ -181,9 +181,7 @@ void GifEncoder::compress(QByteArray& out, int codeSize) {
         if (nextCode >= codeLimit && code <= kMaxCode)
             codeLimit = 1 << ++codeBits;
     };
-    firstChild_.assign(kMaxCode + 1, 0);
-    nextSibling_.resize(kMaxCode + 1);
-    lastPixel_.resize(kMaxCode + 1);
+    strings_.forgetAll();
 
     const auto forgetRuns = [&] {
         for (std::vector<uint16_t>& run : runs_)
@@ -219,10 +217,8 @@ void GifEncoder::compress(QByteArray& out, int codeSize) {
             }
         }
         const uint8_t next = *pixel++;
-        int child = firstChild_[std::size_t(current)];
-        while (child != 0 && lastPixel_[std::size_t(child)] != next)
-            child = nextSibling_[std::size_t(child)];
-        if (child != 0) {
+        const std::size_t slot = strings_.find(current, next);
+        if (const int child = strings_.codeAt(slot); child != 0) {
             current = child;
             if (next == runPixel)
                 ++runLength;
@@ -238,14 +234,11 @@ void GifEncoder::compress(QByteArray& out, int codeSize) {
             nextCode = endCode + 1;
             codeBits = codeSize + 1;
             codeLimit = 1 << codeBits;
-            std::fill_n(firstChild_.begin(), clearCode, uint16_t(0));
+            strings_.forgetAll();
             forgetRuns();
         } else {
             const auto code = uint16_t(nextCode++);
-            lastPixel_[code] = next;
-            firstChild_[code] = 0;
-            nextSibling_[code] = firstChild_[std::size_t(prefix)];
-            firstChild_[std::size_t(prefix)] = code;
+            strings_.add(slot, prefix, next, code);
             if (oneColour && next == runPixel && runs_[runPixel].size() + 1 == runLength)
                 runs_[runPixel].push_back(code);
         }

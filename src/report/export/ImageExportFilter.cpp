@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
-#include <array>
 #include <cmath>
 #include <memory>
 
@@ -75,29 +74,33 @@ void PictureFilesExportFilter::write(const ExportDocument& document, const std::
     // earlier run's.
     const QStringList names = outputFileNames(fileName, pages);
     AtomicFileSet files;
-    std::array<QByteArray, 2> encoded; // keep their room from page to page
+    const std::size_t encoders =
+        pages.empty() ? 1 : pageEncodersFor(pictureSize(document, pages.front()));
+    std::vector<QByteArray> encoded(encoders + 1); // by slot; keep their room from page to page
+    prepareSlots(encoders + 1);
     exportPagesPipelined(
-        pages.size(),
+        pages.size(), encoders,
         [&](QImage& canvas, std::size_t i) { drawPage(canvas, document, pages[i]); },
-        [&](const QImage& canvas, std::size_t i) {
+        [&](const QImage& canvas, std::size_t i, std::size_t slot) {
             // Encoded in memory first: an encoder that meets a full disk
             // knows only that its device failed, the file's own write says
             // why.
-            QByteArray& bytes = encoded[i % 2];
+            QByteArray& bytes = encoded[slot];
             bytes.resize(0); // a buffer opened for writing keeps what it held
             QBuffer out(&bytes);
             out.open(QIODevice::WriteOnly);
-            writeImage(canvas, out, names.at(qsizetype(i)));
+            writeImage(canvas, out, names.at(qsizetype(i)), slot);
         },
-        [&](std::size_t i) {
+        [&](std::size_t i, std::size_t slot) {
             const QString& name = names.at(qsizetype(i));
-            writeWhole(files.add(name), encoded[i % 2], name);
+            writeWhole(files.add(name), encoded[slot], name);
             pageWritten();
         });
     files.commit();
 }
 
-void BmpExportFilter::writeImage(const QImage& image, QIODevice& out, const QString& fileName) {
+void BmpExportFilter::writeImage(const QImage& image, QIODevice& out, const QString& fileName,
+                                 std::size_t) {
     writeBmp(image, out, fileName);
 }
 
@@ -105,21 +108,32 @@ JpegExportFilter::JpegExportFilter() {
     settings().declare(QStringLiteral("Quality"), 90);
 }
 
-void JpegExportFilter::writeImage(const QImage& image, QIODevice& out, const QString& fileName) {
+void JpegExportFilter::writeImage(const QImage& image, QIODevice& out, const QString& fileName,
+                                  std::size_t) {
     const int quality = settings().intValue(QStringLiteral("Quality"));
     if (quality < 1 || quality > 100)
         throw Error(QStringLiteral("Invalid value \"%1\" for export setting \"Quality\"").arg(quality));
     writeJpeg(image, quality, out, fileName);
 }
 
+struct GifExportFilter::Scratch {
+    GifEncoder encoder;
+    QByteArray encoded;
+};
+
 GifExportFilter::GifExportFilter() = default;
 GifExportFilter::~GifExportFilter() = default;
 
-void GifExportFilter::writeImage(const QImage& image, QIODevice& out, const QString& fileName) {
-    if (!encoder_)
-        encoder_ = std::make_unique<GifEncoder>();
-    encoder_->encode(image, encoded_);
-    writeWhole(out, encoded_, fileName);
+void GifExportFilter::prepareSlots(std::size_t slotCount) {
+    while (scratch_.size() < slotCount)
+        scratch_.push_back(std::make_unique<Scratch>());
+}
+
+void GifExportFilter::writeImage(const QImage& image, QIODevice& out, const QString& fileName,
+                                 std::size_t slot) {
+    Scratch& scratch = *scratch_.at(slot);
+    scratch.encoder.encode(image, scratch.encoded);
+    writeWhole(out, scratch.encoded, fileName);
 }
 
 } // namespace qir::exports

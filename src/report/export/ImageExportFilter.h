@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <memory>
+#include <vector>
 
 namespace qir::exports {
 
@@ -21,8 +22,6 @@ protected:
     // picture's size already: pages exported one after the other need no
     // new picture each.
     void drawPage(QImage& canvas, const ExportDocument& document, int pageIndex) const;
-
-private:
     QSize pictureSize(const ExportDocument& document, int pageIndex) const;
 };
 
@@ -37,9 +36,15 @@ public:
 protected:
     void write(const ExportDocument& document, const std::vector<int>& pages,
                const QString& fileName) override;
-    // Writes one page's picture to `out`; errors name `fileName`. Runs on the
-    // export's worker thread, one page at a time, while the next page is drawn.
-    virtual void writeImage(const QImage& image, QIODevice& out, const QString& fileName) = 0;
+    // Writes one page's picture to `out`; errors name `fileName`. Runs on one
+    // of the export's workers while later pages are drawn, several pages at
+    // once: `slot` is this page's alone among those in flight, for scratch
+    // kept from page to page.
+    virtual void writeImage(const QImage& image, QIODevice& out, const QString& fileName,
+                            std::size_t slot) = 0;
+    // Called before the first page with the number of slots the export's
+    // pages will use.
+    virtual void prepareSlots(std::size_t) {}
 };
 
 class BmpExportFilter : public PictureFilesExportFilter {
@@ -49,7 +54,8 @@ public:
     QString defaultExtension() const override { return QStringLiteral(".bmp"); }
 
 protected:
-    void writeImage(const QImage& image, QIODevice& out, const QString& fileName) override;
+    void writeImage(const QImage& image, QIODevice& out, const QString& fileName,
+                    std::size_t slot) override;
 };
 
 class JpegExportFilter : public PictureFilesExportFilter {
@@ -60,7 +66,8 @@ public:
     QString defaultExtension() const override { return QStringLiteral(".jpg"); }
 
 protected:
-    void writeImage(const QImage& image, QIODevice& out, const QString& fileName) override;
+    void writeImage(const QImage& image, QIODevice& out, const QString& fileName,
+                    std::size_t slot) override;
 };
 
 class GifEncoder;
@@ -75,11 +82,13 @@ public:
     QString defaultExtension() const override { return QStringLiteral(".gif"); }
 
 protected:
-    void writeImage(const QImage& image, QIODevice& out, const QString& fileName) override;
+    void writeImage(const QImage& image, QIODevice& out, const QString& fileName,
+                    std::size_t slot) override;
+    void prepareSlots(std::size_t slotCount) override;
 
 private:
-    std::unique_ptr<GifEncoder> encoder_; // made at the first page
-    QByteArray encoded_;
+    struct Scratch;
+    std::vector<std::unique_ptr<Scratch>> scratch_; // by slot, kept from export to export
 };
 
 // TIFF through libtiff: every page in one multi-page file.

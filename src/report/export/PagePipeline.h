@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 
 #include <cstddef>
 #include <functional>
@@ -8,18 +9,34 @@
 namespace qir::exports {
 
 // Pictures of pages exported one after the other, in two stages that
-// overlap: page i is drawn on the calling thread (fonts and the report stay
-// on their own thread) while a worker encodes page i - 1. Two pictures are
-// in use at any time, whatever the number of pages.
+// overlap: pages are drawn on the calling thread (fonts and the report stay
+// on their own thread) while workers encode the pages drawn before, up to
+// `encoders` pages at once, each on a worker of its own. `encoders` + 1
+// pictures are in use at any time, whatever the number of pages.
 //
-// `draw` runs on the calling thread, `encode` on the worker, one page at a
-// time and in order; `finish` runs on the calling thread, in page order,
-// once the page is encoded (file writes and progress belong there). An
-// exception from any stage stops the run after the worker is done and
-// reaches the caller as it was thrown.
+// `draw` runs on the calling thread; `encode` on a worker, once per page;
+// `finish` runs on the calling thread, in page order, once the page is
+// encoded (file writes and progress belong there). `slot` (0 to
+// `encoders`) names the picture a page is drawn into: no two pages in
+// flight share one, so what a stage keeps per slot is the page's own from
+// its encoding to its finish. An exception from any stage stops the run
+// after the workers are done and reaches the caller as it was thrown.
+void exportPagesPipelined(
+    std::size_t pageCount, std::size_t encoders,
+    const std::function<void(QImage& canvas, std::size_t page)>& draw,
+    const std::function<void(const QImage& canvas, std::size_t page, std::size_t slot)>& encode,
+    const std::function<void(std::size_t page, std::size_t slot)>& finish);
+
+// The same with one page encoded at a time, while the next is drawn.
 void exportPagesPipelined(std::size_t pageCount,
                           const std::function<void(QImage& canvas, std::size_t page)>& draw,
                           const std::function<void(const QImage& canvas, std::size_t page)>& encode,
                           const std::function<void(std::size_t page)>& finish);
+
+// How many pages to encode at once for pictures of `size`: one per
+// processor core (a few at most), fewer where the pictures in flight would
+// take more memory than a page export should (large pictures at high
+// resolutions).
+std::size_t pageEncodersFor(QSize size);
 
 } // namespace qir::exports

@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 using namespace qir::exports;
 using namespace qir::exports::testing;
@@ -151,6 +155,68 @@ TEST(PagePipelineTest, StagesRunInOrderAndAFailureStopsTheRun) {
         EXPECT_EQ(caller, c.caller);
         EXPECT_EQ(worker, c.worker);
     }
+}
+
+// With several encoders, pages are encoded at once, each in a picture of its
+// own, and still finish in order; a failing encoding stops the run once the
+// other workers are done.
+TEST(PagePipelineTest, SeveralEncodersKeepEachPagesPictureAndFinishInOrder) {
+    constexpr std::size_t kNone = 99;
+    struct Case {
+        const char* name;
+        std::size_t failingEncode;
+        QStringList caller;
+        QStringList worker; // sorted: workers run in any order
+    };
+    const Case cases[] = {
+        {"no failure",
+         kNone,
+         {"d0", "d1", "d2", "f0", "d3", "f1", "d4", "f2", "d5", "f3", "f4", "f5"},
+         {"e0", "e1", "e2", "e3", "e4", "e5"}},
+        {"encoding page 2 fails", 1, {"d0", "d1", "d2", "f0", "d3", "thrown e1"}, {"e0", "e2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList caller;
+        QStringList worker;
+        std::mutex workerLock;
+        try {
+            exportPagesPipelined(
+                6, 2,
+                [&](QImage& canvas, std::size_t page) {
+                    caller << QStringLiteral("d%1").arg(page);
+                    canvas = QImage(4, 4, QImage::Format_RGB32);
+                    canvas.fill(QColor(int(page), 0, 0));
+                },
+                [&](const QImage& canvas, std::size_t page, std::size_t slot) {
+                    // Slow enough for the next pages to be drawn meanwhile.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    EXPECT_EQ(qRed(canvas.pixel(0, 0)), int(page));
+                    EXPECT_EQ(slot, page % 3);
+                    if (page == c.failingEncode)
+                        throw std::runtime_error("e" + std::to_string(page));
+                    const std::lock_guard lock(workerLock);
+                    worker << QStringLiteral("e%1").arg(page);
+                },
+                [&](std::size_t page, std::size_t slot) {
+                    EXPECT_EQ(slot, page % 3);
+                    caller << QStringLiteral("f%1").arg(page);
+                });
+        } catch (const std::runtime_error& e) {
+            caller << QStringLiteral("thrown %1").arg(e.what());
+        }
+        worker.sort();
+        EXPECT_EQ(caller, c.caller);
+        EXPECT_EQ(worker, c.worker);
+    }
+}
+
+// Pages encoded at once: one per core, but pictures at high resolutions one
+// at a time, as their memory would add up.
+TEST(PagePipelineTest, EncodersFollowTheCoresAndThePicturesSize) {
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    EXPECT_EQ(pageEncodersFor(QSize(794, 1123)), std::min<std::size_t>(cores, 4)); // A4 at 96 dpi
+    EXPECT_EQ(pageEncodersFor(QSize(9921, 14031)), 1u); // A4 at 1200 dpi: 557 MB a picture
 }
 
 } // namespace
