@@ -1,13 +1,15 @@
 #include "report/export/XlsxExportFilter.h"
 
 #include "report/export/AtomicOutput.h"
+#include "report/export/LookKey.h"
 
-#include <QHash>
 
 #include <xlsxwriter.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace qir::exports {
 namespace {
@@ -40,34 +42,24 @@ public:
     FormatCache(lxw_workbook* wb, bool background) : wb_(wb), background_(background) {}
 
     lxw_format* get(const ExportObject* memo, const CellBorders& b) {
-        // The look's values side by side: asked for every cell, so built
-        // without formatting numbers into text, in storage kept from call
-        // to call.
-        QByteArray& key = key_;
-        key.resize(0);
-        const auto add = [&key](auto value) {
-            key.append(reinterpret_cast<const char*>(&value), sizeof value);
-        };
+        LookKey& key = key_;
+        key.clear();
         if (memo) {
-            const ObjectFont& f = memo->font;
-            add(f.family.size());
-            key.append(reinterpret_cast<const char*>(f.family.utf16()), f.family.size() * 2);
-            add(f.pointSize);
-            add(f.bold);
-            add(f.italic);
-            add(f.underline);
-            add(f.color.rgb());
-            add(memo->hAlign);
-            add(memo->vAlign);
-            add(memo->wordWrap);
-            add(background_ && memo->fill.isValid() && memo->fill.alpha() > 0 ? memo->fill.rgb() : 0u);
+            key.addFont(memo->font);
+            key.add(memo->font.color.rgb());
+            key.add(memo->hAlign);
+            key.add(memo->vAlign);
+            key.add(memo->wordWrap);
+            key.add(background_ && memo->fill.isValid() && memo->fill.alpha() > 0
+                        ? memo->fill.rgb()
+                        : 0u);
         }
         for (const GridLine* l : {&b.top, &b.bottom, &b.left, &b.right}) {
-            add(borderStyle(*l));
-            add(l->color.rgb());
+            key.add(borderStyle(*l));
+            key.add(l->color.rgb());
         }
-        if (lxw_format* f = cache_.value(key))
-            return f;
+        if (const auto it = cache_.find(key.bytes()); it != cache_.end())
+            return it->second;
         lxw_format* f = workbook_add_format(wb_);
         if (memo)
             describe(f, *memo);
@@ -83,7 +75,7 @@ public:
             format_set_left_color(f, rgb(b.left.color));
         if (b.right.present)
             format_set_right_color(f, rgb(b.right.color));
-        cache_.insert(key, f);
+        cache_.emplace(key.bytes(), f);
         return f;
     }
 
@@ -120,8 +112,8 @@ private:
 
     lxw_workbook* wb_;
     bool background_;
-    QByteArray key_;
-    QHash<QByteArray, lxw_format*> cache_;
+    LookKey key_;
+    std::unordered_map<std::string, lxw_format*> cache_;
 };
 
 CellBorders bordersAt(const PageMatrix& m, int row, int column) {

@@ -3,6 +3,7 @@
 #include "core/AtomicFile.h"
 #include "core/Error.h"
 #include "report/export/ByteAppend.h"
+#include "report/export/LookKey.h"
 #include "report/export/SpoolBuffer.h"
 
 #include <QDateTime>
@@ -93,42 +94,33 @@ public:
     // the style's text built only for a look not seen before.
     const std::string& id(const ExportObject* memo, const Borders& b) {
         lookKey(memo, b);
-        if (const auto it = idsByLook_.find(key_); it != idsByLook_.end())
+        if (const auto it = idsByLook_.find(key_.bytes()); it != idsByLook_.end())
             return it->second;
-        return idsByLook_.emplace(key_, textId(memo, b).toStdString()).first->second;
+        return idsByLook_.emplace(key_.bytes(), textId(memo, b).toStdString()).first->second;
     }
     const QStringList& styles() const { return styles_; }
 
 private:
     // Into key_, whose storage serves every cell.
     void lookKey(const ExportObject* memo, const Borders& b) {
-        std::string& key = key_;
+        LookKey& key = key_;
         key.clear();
-        const auto add = [&key](auto value) {
-            key.append(reinterpret_cast<const char*>(&value), sizeof value);
+        const auto addColour = [&key](const QColor& c) {
+            key.add(c.isValid());
+            key.add(c.rgba64());
         };
-        const auto addColour = [&add](const QColor& c) {
-            add(c.isValid());
-            add(c.rgba64());
-        };
-        add(memo != nullptr);
+        key.add(memo != nullptr);
         if (memo) {
-            const ObjectFont& f = memo->font;
-            add(f.family.size());
-            key.append(reinterpret_cast<const char*>(f.family.utf16()), f.family.size() * 2);
-            add(f.pointSize);
-            add(f.bold);
-            add(f.italic);
-            add(f.underline);
-            addColour(f.color);
-            add(memo->hAlign);
-            add(memo->vAlign);
-            add(memo->wordWrap);
+            key.addFont(memo->font);
+            addColour(memo->font.color);
+            key.add(memo->hAlign);
+            key.add(memo->vAlign);
+            key.add(memo->wordWrap);
             addColour(memo->fill);
         }
         for (const GridLine* l : {&b.top, &b.bottom, &b.left, &b.right}) {
-            add(l->present);
-            add(l->width);
+            key.add(l->present);
+            key.add(l->width);
             addColour(l->color);
         }
     }
@@ -179,7 +171,7 @@ private:
     }
 
     bool background_;
-    std::string key_;
+    LookKey key_;
     std::unordered_map<std::string, std::string> idsByLook_;
     QHash<QString, QString> ids_;
     QStringList styles_;

@@ -102,16 +102,15 @@ TEST_F(PreparedReportExportTest, PagesWithoutLinesDifferOnlyInTheLinesAndGeometr
             const ExportObject& b = bare.objects[k];
             SCOPED_TRACE(a.name.toStdString());
             const ExportObject& g = geometry.objects[k];
-            EXPECT_EQ(g.kind, a.kind);
-            EXPECT_EQ(g.band, a.band);
-            EXPECT_EQ(g.rect, a.rect);
+            for (const ExportObject* placed : {&g, &b}) {
+                EXPECT_EQ(placed->kind, a.kind);
+                EXPECT_EQ(placed->band, a.band);
+                EXPECT_EQ(placed->rect, a.rect);
+            }
             EXPECT_EQ(g.isHorizontalLine(), a.isHorizontalLine());
             broken += a.lines.empty() ? 0 : 1;
             EXPECT_TRUE(b.lines.empty());
-            EXPECT_EQ(b.kind, a.kind);
-            EXPECT_EQ(b.band, a.band);
             EXPECT_EQ(b.name, a.name);
-            EXPECT_EQ(b.rect, a.rect);
             EXPECT_EQ(b.text, a.text);
             EXPECT_EQ(b.font, a.font);
             EXPECT_EQ(b.hAlign, a.hAlign);
