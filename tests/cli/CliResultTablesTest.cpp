@@ -17,7 +17,7 @@
 namespace {
 
 using qir::test::CliRun;
-using qir::test::readAll;
+using qir::test::readFile;
 using qir::test::runCli;
 using qir::test::TestLogDatabase;
 
@@ -145,7 +145,7 @@ TEST_F(CliResultTablesTest, TimelineCountsEqualTheServersGroupBy) {
 TEST_F(CliResultTablesTest, TimelinePictureIsAPngAndAFailedOneLeavesNothing) {
     const CliRun r = runCli(dir(), {"timeline", "--data1", "01012016", "--png", path("t.png")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(readAll(path("t.png")).startsWith("\x89PNG"));
+    EXPECT_TRUE(readFile(path("t.png")).startsWith("\x89PNG"));
     const CliRun bad =
         runCli(dir(), {"timeline", "--data1", "01012016", "--png", path("no/such/dir/t.png")});
     EXPECT_EQ(bad.exitCode, 1);
@@ -157,7 +157,7 @@ TEST_F(CliResultTablesTest, CsvHoldsEveryRowInTheOrderAskedWithEveryText) {
     const CliRun r = runCli(dir(), {"search", "--data1", "01012016", "--sort", "-DATA,HORA,ACAO",
                                     "--csv", path("r.csv")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QByteArray bytes = readAll(path("r.csv"));
+    const QByteArray bytes = readFile(path("r.csv"));
     const std::vector<QStringList> records = parseCsv(QString::fromLatin1(bytes));
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.front().join(';'),
@@ -195,8 +195,8 @@ TEST_F(CliResultTablesTest, CsvOnStandardOutputAndUtf8FileAndWorkbookHoldTheSame
         ASSERT_EQ(r->exitCode, 0) << r->err.toStdString();
     // Standard output carries the rows instead of the count text.
     EXPECT_TRUE(toStdout.out.startsWith("DATA;HORA;USUARIO;ACAO;TABELA;MODULO;LOG\r\n"));
-    EXPECT_EQ("\xEF\xBB\xBF" + toStdout.out, readAll(path("u.csv")));
-    EXPECT_EQ(QString::fromUtf8(toStdout.out), QString::fromLatin1(readAll(path("w.csv"))));
+    EXPECT_EQ("\xEF\xBB\xBF" + toStdout.out, readFile(path("u.csv")));
+    EXPECT_EQ(QString::fromUtf8(toStdout.out), QString::fromLatin1(readFile(path("w.csv"))));
     EXPECT_TRUE(utf8.out.startsWith("-> "));
 
     const int rows = static_cast<int>(parseCsv(QString::fromUtf8(toStdout.out)).size());
@@ -227,7 +227,7 @@ TEST_F(CliResultTablesTest, AroundFindsWhatTheServersRangeQueryFinds) {
                      .arg(minutes));
         EXPECT_EQ(QString::fromUtf8(r.out),
                   QStringLiteral("-> %1 registro(s) encontrado(s)\n").arg(want.size()));
-        const QByteArray packet = readAll(path("around.xml"));
+        const QByteArray packet = readFile(path("around.xml"));
         QStringList got;
         for (qsizetype at = packet.indexOf(" ID=\""); at >= 0;
              at = packet.indexOf(" ID=\"", at + 1))
@@ -252,7 +252,7 @@ TEST_F(CliResultTablesTest, FailuresLeaveEarlierFilesWhole) {
         runCli(dir(), {"search", "--around", "99999999", "--csv", path("keep.csv")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains("No log entry has ID 99999999")) << missing.err.toStdString();
-    EXPECT_EQ(readAll(path("keep.csv")), "earlier\r\n");
+    EXPECT_EQ(readFile(path("keep.csv")), "earlier\r\n");
 
     const CliRun noDir =
         runCli(dir(), {"search", "--data1", "01012016", "--xlsx", path("x/y.xlsx")});
@@ -293,7 +293,7 @@ TEST_F(CliResultTablesTest, InstallationTemplateGivesTheReportItsOwnTitle) {
                              "--hora2", "0805",    "--layout", path("layout.json")};
 
     ASSERT_EQ(runCli(dir(), {"template", installed}).exitCode, 0);
-    QByteArray xml = readAll(installed);
+    QByteArray xml = readFile(installed);
     ASSERT_TRUE(xml.startsWith("<?xml"));
     ASSERT_TRUE(xml.contains("Quintara Rizizizad Divud Software"));
     xml.replace("Quintara Rizizizad Divud Software", "Prefeitura de Campo Alegre");
@@ -303,7 +303,7 @@ TEST_F(CliResultTablesTest, InstallationTemplateGivesTheReportItsOwnTitle) {
     f.close();
     const CliRun own = runCli(dir(), report);
     ASSERT_EQ(own.exitCode, 0) << own.err.toStdString();
-    const QByteArray layout = readAll(path("layout.json"));
+    const QByteArray layout = readFile(path("layout.json"));
     EXPECT_TRUE(layout.contains("Prefeitura de Campo Alegre"));
     EXPECT_FALSE(layout.contains("Quintara Rizizizad"));
 
@@ -319,7 +319,7 @@ TEST_F(CliResultTablesTest, InstallationTemplateGivesTheReportItsOwnTitle) {
         QStringLiteral("Cannot read the report template \"%1\": Template line ").arg(installed)))
         << broken.err.toStdString();
     EXPECT_TRUE(broken.out.isEmpty()) << broken.out.constData();
-    EXPECT_EQ(readAll(path("layout.json")), layout);
+    EXPECT_EQ(readFile(path("layout.json")), layout);
 
     const CliRun noFile = runCli(dir(), {"template"});
     EXPECT_EQ(noFile.exitCode, 64);

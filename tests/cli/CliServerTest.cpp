@@ -20,7 +20,7 @@
 namespace {
 
 using qir::test::CliRun;
-using qir::test::readAll;
+using qir::test::readFile;
 using qir::test::runCli;
 using qir::test::TestLogDatabase;
 
@@ -81,7 +81,7 @@ TEST_F(CliServerTest, SearchCountsAndWritesTheViewersPacket) {
     f.startDate = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     f.content = QStringLiteral("nota");
     const QByteArray expected = packetInProcess(f);
-    EXPECT_EQ(readAll(path("Log.xml")), expected);
+    EXPECT_EQ(readFile(path("Log.xml")), expected);
     EXPECT_EQ(expected.count("<ROW "), 8);
 }
 
@@ -92,10 +92,10 @@ TEST_F(CliServerTest, SortedSearchWritesThePacketInIdOrder) {
     ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
     ASSERT_EQ(sorted.exitCode, 0) << sorted.err.toStdString();
     EXPECT_EQ(sorted.out, "-> 16 registro(s) encontrado(s)\n");
-    EXPECT_EQ(readAll(path("a.xml")), readAll(path("b.xml")));
+    EXPECT_EQ(readFile(path("a.xml")), readFile(path("b.xml")));
     // Accented bytes travel unchanged, markup characters escaped.
-    EXPECT_TRUE(readAll(path("a.xml")).contains("USUARIO=\"JOS\xc9\""));
-    EXPECT_TRUE(readAll(path("a.xml")).contains("USUARIO=\"D&apos;AVILA &amp; FILHOS\""));
+    EXPECT_TRUE(readFile(path("a.xml")).contains("USUARIO=\"JOS\xc9\""));
+    EXPECT_TRUE(readFile(path("a.xml")).contains("USUARIO=\"D&apos;AVILA &amp; FILHOS\""));
 }
 
 TEST_F(CliServerTest, SearchFindingNothingWritesAPacketWithoutRows) {
@@ -104,11 +104,11 @@ TEST_F(CliServerTest, SearchFindingNothingWritesAPacketWithoutRows) {
     EXPECT_EQ(r.out, "-> 0 registro(s) encontrado(s)\n");
     qir::search::FilterTexts f;
     f.user = QStringLiteral("NINGUEM");
-    EXPECT_EQ(readAll(path("none.xml")), packetInProcess(f));
+    EXPECT_EQ(readFile(path("none.xml")), packetInProcess(f));
 }
 
 QJsonObject layoutOf(const QString& file) {
-    return QJsonDocument::fromJson(readAll(file)).object();
+    return QJsonDocument::fromJson(readFile(file)).object();
 }
 
 QStringList objectTexts(const QJsonObject& layout, const QString& objectName) {
@@ -177,7 +177,7 @@ TEST_F(CliServerTest, FailedExportLeavesEveryOutputAsItWas) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, QStringLiteral("Cannot create file \"%1\". No such file or directory\n")
                          .arg(path("missing/r.pdf")));
-    EXPECT_EQ(readAll(path("l.json")), "earlier");
+    EXPECT_EQ(readFile(path("l.json")), "earlier");
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"l.json"});
 }
 
@@ -204,7 +204,7 @@ TEST_F(CliServerTest, RefusedFiltersExitWithTheSearchsMessage) {
             EXPECT_EQ(r.out, "") << command;
         }
     }
-    EXPECT_EQ(readAll(path("keep.xml")), "earlier");
+    EXPECT_EQ(readFile(path("keep.xml")), "earlier");
 }
 
 TEST_F(CliServerTest, ConnectionFailuresAreOneLineNamingTheDatabase) {
@@ -217,7 +217,7 @@ TEST_F(CliServerTest, ConnectionFailuresAreOneLineNamingTheDatabase) {
                              "complete network request to host \"localhost\". Failed to "
                              "establish a connection.\n")
                   .arg(db.filePath()));
-    EXPECT_EQ(readAll(path("keep.xml")), "earlier");
+    EXPECT_EQ(readFile(path("keep.xml")), "earlier");
 
     db.writeQirIni();
     db.drop();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -27,12 +26,6 @@ inline CliRun runCli(const QString& installationDir, const QStringList& args,
     EXPECT_TRUE(p.waitForFinished(timeoutMs)) << p.errorString().toStdString();
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
             QString::fromLocal8Bit(p.readAllStandardError())};
-}
-
-// A file's bytes, or none when it cannot be read.
-inline QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace qir::test

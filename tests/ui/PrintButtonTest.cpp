@@ -136,7 +136,7 @@ TEST_F(PrintButtonTest, PreparesThePagesTheCommandLineReportPrepares) {
     ASSERT_EQ(cli.exitCode, 0) << cli.err.toStdString();
     EXPECT_EQ(cli.out, "-> 20 registro(s) encontrado(s)\n2 page(s)\n");
     EXPECT_TRUE(windowLayout.contains("Usu\xc3\xa1rio:  lucia"));
-    EXPECT_EQ(readAll(layoutFile), windowLayout);
+    EXPECT_EQ(readFile(layoutFile), windowLayout);
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "support/TestInstallation.h"
+
 #include <gtest/gtest.h>
 
 using namespace qir::exports;
@@ -168,10 +170,6 @@ protected:
             f.write("previous");
         }
     }
-    static QByteArray contents(const QString& name) {
-        QFile f(name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
 
     ExportFilterRegistry registry;
     ExportFilter* filter = nullptr;
@@ -191,7 +189,7 @@ TEST_P(EveryFilterTest, ReportsProgressPerPageAndReplacesThePreviousFile) {
     ASSERT_TRUE(filter->exportDocument(doc, target()));
     EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
     for (const QString& name : outputs) {
-        EXPECT_NE(contents(name), "previous") << name.toStdString();
+        EXPECT_NE(qir::test::readFile(name), "previous") << name.toStdString();
         EXPECT_GT(QFileInfo(name).size(), 100) << name.toStdString();
     }
     // Nothing else is left in the folder.
@@ -214,7 +212,7 @@ TEST_P(EveryFilterTest, CancellingKeepsThePreviousFileAndLeavesNothingBehind) {
     // One page: even the multi-file formats write the chosen name.
     filter->setProgressCallback([](int, int) { return false; });
     EXPECT_FALSE(filter->exportDocument(doc, target()));
-    EXPECT_EQ(contents(target()), "previous");
+    EXPECT_EQ(qir::test::readFile(target()), "previous");
     EXPECT_EQ(folderEntries(), QStringList{QFileInfo(target()).fileName()});
 }
 
@@ -230,7 +228,7 @@ TEST_P(EveryFilterTest, AFailureMidwayKeepsThePreviousFileAndLeavesNothingBehind
     }
     QStringList names;
     for (const QString& name : filter->outputFileNames(target(), {0, 1, 2})) {
-        EXPECT_EQ(contents(name), "previous") << name.toStdString();
+        EXPECT_EQ(qir::test::readFile(name), "previous") << name.toStdString();
         names << QFileInfo(name).fileName();
     }
     names.sort();
@@ -251,7 +249,7 @@ TEST_P(EveryFilterTest, AnUnwritableTargetGivesTheFileError) {
         EXPECT_TRUE(e.message().startsWith(opening)) << e.message().toStdString();
         EXPECT_GT(e.message().size(), opening.size()) << "the reason is given";
     }
-    EXPECT_EQ(contents(path("plain")), "previous");
+    EXPECT_EQ(qir::test::readFile(path("plain")), "previous");
 }
 
 TEST_P(EveryFilterTest, ARangeWithoutPagesIsRefused) {

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QImageReader>
 
+#include "support/TestInstallation.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,10 +26,6 @@ using namespace qir::exports::testing;
 
 namespace {
 
-QByteArray fileBytes(const QString& name) {
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A document whose drawing of one page fails, as a report whose page file
 // cannot be read back.
@@ -68,13 +66,13 @@ TEST_F(PictureExportPipelineTest, EveryFileHoldsItsOwnPageAsEncodedAlone) {
             filter->setPageRange(PageRange::parse(QString::number(i + 1)));
             ASSERT_TRUE(filter->exportDocument(doc, path("alone" + ext)));
             filter->setPageRange(PageRange());
-            const QByteArray alone = fileBytes(path("alone" + ext));
+            const QByteArray alone = qir::test::readFile(path("alone" + ext));
             ASSERT_FALSE(alone.isEmpty());
-            EXPECT_TRUE(fileBytes(path(QStringLiteral("p_%1%2").arg(i + 1).arg(ext))) == alone);
+            EXPECT_TRUE(qir::test::readFile(path(QStringLiteral("p_%1%2").arg(i + 1).arg(ext))) == alone);
         }
     }
     // Pages of different lengths: a shorter picture after a longer one.
-    EXPECT_NE(fileBytes(path("p_1.gif")).size(), fileBytes(path("p_5.gif")).size());
+    EXPECT_NE(qir::test::readFile(path("p_1.gif")).size(), qir::test::readFile(path("p_5.gif")).size());
 }
 
 TEST_F(PictureExportPipelineTest, TiffPagesHaveTheDrawnPixelsInOrder) {
@@ -107,7 +105,7 @@ TEST_F(PictureExportPipelineTest, AFailingPageLeavesNoFileAndKeepsTheOldOnes) {
             EXPECT_EQ(e.message(), QStringLiteral("page 3 cannot be read"));
         }
         EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{"p_1.bmp"});
-        EXPECT_EQ(fileBytes(path("p_1.bmp")), QByteArray("earlier run"));
+        EXPECT_EQ(qir::test::readFile(path("p_1.bmp")), QByteArray("earlier run"));
     }
 }
 

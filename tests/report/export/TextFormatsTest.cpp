@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "support/TestInstallation.h"
+
 #include <gtest/gtest.h>
 
 using namespace qir::exports;
@@ -19,10 +21,6 @@ using namespace qir::exports::testing;
 
 namespace {
 
-QByteArray bytesOf(const QString& file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool lineHasPageCounter(const QStringList& lines, int page, int pages) {
     const QString counter = QStringLiteral("Página: %1 de %2").arg(page).arg(pages);
@@ -60,7 +58,7 @@ protected:
 TEST_F(TextFormatsTest, PlainTextLaysEntriesOutInColumnsWithoutEmptyLinesOrColumns) {
     TextExportFilter filter;
     ASSERT_TRUE(filter.exportDocument(doc, path("log.txt")));
-    const QByteArray bytes = bytesOf(path("log.txt"));
+    const QByteArray bytes = qir::test::readFile(path("log.txt"));
     EXPECT_TRUE(bytes.contains(qir::cp1252::fromUnicode(QStringLiteral("ação")))) << "Windows-1252";
     EXPECT_FALSE(bytes.contains("\xc3\xa7")) << "no UTF-8";
     EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n')) << "CRLF line ends";
@@ -113,7 +111,7 @@ TEST_F(TextFormatsTest, PlainTextSettingsChangeTheLayout) {
     filter.settings().set("Frames", true);
     filter.settings().set("OEMCodepage", true);
     ASSERT_TRUE(filter.exportDocument(doc, path("wide.txt")));
-    const QByteArray bytes = bytesOf(path("wide.txt"));
+    const QByteArray bytes = qir::test::readFile(path("wide.txt"));
     // Code page 850: ç is 0x87, ã is 0xC6.
     EXPECT_TRUE(bytes.contains("a\x87\xC6o"));
     const QStringList lines = QString::fromLatin1(bytes).split("\r\n");
@@ -127,7 +125,7 @@ TEST_F(TextFormatsTest, PlainTextSettingsChangeTheLayout) {
 TEST_F(TextFormatsTest, CsvHasOneRecordPerRowAndQuotesOnlyWhereNeeded) {
     CsvExportFilter filter;
     ASSERT_TRUE(filter.exportDocument(doc, path("log.csv")));
-    const QByteArray bytes = bytesOf(path("log.csv"));
+    const QByteArray bytes = qir::test::readFile(path("log.csv"));
     EXPECT_TRUE(bytes.contains(qir::cp1252::fromUnicode(QStringLiteral("Usuário Padrão"))));
     const QStringList records = qir::cp1252::toUnicode(bytes).split("\r\n", Qt::SkipEmptyParts);
     const qsizetype fields = csvFields(records[0]).size();
@@ -159,7 +157,7 @@ TEST_F(TextFormatsTest, CsvSettings) {
     filter.settings().set("NoSysSymbols", false);
     filter.setPageRange(PageRange::parse("1"));
     ASSERT_TRUE(filter.exportDocument(doc, path("q.csv")));
-    const QString text = qir::cp1252::toUnicode(bytesOf(path("q.csv")));
+    const QString text = qir::cp1252::toUnicode(qir::test::readFile(path("q.csv")));
     EXPECT_TRUE(text.contains("\"Data\",\"\",\"\",\"Hora\"")) << "every field quoted, empty ones too";
     EXPECT_TRUE(text.contains(QStringLiteral("\"Registro 2: ação de manutenção concluída\nLinha 1")))
         << "line breaks kept inside the quotes";
