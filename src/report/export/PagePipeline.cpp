@@ -55,16 +55,6 @@ void exportPagesPipelined(
         finishOldest();
 }
 
-void exportPagesPipelined(std::size_t pageCount,
-                          const std::function<void(QImage& canvas, std::size_t page)>& draw,
-                          const std::function<void(const QImage& canvas, std::size_t page)>& encode,
-                          const std::function<void(std::size_t page)>& finish) {
-    exportPagesPipelined(
-        pageCount, 1, draw,
-        [&encode](const QImage& canvas, std::size_t page, std::size_t) { encode(canvas, page); },
-        [&finish](std::size_t page, std::size_t) { finish(page); });
-}
-
 std::size_t pageEncodersFor(QSize size) {
     const std::size_t mostEncoders =
         std::min<std::size_t>(kMostEncoders, std::max(1u, std::thread::hardware_concurrency()));

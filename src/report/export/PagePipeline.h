@@ -27,12 +27,6 @@ void exportPagesPipelined(
     const std::function<void(const QImage& canvas, std::size_t page, std::size_t slot)>& encode,
     const std::function<void(std::size_t page, std::size_t slot)>& finish);
 
-// The same with one page encoded at a time, while the next is drawn.
-void exportPagesPipelined(std::size_t pageCount,
-                          const std::function<void(QImage& canvas, std::size_t page)>& draw,
-                          const std::function<void(const QImage& canvas, std::size_t page)>& encode,
-                          const std::function<void(std::size_t page)>& finish);
-
 // How many pages to encode at once for pictures of `size`: one per
 // processor core (a few at most), fewer where the pictures in flight would
 // take more memory than a page export should (large pictures at high

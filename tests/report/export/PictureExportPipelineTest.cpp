@@ -109,9 +109,9 @@ TEST_F(PictureExportPipelineTest, AFailingPageLeavesNoFileAndKeepsTheOldOnes) {
     }
 }
 
-// The stages on their own: pages finish in order, each after its encoding,
-// and what either stage throws stops the run as thrown, once the worker is
-// done.
+// The stages on their own, one encoder: pages finish in order, each after
+// its encoding, and what either stage throws stops the run as thrown, once
+// the worker is done.
 TEST(PagePipelineTest, StagesRunInOrderAndAFailureStopsTheRun) {
     constexpr std::size_t kNone = 99;
     struct Case {
@@ -132,7 +132,7 @@ TEST(PagePipelineTest, StagesRunInOrderAndAFailureStopsTheRun) {
         QStringList worker;
         try {
             exportPagesPipelined(
-                3,
+                3, 1,
                 [&](QImage& canvas, std::size_t page) {
                     caller << QStringLiteral("d%1").arg(page);
                     if (page == c.failingDraw)
@@ -140,13 +140,13 @@ TEST(PagePipelineTest, StagesRunInOrderAndAFailureStopsTheRun) {
                     canvas = QImage(4, 4, QImage::Format_RGB32);
                     canvas.fill(QColor(int(page), 0, 0));
                 },
-                [&](const QImage& canvas, std::size_t page) {
+                [&](const QImage& canvas, std::size_t page, std::size_t) {
                     EXPECT_EQ(qRed(canvas.pixel(0, 0)), int(page)); // its own page's picture
                     if (page == c.failingEncode)
                         throw std::runtime_error("e" + std::to_string(page));
                     worker << QStringLiteral("e%1").arg(page);
                 },
-                [&](std::size_t page) { caller << QStringLiteral("f%1").arg(page); });
+                [&](std::size_t page, std::size_t) { caller << QStringLiteral("f%1").arg(page); });
         } catch (const std::runtime_error& e) {
             caller << QStringLiteral("thrown %1").arg(e.what());
         }
