@@ -19,7 +19,7 @@ PACKAGES=(
     libfreetype-dev libfontconfig-dev
     # document exports (PDF fonts are subset with HarfBuzz; libdeflate's
     # checksum for the TIFF pages' compression)
-    libxlsxwriter-dev libgif-dev libtiff-dev libjpeg-dev zlib1g-dev libharfbuzz-dev libdeflate-dev
+    libgif-dev libtiff-dev libjpeg-dev zlib1g-dev libharfbuzz-dev libdeflate-dev
     # a real print queue for the printing tests (started by the test itself)
     cups-daemon cups-client
     # screenshots and document checks

@@ -2,106 +2,99 @@
 
 #include "core/AtomicFile.h"
 #include "core/Windows1252.h"
-#include "report/export/AtomicOutput.h"
+#include "report/export/XlsxWorkbook.h"
 
 #include <QDate>
-#include <QDir>
-#include <xlsxwriter.h>
 
 namespace qir::resultexport {
+namespace {
+
+using exports::XlsxWorkbook;
+
+// Days since the spreadsheet's day 0, which counts a 29 February 1900 that
+// never was: days before March 1900 are one less.
+std::optional<double> serialDay(const QDate& date) {
+    static const QDate kDayZero(1899, 12, 30);
+    static const QDate kFirstDay(1900, 1, 1);
+    static const QDate kAfterMissingDay(1900, 3, 1);
+    if (!date.isValid() || date < kFirstDay)
+        return std::nullopt;
+    const qint64 days = kDayZero.daysTo(date);
+    return double(date < kAfterMissingDay ? days - 1 : days);
+}
+
+} // namespace
 
 struct XlsxResultWriter::Book {
     QString fileName;
-    exports::ScratchFile scratch;
-    lxw_workbook* workbook = nullptr;
-    lxw_worksheet* sheet = nullptr;
-    lxw_format* bold = nullptr;
-    lxw_format* date = nullptr;
-    lxw_format* time = nullptr;
-    lxw_row_t nextRow = 0;
+    AtomicFile out;
+    XlsxWorkbook workbook;
+    int bold = 0;
+    int date = 0;
+    int time = 0;
+    int nextRow = 0;
 
-    explicit Book(const QString& name) : fileName(name), scratch(name) {}
-    ~Book() {
-        if (workbook)
-            workbook_close(workbook); // an unfinished book: the scratch file goes with it
-    }
-
-    void check(lxw_error error) const {
-        if (error != LXW_NO_ERROR)
-            throwCannotCreate(fileName, QString::fromUtf8(lxw_strerror(error)));
-    }
+    explicit Book(const QString& name)
+        : fileName(name), out(name),
+          workbook(out.device(), name, QStringLiteral("Log"), XlsxWorkbook::Texts::Inline) {}
 };
 
 XlsxResultWriter::XlsxResultWriter(const QString& fileName)
     : book_(std::make_unique<Book>(fileName)) {
-    const QByteArray path = book_->scratch.path().toLocal8Bit();
-    const QByteArray tempDir = QDir::tempPath().toLocal8Bit();
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = const_cast<char*>(tempDir.constData());
-    book_->workbook = workbook_new_opt(path.constData(), &options);
-    if (!book_->workbook)
-        throwCannotCreate(fileName, QStringLiteral("The workbook could not be started"));
-    book_->sheet = workbook_add_worksheet(book_->workbook, "Log");
-    if (!book_->sheet)
-        throwCannotCreate(fileName, QStringLiteral("The worksheet could not be added"));
-    book_->bold = workbook_add_format(book_->workbook);
-    format_set_bold(book_->bold);
-    book_->date = workbook_add_format(book_->workbook);
-    format_set_num_format(book_->date, "dd/mm/yyyy");
-    book_->time = workbook_add_format(book_->workbook);
-    format_set_num_format(book_->time, "hh:mm:ss");
+    XlsxWorkbook& workbook = book_->workbook;
+    exports::XlsxStyle bold;
+    bold.font = exports::XlsxFont{QStringLiteral("Calibri"), 11, true};
+    book_->bold = workbook.addStyle(bold);
+    exports::XlsxStyle date;
+    date.numberFormat = QStringLiteral("dd/mm/yyyy");
+    book_->date = workbook.addStyle(date);
+    exports::XlsxStyle time;
+    time.numberFormat = QStringLiteral("hh:mm:ss");
+    book_->time = workbook.addStyle(time);
     // DATA, HORA, USUARIO, ACAO, TABELA, MODULO, LOG
     const double widths[] = {11, 9, 16, 10, 24, 20, 80};
-    for (lxw_col_t c = 0; c < 7; ++c)
-        book_->check(worksheet_set_column(book_->sheet, c, c, widths[c], nullptr));
+    for (int c = 0; c < 7; ++c)
+        workbook.setColumnWidthCharacters(c, widths[c]);
 }
 
 XlsxResultWriter::~XlsxResultWriter() = default;
 
 void XlsxResultWriter::titles(const std::vector<QString>& titles) {
+    book_->workbook.startRow(book_->nextRow++);
     for (std::size_t c = 0; c < titles.size(); ++c)
-        book_->check(worksheet_write_string(book_->sheet, book_->nextRow, static_cast<lxw_col_t>(c),
-                                            titles[c].toUtf8().constData(), book_->bold));
-    ++book_->nextRow;
+        book_->workbook.text(int(c), titles[c], book_->bold);
 }
 
 void XlsxResultWriter::row(const std::vector<rs::FieldValue>& cells) {
-    if (book_->nextRow > static_cast<lxw_row_t>(kMaxRows))
+    if (book_->nextRow > kMaxRows)
         throwCannotCreate(
             book_->fileName,
             QStringLiteral("A worksheet holds at most %1 rows below its titles").arg(kMaxRows));
+    XlsxWorkbook& workbook = book_->workbook;
+    workbook.startRow(book_->nextRow++);
     for (std::size_t c = 0; c < cells.size(); ++c) {
-        const auto col = static_cast<lxw_col_t>(c);
+        const int column = int(c);
         const rs::FieldValue& v = cells[c];
-        lxw_error error = LXW_NO_ERROR;
         if (const auto* day = std::get_if<rs::DayNumber>(&v)) {
             const QDate d = rs::dateFromDayNumber(*day);
-            lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
-            error = worksheet_write_datetime(book_->sheet, book_->nextRow, col, &dt, book_->date);
+            if (const std::optional<double> serial = serialDay(d))
+                workbook.number(column, *serial, book_->date);
+            else
+                workbook.text(column, d.toString(QStringLiteral("dd/MM/yyyy")), 0);
         } else if (const auto* t = std::get_if<rs::TimeOfDay>(&v)) {
-            const int seconds = static_cast<int>(t->ms / 1000);
-            lxw_datetime dt{0, 0, 0, seconds / 3600, seconds / 60 % 60, double(seconds % 60)};
-            error = worksheet_write_datetime(book_->sheet, book_->nextRow, col, &dt, book_->time);
+            const qint64 seconds = t->ms / 1000;
+            workbook.number(column, double(seconds) / 86400.0, book_->time);
         } else if (const auto* text = std::get_if<QByteArray>(&v)) {
-            QString s = cp1252::toUnicode(*text);
-            if (s.size() > kMaxCellChars)
-                s.truncate(kMaxCellChars);
-            error = worksheet_write_string(book_->sheet, book_->nextRow, col,
-                                           s.toUtf8().constData(), nullptr);
+            workbook.text(column, cp1252::toUnicode(*text), 0);
         } else if (const auto* number = std::get_if<double>(&v)) {
-            error = worksheet_write_number(book_->sheet, book_->nextRow, col, *number, nullptr);
+            workbook.number(column, *number, 0);
         }
-        book_->check(error);
     }
-    ++book_->nextRow;
 }
 
 void XlsxResultWriter::finish() {
-    lxw_workbook* workbook = book_->workbook;
-    book_->workbook = nullptr;
-    book_->check(workbook_close(workbook));
-    book_->scratch.publish();
+    book_->workbook.finish();
+    book_->out.commit();
 }
 
 } // namespace qir::resultexport

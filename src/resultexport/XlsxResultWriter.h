@@ -7,15 +7,14 @@
 namespace qir::resultexport {
 
 // One worksheet "Log": bold titles in the first row, then a row per entry;
-// dates and times as the spreadsheet's own date and time values. Written in
-// libxlsxwriter's constant-memory mode (one row held at a time) to a scratch
-// file that finish() copies into place, so the target is whole or untouched.
+// dates and times as the spreadsheet's own date and time values. Rows go
+// into the file as they come (each cell holds its own text, so memory stays
+// flat); log texts longer than a cell holds are cut there. The target is
+// replaced only by finish(), whole.
 class XlsxResultWriter : public ResultTableWriter {
 public:
     // Rows a worksheet holds below its title row.
     static constexpr int kMaxRows = 1048575;
-    // Characters a cell holds; longer log texts are cut there.
-    static constexpr int kMaxCellChars = 32767;
 
     explicit XlsxResultWriter(const QString& fileName);
     ~XlsxResultWriter() override;

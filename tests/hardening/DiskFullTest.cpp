@@ -187,7 +187,7 @@ std::vector<Writer> writers() {
     for (const auto& filter : standardFilters()->filters()) {
         const bool temporary =
             filter->settings().boolValue(QStringLiteral("UseFileCache")) &&
-            QStringList({"xml", "rtf", "xlsx", "tiff", "txt", "csv"}).contains(filter->shortName());
+            QStringList({"xml", "rtf", "tiff", "txt", "csv"}).contains(filter->shortName());
         exports::ExportFilter* f = filter.get();
         all.push_back({"Export_" + f->shortName().toStdString(),
                        QStringLiteral("report") + f->defaultExtension(), temporary,

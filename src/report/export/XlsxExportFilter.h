@@ -4,7 +4,7 @@
 
 namespace qir::exports {
 
-// Excel workbook (.xlsx) through libxlsxwriter: one worksheet, the pages one
+// Excel workbook (.xlsx): one worksheet, the pages one
 // under the other (with page breaks), each memo a cell merged over the grid
 // cells it covers, lines as cell borders.
 class XlsxExportFilter : public TableExportFilter {

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <QRgb>
+#include <QString>
+#include <QStringView>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class QIODevice;
+
+namespace qir::exports {
+
+class ZipWriter;
+
+// The parts a cell's look is made of.
+struct XlsxFont {
+    QString name;
+    double size = 11;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    QRgb color = 0xff000000;
+};
+
+enum class XlsxLine : uint8_t { None, Thin, Medium, Thick };
+
+struct XlsxEdge {
+    XlsxLine line = XlsxLine::None;
+    QRgb color = 0xff000000;
+};
+
+enum class XlsxHorizontal : uint8_t { General, Left, Right, Center, Justify };
+enum class XlsxVertical : uint8_t { Bottom, Top, Center };
+
+struct XlsxStyle {
+    std::optional<XlsxFont> font;  // the workbook's default font without one
+    std::optional<QRgb> solidFill; // no fill without one
+    XlsxEdge left, right, top, bottom;
+    XlsxHorizontal horizontal = XlsxHorizontal::General;
+    XlsxVertical vertical = XlsxVertical::Bottom;
+    bool wrap = false;
+    QString numberFormat; // "General" when empty
+};
+
+// An Excel workbook of one worksheet, written as it is made: the sheet's
+// rows go into the file as they come, so memory holds one row and what
+// must wait for the end (the styles, the merged ranges, the shared
+// strings when the texts are shared). Dates and times are numbers in a
+// style with a date or time format.
+class XlsxWorkbook {
+public:
+    // Shared: each distinct text once, in a table the cells point into
+    // (smaller files when texts repeat, the table held until the end).
+    // Inline: each cell holds its text (memory stays flat however many rows).
+    enum class Texts { Shared, Inline };
+    struct Properties {
+        QString title, subject, author, comments;
+    };
+    // Characters a cell holds; longer texts are cut there.
+    static constexpr int kMaxCellChars = 32767;
+    static constexpr int kMaxRows = 1048576;
+    static constexpr int kMaxColumns = 16384;
+
+    // Writes onto `device`; `fileName` names the file in errors (every call
+    // here throws qir::FileWriteError when the device fails).
+    XlsxWorkbook(QIODevice& device, QString fileName, const QString& sheetName, Texts texts);
+    XlsxWorkbook(const XlsxWorkbook&) = delete;
+    XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;
+    ~XlsxWorkbook();
+
+    void setProperties(const Properties& properties) { properties_ = properties; }
+    // The number cells give to have this look; the default look is 0.
+    int addStyle(const XlsxStyle& style);
+
+    // Before the first row: widths in pixels or in characters of the
+    // default font, and A4 portrait pages.
+    void setColumnWidthPixels(int column, double pixels);
+    void setColumnWidthCharacters(int column, double characters);
+    void setPageA4Portrait() { pageA4Portrait_ = true; }
+
+    // Rows in increasing order, each row's cells in increasing column order
+    // (0-based). A row's height is in pixels; none keeps the default.
+    void startRow(int row, std::optional<double> heightPixels = std::nullopt);
+    void blank(int column, int style);
+    void number(int column, double value, int style);
+    void text(int column, QStringView text, int style);
+
+    // At any time: a range shown as one cell, and a printed page that
+    // starts at `row`.
+    void mergeCells(int firstRow, int firstColumn, int lastRow, int lastColumn);
+    void pageBreakBefore(int row);
+
+    // Completes the file.
+    void finish();
+
+private:
+    // Distinct XML elements, each numbered by its first appearance.
+    class ElementTable {
+    public:
+        int add(std::string xml);
+        const std::vector<std::string>& elements() const { return elements_; }
+
+    private:
+        std::vector<std::string> elements_;
+        std::unordered_map<std::string, int> numbers_;
+    };
+
+    void startSheet();
+    void startCell(int column, int style);
+    void flushSheet(bool always);
+    std::string stylesPart() const;
+    std::string sharedStringsPart() const;
+    std::string corePropertiesPart() const;
+
+    QString fileName_;
+    Texts texts_;
+    std::unique_ptr<ZipWriter> zip_;
+    Properties properties_;
+    std::map<int, double> columnWidths_;
+    bool pageA4Portrait_ = false;
+
+    ElementTable fonts_, fills_, borders_, cellFormats_;
+    std::map<QString, int> numberFormats_;
+
+    bool sheetStarted_ = false;
+    bool rowOpen_ = false;
+    int row_ = -1;
+    std::string rowNumber_;
+    std::string sheet_;
+    std::vector<std::string> columnNames_;
+    std::string merges_;
+    int mergeCount_ = 0;
+    std::vector<int> pageBreaks_;
+
+    std::unordered_map<std::string, uint32_t> stringNumbers_;
+    std::vector<const std::string*> strings_; // by number: the keys of stringNumbers_
+    uint64_t sharedStringCells_ = 0;
+    std::string scratch_;
+};
+
+} // namespace qir::exports

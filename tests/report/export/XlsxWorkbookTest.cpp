@@ -1,0 +1,164 @@
+// The workbook writer's files as other programs read them: unzip for the
+// archive (every member's bytes back, checksums right), LibreOffice for
+// the cells (texts that XML cannot carry as they are, numbers, dates).
+#include "ExportTestDir.h"
+#include "ReaderTools.h"
+
+#include "report/export/XlsxWorkbook.h"
+#include "report/export/ZipWriter.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+using namespace qir::exports;
+using namespace qir::exports::testing;
+
+namespace {
+
+QByteArray unzipMember(const QString& archive, const QString& member) {
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, member});
+    if (!unzip.waitForFinished(60000) || unzip.exitCode() != 0)
+        return "unzip failed";
+    return unzip.readAllStandardOutput();
+}
+
+// Records of LibreOffice's CSV: fields split at ';', quoted ones may hold
+// ';', '"' (doubled) and line breaks.
+std::vector<QStringList> parseCsv(const QString& text) {
+    std::vector<QStringList> records(1);
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ';') {
+            records.back() << field;
+            field.clear();
+        } else if (c == '\n') {
+            records.back() << field;
+            field.clear();
+            records.emplace_back();
+        } else if (c != '\r') {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !records.back().isEmpty())
+        records.back() << field;
+    else
+        records.pop_back();
+    return records;
+}
+
+class XlsxWorkbookTest : public ExportTestDir {};
+
+TEST_F(XlsxWorkbookTest, ZipMembersComeBackWholeThroughUnzip) {
+    QByteArray noise(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+    QRandomGenerator random(7);
+    for (char& byte : noise)
+        byte = char(random.bounded(256));
+    QByteArray rows;
+    for (int i = 0; rows.size() < 5 * 1024 * 1024; ++i)
+        rows += "<row r=\"" + QByteArray::number(i) + "\"><c t=\"s\"><v>1</v></c></row>";
+
+    const QString archive = path("members.zip");
+    {
+        QFile file(archive);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ZipWriter zip(file, archive);
+        zip.add("empty", {});
+        zip.add("dir/small.txt", "a few words\n");
+        zip.begin("noise.bin"); // in uneven pieces: the stream spans many writes
+        for (qsizetype at = 0; at < noise.size(); at += 100003)
+            zip.write(QByteArrayView(noise).sliced(at, std::min<qsizetype>(100003, noise.size() - at)));
+        zip.add("rows.xml", rows);
+        zip.finish();
+    }
+    EXPECT_EQ(runTool("unzip", {"-t", archive}).exitCode, 0);
+    EXPECT_EQ(unzipMember(archive, "empty"), QByteArray());
+    EXPECT_EQ(unzipMember(archive, "dir/small.txt"), QByteArray("a few words\n"));
+    EXPECT_TRUE(unzipMember(archive, "noise.bin") == noise);
+    EXPECT_TRUE(unzipMember(archive, "rows.xml") == rows);
+    EXPECT_LT(QFile(archive).size(), noise.size() + rows.size() / 10) << "members are deflated";
+}
+
+TEST_F(XlsxWorkbookTest, CellsReadBackAsWrittenWithSharedAndInlineTexts) {
+    if (!haveLibreOffice())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: run scripts/install-deps.sh";
+    const QString texts[] = {
+        QStringLiteral("a & b < c > d \"e\" 'f' ; g"),
+        QStringLiteral("_x0041_ is no escape here, nor _x00e9_"),
+        QStringLiteral("tab\there"),
+        QStringLiteral("line 1\r\nline 2\nline 3"),
+        QStringLiteral("  spaces around  "),
+        QStringLiteral("ação — 日本 \U0001F600"),
+        QStringLiteral("controls \x01 and \x1f kept"),
+        QString(40000, QLatin1Char('x')),
+        QStringLiteral("repeated"),
+        QStringLiteral("repeated"),
+    };
+    const QString expected[] = {
+        texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6],
+        QString(XlsxWorkbook::kMaxCellChars, QLatin1Char('x')), texts[8], texts[9]};
+    for (const auto kind : {XlsxWorkbook::Texts::Shared, XlsxWorkbook::Texts::Inline}) {
+        const QString name = kind == XlsxWorkbook::Texts::Shared ? "shared" : "inline";
+        const QString file = path(name + ".xlsx");
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            XlsxWorkbook book(out, file, QStringLiteral("Log & <more>"), kind);
+            XlsxStyle dateStyle;
+            dateStyle.numberFormat = QStringLiteral("dd/mm/yyyy");
+            const int date = book.addStyle(dateStyle);
+            XlsxStyle boxed;
+            boxed.font = XlsxFont{QStringLiteral("Arial"), 8, true};
+            boxed.top = boxed.bottom = XlsxEdge{XlsxLine::Medium, qRgb(0x12, 0x34, 0x56)};
+            boxed.solidFill = qRgb(0xee, 0xee, 0xee);
+            boxed.wrap = true;
+            const int box = book.addStyle(boxed);
+            EXPECT_EQ(book.addStyle(boxed), box) << "an equal look is one style";
+            book.setColumnWidthPixels(0, 120);
+            int row = 0;
+            for (const QString& text : texts) {
+                book.startRow(row++, 20);
+                book.text(0, text, row % 2 ? box : 0);
+            }
+            book.startRow(row + 5);
+            book.number(0, -1234.5, 0);
+            book.number(1, 42370, date); // 1 January 2016
+            book.blank(3, box);
+            book.mergeCells(row + 5, 1, row + 5, 2);
+            book.pageBreakBefore(4);
+            book.finish();
+        }
+        EXPECT_EQ(runTool("unzip", {"-t", file}).exitCode, 0) << name.toStdString();
+        const QString csv = libreOfficeConvert(file, QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76"),
+                                               path("out-" + name), ".csv");
+        ASSERT_FALSE(csv.isEmpty()) << name.toStdString();
+        const std::vector<QStringList> records = parseCsv(readUtf8(csv));
+        ASSERT_EQ(records.size(), std::size(texts) + 6) << name.toStdString();
+        for (std::size_t i = 0; i < std::size(texts); ++i) {
+            QString got = records[i].value(0);
+            QString want = expected[i];
+            want.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            got.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            EXPECT_EQ(got, want) << name.toStdString() << " row " << i + 1;
+        }
+        EXPECT_EQ(records.back().mid(0, 2), QStringList({"-1234.5", "01/01/2016"})) << name.toStdString();
+    }
+}
+
+} // namespace
