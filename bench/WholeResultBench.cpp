@@ -27,6 +27,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -183,14 +185,45 @@ void benchLayout(fb::Attachment& db, const QString& dir) {
     }
 }
 
+struct Output {
+    int files = 0;
+    qint64 bytes = 0;
+};
+
+Output outputIn(const QString& dir) {
+    Output out;
+    for (const QFileInfo& file : QDir(dir).entryInfoList(QDir::Files)) {
+        ++out.files;
+        out.bytes += file.size();
+    }
+    return out;
+}
+
+// The floor of an export that writes `output`: as many files of the same
+// sizes written whole (each to a temporary file renamed over its target, as
+// the exports write), with nothing to draw or encode.
+double writingAlone(const QString& dir, const Output& output) {
+    const QByteArray bytes(output.bytes / std::max(output.files, 1), '\xff');
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    return seconds([&] {
+        for (int i = 0; i < output.files; ++i) {
+            QSaveFile file(dir + QStringLiteral("/out_%1").arg(i + 1));
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+                !file.commit())
+                std::printf("cannot write %s\n", qPrintable(file.fileName()));
+        }
+    });
+}
+
 void benchExports(fb::Attachment& db, const QString& dir, QStringList formats) {
     exports::ExportFilterRegistry registry;
     exports::registerStandardFilters(registry);
     if (formats.isEmpty())
         formats = registry.shortNames();
     std::printf("\n== report --export from a fresh search (search, texts, pages, file) ==\n");
-    std::printf("%-28s %7s %9s %9s %10s %10s\n", "path", "pages", "seconds", "pages/s", "x today",
-                "x pdf now");
+    std::printf("%-28s %7s %9s %9s %10s %10s %9s\n", "path", "pages", "seconds", "pages/s",
+                "x today", "x pdf now", "MB out");
     const auto run = [&](const QString& format, int textReadAhead) {
         exports::ExportFilter* filter = registry.find(format);
         QDir(dir).removeRecursively();
@@ -212,8 +245,16 @@ void benchExports(fb::Attachment& db, const QString& dir, QStringList formats) {
         const auto [n, s] = run(format, report::DataLinkSource::kTextReadAhead);
         if (format == QLatin1String("pdf"))
             pdfNow = s;
-        std::printf("%-28s %7d %9.2f %9.0f %10.2f %10.2f\n", qPrintable(format), n, s, n / s,
-                    today / s, pdfNow > 0 ? pdfNow / s : 0.0);
+        const Output output = outputIn(dir);
+        std::printf("%-28s %7d %9.2f %9.0f %10.2f %10.2f %9.1f\n", qPrintable(format), n, s, n / s,
+                    today / s, pdfNow > 0 ? pdfNow / s : 0.0, output.bytes / 1e6);
+        if (output.files > 1) {
+            // A file per page: how long writing the files takes by itself.
+            const double floor = writingAlone(dir + QStringLiteral("-floor"), output);
+            std::printf("%-28s %7d %9.2f %9.0f %10s %10.2f\n",
+                        qPrintable(QStringLiteral("  its %1 files written alone").arg(output.files)),
+                        n, floor, n / floor, "", pdfNow > 0 ? pdfNow / floor : 0.0);
+        }
     }
 }
 
