@@ -181,6 +181,65 @@ void appendList(std::string& out, const char* tag, const std::vector<std::string
     out = out + "</" + tag + '>';
 }
 
+// Relationship types, the package's and the spreadsheet's.
+const char kOfficeDocument[] =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+const char kCoreProperties[] =
+    "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
+const char kWorksheet[] =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+const char kStyles[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
+const char kSharedStrings[] =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
+
+// A part's name and its content type's last words; parts without a name are
+// left out.
+struct PartType {
+    const char* name;
+    const char* type;
+};
+
+std::string contentTypesPart(std::initializer_list<PartType> parts) {
+    std::string xml = kXmlDeclaration;
+    xml += "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+           "<Default Extension=\"rels\" "
+           "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+           "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+           "<Override PartName=\"/docProps/core.xml\" "
+           "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>";
+    for (const PartType& part : parts) {
+        if (!part.name)
+            continue;
+        xml = xml + "<Override PartName=\"" + part.name +
+              "\" ContentType=\"application/vnd.openxmlformats-officedocument." + part.type +
+              "+xml\"/>";
+    }
+    xml += "</Types>";
+    return xml;
+}
+
+// A relationship's type and target; ones without a type are left out.
+struct Relationship {
+    const char* type;
+    const char* target;
+};
+
+std::string relationshipsPart(std::initializer_list<Relationship> relationships) {
+    std::string xml = kXmlDeclaration;
+    xml += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    int id = 0;
+    for (const Relationship& relationship : relationships) {
+        if (!relationship.type)
+            continue;
+        xml += "<Relationship Id=\"rId";
+        appendNumber(xml, ++id);
+        xml = xml + "\" Type=\"" + relationship.type + "\" Target=\"" + relationship.target +
+              "\"/>";
+    }
+    xml += "</Relationships>";
+    return xml;
+}
+
 QByteArrayView view(const std::string& bytes) {
     return QByteArrayView(bytes.data(), qsizetype(bytes.size()));
 }
@@ -205,52 +264,26 @@ XlsxWorkbook::XlsxWorkbook(QIODevice& device, QString fileName, const QString& s
     cellFormats_.add("<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>");
 
     const bool shared = texts_ == Texts::Shared;
-    std::string part = kXmlDeclaration;
-    part += "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-            "<Default Extension=\"rels\" "
-            "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-            "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-            "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
-            "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-            "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/"
-            "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-            "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/"
-            "vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>";
-    if (shared)
-        part += "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/"
-                "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>";
-    part += "<Override PartName=\"/docProps/core.xml\" "
-            "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
-            "</Types>";
-    zip_->add("[Content_Types].xml", view(part));
-
-    part = kXmlDeclaration;
-    part += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-            "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
-            "2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
-            "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/"
-            "relationships/metadata/core-properties\" Target=\"docProps/core.xml\"/>"
-            "</Relationships>";
-    zip_->add("_rels/.rels", view(part));
-
-    part = kXmlDeclaration;
-    part = part + "<workbook xmlns=\"" + kMainNamespace + "\" xmlns:r=\"" + kRelationships +
-           "\"><workbookPr/><bookViews><workbookView/></bookViews><sheets><sheet name=\"";
-    appendEscaped(part, sheetName, true);
-    part += "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
-    zip_->add("xl/workbook.xml", view(part));
-
-    part = kXmlDeclaration;
-    part += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-            "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
-            "2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-            "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
-            "2006/relationships/styles\" Target=\"styles.xml\"/>";
-    if (shared)
-        part += "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/"
-                "officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>";
-    part += "</Relationships>";
-    zip_->add("xl/_rels/workbook.xml.rels", view(part));
+    zip_->add("[Content_Types].xml",
+              view(contentTypesPart({{"/xl/workbook.xml", "spreadsheetml.sheet.main"},
+                                     {"/xl/worksheets/sheet1.xml", "spreadsheetml.worksheet"},
+                                     {"/xl/styles.xml", "spreadsheetml.styles"},
+                                     {shared ? "/xl/sharedStrings.xml" : nullptr,
+                                      "spreadsheetml.sharedStrings"}})));
+    zip_->add("_rels/.rels",
+              view(relationshipsPart({{kOfficeDocument, "xl/workbook.xml"},
+                                      {kCoreProperties, "docProps/core.xml"}})));
+    std::string workbook = kXmlDeclaration;
+    workbook = workbook + "<workbook xmlns=\"" + kMainNamespace + "\" xmlns:r=\"" +
+               kRelationships +
+               "\"><workbookPr/><bookViews><workbookView/></bookViews><sheets><sheet name=\"";
+    appendEscaped(workbook, sheetName, true);
+    workbook += "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    zip_->add("xl/workbook.xml", view(workbook));
+    zip_->add("xl/_rels/workbook.xml.rels",
+              view(relationshipsPart({{kWorksheet, "worksheets/sheet1.xml"},
+                                      {kStyles, "styles.xml"},
+                                      {shared ? kSharedStrings : nullptr, "sharedStrings.xml"}})));
 }
 
 XlsxWorkbook::~XlsxWorkbook() = default;
