@@ -6,7 +6,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <queue>
 
 namespace qir::exports {
 namespace {
@@ -136,34 +135,48 @@ std::array<uint8_t, N> codeLengths(std::array<uint32_t, N> counts, int limit) {
         }
     }
     for (;;) {
-        // Nodes: leaves 0..N-1, inner nodes after them.
-        std::array<int, 2 * N> parent{};
-        using Item = std::pair<uint64_t, int>;
-        std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
+        // Leaves sorted by count; inner nodes are made in the order of their
+        // counts, so the two lightest nodes are always at the front of one
+        // of the two lists. Nodes: leaves 0..N-1, inner nodes after them.
+        std::array<std::pair<uint32_t, int>, N> leaves{};
+        std::size_t leafCount = 0;
         for (std::size_t i = 0; i < N; ++i)
             if (counts[i] > 0)
-                queue.push({counts[i], int(i)});
-        int next = int(N);
-        while (queue.size() > 1) {
-            const Item a = queue.top();
-            queue.pop();
-            const Item b = queue.top();
-            queue.pop();
-            parent[std::size_t(a.second)] = next;
-            parent[std::size_t(b.second)] = next;
-            queue.push({a.first + b.first, next++});
+                leaves[leafCount++] = {counts[i], int(i)};
+        std::sort(leaves.begin(), leaves.begin() + std::ptrdiff_t(leafCount));
+        std::array<uint64_t, N> innerCounts{};
+        std::array<int, 2 * N> parent{};
+        std::size_t nextLeaf = 0;
+        std::size_t nextInner = 0;
+        std::size_t innerCount = 0;
+        const auto takeLightest = [&]() -> std::pair<uint64_t, int> {
+            if (nextLeaf < leafCount &&
+                (nextInner == innerCount || leaves[nextLeaf].first <= innerCounts[nextInner])) {
+                const auto& leaf = leaves[nextLeaf++];
+                return {leaf.first, leaf.second};
+            }
+            const std::size_t inner = nextInner++;
+            return {innerCounts[inner], int(N + inner)};
+        };
+        for (std::size_t made = 0; made + 1 < leafCount; ++made) {
+            const auto [countA, a] = takeLightest();
+            const auto [countB, b] = takeLightest();
+            parent[std::size_t(a)] = parent[std::size_t(b)] = int(N + innerCount);
+            innerCounts[innerCount++] = countA + countB;
         }
-        const int root = next - 1;
+        // Depths from the root (the last node made) down: a node's parent
+        // was made after it.
+        std::array<uint8_t, N> innerDepths{};
+        for (std::size_t j = innerCount; j >= 2; --j) {
+            const std::size_t inner = j - 2; // below the root, innerCount - 1
+            innerDepths[inner] = uint8_t(innerDepths[std::size_t(parent[N + inner]) - N] + 1);
+        }
         std::array<uint8_t, N> lengths{};
         int longest = 0;
-        for (std::size_t i = 0; i < N; ++i) {
-            if (counts[i] == 0)
-                continue;
-            int depth = 0;
-            for (int node = int(i); node != root; node = parent[std::size_t(node)])
-                ++depth;
-            lengths[i] = uint8_t(depth);
-            longest = std::max(longest, depth);
+        for (std::size_t k = 0; k < leafCount; ++k) {
+            const auto i = std::size_t(leaves[k].second);
+            lengths[i] = uint8_t(innerDepths[std::size_t(parent[i]) - N] + 1);
+            longest = std::max<int>(longest, lengths[i]);
         }
         if (longest <= limit)
             return lengths;
@@ -223,7 +236,7 @@ std::size_t sameBytes(const uint8_t* a, const uint8_t* b, std::size_t limit) {
 } // namespace
 
 std::size_t deflateRows(const uint8_t* data, std::size_t rowBytes, std::size_t rows,
-                        std::vector<uint8_t>& out, std::size_t at) {
+                        std::vector<uint8_t>& out, std::size_t at, const uint8_t* repeatsAbove) {
     const std::size_t size = rowBytes * rows;
     // Greedy matching that looks first where pictures of pages repeat
     // themselves: the row above and the byte before, which cover blank rows
@@ -241,7 +254,12 @@ std::size_t deflateRows(const uint8_t* data, std::size_t rowBytes, std::size_t r
         std::size_t best = 0;
         std::size_t distance = 0;
         if (rowAbove && i >= rowBytes) {
-            best = sameBytes(data + i, data + i - rowBytes, limit);
+            // A row known to repeat the one above matches it to its end
+            // without a look.
+            const std::size_t row = i / rowBytes;
+            const std::size_t known =
+                repeatsAbove && repeatsAbove[row] ? std::min(limit, (row + 1) * rowBytes - i) : 0;
+            best = known + sameBytes(data + i + known, data + i + known - rowBytes, limit - known);
             distance = rowBytes;
         }
         if (best < limit && i >= 1) {

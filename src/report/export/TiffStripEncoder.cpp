@@ -45,6 +45,7 @@ void TiffStripEncoder::encode(const QImage& image, std::size_t stripBytes) {
     const auto rowsPerStrip = rowsPerStrip_ =
         uint32_t(std::max<std::size_t>(1, stripBytes / rowBytes));
     samples_.resize(rowBytes * rowsPerStrip + 1); // predictRow() writes a byte past a row
+    repeatsAbove_.resize(rowsPerStrip);
     stripEnds_.clear();
     std::size_t used = 0;
     for (int top = 0; top < height; top += int(rowsPerStrip)) {
@@ -54,12 +55,16 @@ void TiffStripEncoder::encode(const QImage& image, std::size_t stripBytes) {
             const uchar* const in = image.constScanLine(top + y);
             // Most rows of a page repeat the one above (blank space): their
             // samples are copied, not computed again.
-            if (y > 0 && std::memcmp(in, image.constScanLine(top + y - 1), std::size_t(width) * 4) == 0)
+            const bool repeats =
+                y > 0 && std::memcmp(in, image.constScanLine(top + y - 1), std::size_t(width) * 4) == 0;
+            repeatsAbove_[std::size_t(y)] = repeats;
+            if (repeats)
                 std::memcpy(out, out - rowBytes, rowBytes);
             else
                 predictRow(reinterpret_cast<const QRgb*>(in), width, out);
         }
-        used += deflateRows(samples_.data(), rowBytes, std::size_t(rows), compressed_, used);
+        used += deflateRows(samples_.data(), rowBytes, std::size_t(rows), compressed_, used,
+                            repeatsAbove_.data());
         stripEnds_.push_back(used);
     }
 }

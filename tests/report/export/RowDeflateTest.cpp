@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 
 using namespace qir::exports;
 
@@ -69,14 +71,22 @@ TEST(RowDeflateTest, ZlibReadsBackTheBytes) {
     };
     std::vector<uint8_t> stream{0xee}; // written after what is there
     for (const Rows& c : cases) {
-        SCOPED_TRACE(c.name);
         const std::vector<uint8_t> data = bytesOf(c);
-        const std::size_t at = stream.size();
-        const std::size_t size = deflateRows(data.data(), c.rowBytes, c.rows, stream, at);
-        ASSERT_GT(size, 0u);
-        EXPECT_EQ(stream[0], 0xee);
-        EXPECT_TRUE(inflated(stream, at, size, data.size()) == data);
-        stream.resize(at + size);
+        // Rows the caller knows to repeat the one above are taken on its word.
+        std::vector<uint8_t> repeatsAbove(c.rows, 0);
+        for (std::size_t y = 1; y < c.rows; ++y)
+            repeatsAbove[y] = std::equal(data.begin() + std::ptrdiff_t(y * c.rowBytes),
+                                         data.begin() + std::ptrdiff_t((y + 1) * c.rowBytes),
+                                         data.begin() + std::ptrdiff_t((y - 1) * c.rowBytes));
+        for (const uint8_t* flags : {static_cast<const uint8_t*>(nullptr), std::as_const(repeatsAbove).data()}) {
+            SCOPED_TRACE(std::string(c.name) + (flags ? ", rows that repeat told" : ""));
+            const std::size_t at = stream.size();
+            const std::size_t size = deflateRows(data.data(), c.rowBytes, c.rows, stream, at, flags);
+            ASSERT_GT(size, 0u);
+            EXPECT_EQ(stream[0], 0xee);
+            EXPECT_TRUE(inflated(stream, at, size, data.size()) == data);
+            stream.resize(at + size);
+        }
     }
 }
 
