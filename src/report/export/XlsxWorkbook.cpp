@@ -428,7 +428,7 @@ void XlsxWorkbook::text(int column, QStringView text, int style) {
     startCell(column, style);
     const bool keepSpaces = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
     const char* const open = keepSpaces ? "<t xml:space=\"preserve\">" : "<t>";
-    if (texts_ == Texts::Inline) {
+    if (texts_ == Texts::Inline || text.size() > kLongestSharedText) {
         sheet_ += " t=\"inlineStr\"><is>";
         sheet_ += open;
         appendEscaped(sheet_, text);

@@ -55,9 +55,12 @@ struct XlsxStyle {
 class XlsxWorkbook {
 public:
     // Shared: each distinct text once, in a table the cells point into
-    // (smaller files when texts repeat, the table held until the end).
+    // (smaller files when texts repeat, the table held until the end); a
+    // text longer than kLongestSharedText is rarely met twice and stays in
+    // its cell, so the table does not grow with the document's long texts.
     // Inline: each cell holds its text (memory stays flat however many rows).
     enum class Texts { Shared, Inline };
+    static constexpr int kLongestSharedText = 255;
     struct Properties {
         QString title, subject, author, comments;
     };

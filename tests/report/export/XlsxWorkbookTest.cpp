@@ -159,6 +159,13 @@ TEST_F(XlsxWorkbookTest, CellsReadBackAsWrittenWithSharedAndInlineTexts) {
         }
         EXPECT_EQ(records.back().mid(0, 2), QStringList({"-1234.5", "01/01/2016"})) << name.toStdString();
     }
+    // Short texts are shared, each once; the long one stays in its cell.
+    const QByteArray sheet = unzipMember(path("shared.xlsx"), "xl/worksheets/sheet1.xml");
+    EXPECT_EQ(sheet.count("t=\"inlineStr\""), 1);
+    EXPECT_EQ(sheet.count("t=\"s\""), 9);
+    EXPECT_TRUE(unzipMember(path("shared.xlsx"), "xl/sharedStrings.xml")
+                    .contains("count=\"9\" uniqueCount=\"8\""));
+    EXPECT_EQ(unzipMember(path("inline.xlsx"), "xl/worksheets/sheet1.xml").count("t=\"inlineStr\""), 10);
 }
 
 } // namespace
