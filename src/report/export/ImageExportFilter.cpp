@@ -3,6 +3,7 @@
 #include "core/AtomicFile.h"
 #include "core/Error.h"
 #include "report/export/GifEncoder.h"
+#include "report/export/PagePictures.h"
 #include "report/export/PagePipeline.h"
 #include "report/ReportUnits.h"
 
@@ -41,23 +42,22 @@ QSize ImageExportFilter::pictureSize(const ExportDocument& document, int pageInd
 }
 
 void ImageExportFilter::drawPage(QImage& image, const ExportDocument& document, int pageIndex) const {
-    const QSize size = pictureSize(document, pageIndex);
-    if (image.size() != size || image.format() != QImage::Format_RGB32) {
-        image = QImage(size, QImage::Format_RGB32);
-        if (image.isNull())
-            throw Error(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels")
-                            .arg(size.width())
-                            .arg(size.height()));
-    }
-    const int dpi = settings().intValue(QStringLiteral("Resolution"));
-    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
-    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    document.render(pageIndex, painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
-    painter.end();
+    paintPicture(image, pictureSize(document, pageIndex), settings().intValue(QStringLiteral("Resolution")),
+                 [&](QPainter& painter, const QRectF& target) { document.render(pageIndex, painter, target); });
+}
+
+void ImageExportFilter::exportPictures(
+    const ExportDocument& document, const std::vector<int>& pages, std::size_t workers,
+    const std::function<void(const QImage& picture, std::size_t page, std::size_t slot)>& encode,
+    const std::function<void(std::size_t page, std::size_t slot)>& finish) const {
+    PagePictures pictures(document, settings().intValue(QStringLiteral("Resolution")), workers + 1);
+    exportPagesPipelined(
+        pages.size(), workers,
+        [&](std::size_t i, std::size_t slot) {
+            pictures.prepare(slot, pages[i], pictureSize(document, pages[i]));
+        },
+        [&](std::size_t i, std::size_t slot) { encode(pictures.draw(slot), i, slot); }, finish,
+        [&](std::size_t slot) { pictures.leave(slot); });
 }
 
 QImage ImageExportFilter::renderPage(const ExportDocument& document, int pageIndex) const {
@@ -78,9 +78,8 @@ void PictureFilesExportFilter::write(const ExportDocument& document, const std::
         pages.empty() ? 1 : pageEncodersFor(pictureSize(document, pages.front()));
     std::vector<QByteArray> encoded(encoders + 1); // by slot; keep their room from page to page
     prepareSlots(encoders + 1);
-    exportPagesPipelined(
-        pages.size(), encoders,
-        [&](QImage& canvas, std::size_t i) { drawPage(canvas, document, pages[i]); },
+    exportPictures(
+        document, pages, encoders,
         [&](const QImage& canvas, std::size_t i, std::size_t slot) {
             // Encoded in memory first: an encoder that meets a full disk
             // knows only that its device failed, the file's own write says

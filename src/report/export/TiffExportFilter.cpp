@@ -111,9 +111,8 @@ void TiffExportFilter::write(const ExportDocument& document, const std::vector<i
         if (!TIFFWriteDirectory(t))
             fail();
     };
-    exportPagesPipelined(
-        pages.size(), encoders,
-        [&](QImage& canvas, std::size_t i) { drawPage(canvas, document, pages[i]); },
+    exportPictures(
+        document, pages, encoders,
         [&](const QImage& image, std::size_t i, std::size_t slot) {
             if (!deflate) {
                 writeWithLzw(image, i); // one encoder: the pages come in order
