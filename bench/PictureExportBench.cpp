@@ -12,7 +12,9 @@
 #include "report/LogReportFixture.h"
 #include "report/export/ExportFilterRegistry.h"
 #include "report/export/GifEncoder.h"
+#include "report/GlyphFaces.h"
 #include "report/export/ImageExportFilter.h"
+#include "report/export/PagePictures.h"
 #include "report/export/PreparedReportDocument.h"
 #include "report/export/TiffStripEncoder.h"
 
@@ -99,6 +101,28 @@ int main(int argc, char** argv) {
             drawer.renderPage(document, i);
     });
     printRow("draw pictures only", pages, drawing, peakMiB(), Timing{});
+
+    // The same drawing split as the exports split it: the pages made ready
+    // on the report's thread, then drawn from what was made ready, which
+    // the exports do on their workers.
+    const QRectF target(QPointF(0, 0), QSizeF(drawer.renderPage(document, 0).size()));
+    std::vector<std::unique_ptr<exports::DetachedPage>> ready(static_cast<std::size_t>(pages));
+    const Timing making = timed([&] {
+        for (int i = 0; i < pages; ++i)
+            ready[std::size_t(i)] = document.detachPage(i, target);
+    });
+    printRow("make pages ready only", pages, making, peakMiB(), Timing{});
+    report::GlyphFaces faces;
+    QImage picture;
+    const Timing replaying = timed([&] {
+        for (int i = 0; i < pages; ++i)
+            exports::paintPicture(picture, target.size().toSize(), 96,
+                                  [&](QPainter& painter, const QRectF&) {
+                                      ready[std::size_t(i)]->paint(painter, faces);
+                                  });
+    });
+    printRow("draw pages made ready", pages, replaying, peakMiB(), Timing{});
+    ready.clear();
 
     // Each encoder alone on one thread, over pictures drawn beforehand: with
     // the drawing above, what a page costs in each stage, and so what
