@@ -71,9 +71,10 @@ void PictureFilesExportFilter::write(const ExportDocument& document, const std::
     // Every page is written whole beside its target before any target is
     // replaced: a run that fails or is cancelled on any page, a full disk
     // included, changes none of them, so one run's pages never mix with an
-    // earlier run's.
+    // earlier run's. The workers write the pages they encoded, several at
+    // once; the targets are replaced in page order.
     const QStringList names = outputFileNames(fileName, pages);
-    AtomicFileSet files;
+    AtomicFileSet files(names);
     const std::size_t encoders =
         pages.empty() ? 1 : pageEncodersFor(pictureSize(document, pages.front()));
     std::vector<QByteArray> encoded(encoders + 1); // by slot; keep their room from page to page
@@ -89,12 +90,9 @@ void PictureFilesExportFilter::write(const ExportDocument& document, const std::
             QBuffer out(&bytes);
             out.open(QIODevice::WriteOnly);
             writeImage(canvas, out, names.at(qsizetype(i)), slot);
+            files.write(i, bytes);
         },
-        [&](std::size_t i, std::size_t slot) {
-            const QString& name = names.at(qsizetype(i));
-            writeWhole(files.add(name), encoded[slot], name);
-            pageWritten();
-        });
+        [&](std::size_t, std::size_t) { pageWritten(); });
     files.commit();
 }
 

@@ -46,9 +46,9 @@ protected:
     void write(const ExportDocument& document, const std::vector<int>& pages,
                const QString& fileName) override;
     // Writes one page's picture to `out`; errors name `fileName`. Runs on one
-    // of the export's workers while later pages are made ready, several pages
-    // at once: `slot` is this page's alone among those in flight, for scratch
-    // kept from page to page.
+    // of the export's workers, which then writes the page's file, while later
+    // pages are made ready, several pages at once: `slot` is this page's
+    // alone among those in flight, for scratch kept from page to page.
     virtual void writeImage(const QImage& image, QIODevice& out, const QString& fileName,
                             std::size_t slot) = 0;
     // Called before the first page with the number of slots the export's

@@ -141,6 +141,26 @@ TEST_F(PictureExportPipelineTest, AFailingPageLeavesNoFileAndKeepsTheOldOnes) {
     }
 }
 
+// The workers write the pages' files, several at once: one that cannot be
+// written stops the run with its own reason, and no page replaces anything.
+TEST_F(PictureExportPipelineTest, APageFileThatCannotBeWrittenLeavesNoFile) {
+    ASSERT_TRUE(QDir(folder()).mkdir("p_3.bmp"));
+    QFile old(path("p_1.bmp"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier run");
+    old.close();
+    BmpExportFilter bmp;
+    try {
+        bmp.exportDocument(doc, path("p.bmp"));
+        ADD_FAILURE() << "the export went through";
+    } catch (const qir::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Cannot create file \"%1\". Is a directory")
+                                   .arg(QDir::toNativeSeparators(path("p_3.bmp"))));
+    }
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{"p_1.bmp"});
+    EXPECT_EQ(qir::test::readFile(path("p_1.bmp")), QByteArray("earlier run"));
+}
+
 // The stages on their own, one encoder: pages finish in order, each after
 // its encoding, and what either stage throws stops the run as thrown, once
 // the worker is done.
