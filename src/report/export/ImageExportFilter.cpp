@@ -75,12 +75,12 @@ void PictureFilesExportFilter::write(const ExportDocument& document, const std::
     // once; the targets are replaced in page order.
     const QStringList names = outputFileNames(fileName, pages);
     AtomicFileSet files(names);
-    const std::size_t encoders =
-        pages.empty() ? 1 : pageEncodersFor(pictureSize(document, pages.front()));
-    std::vector<QByteArray> encoded(encoders + 1); // by slot; keep their room from page to page
-    prepareSlots(encoders + 1);
+    const std::size_t inFlight =
+        pages.empty() ? 1 : pagesInFlightFor(pictureSize(document, pages.front()));
+    std::vector<QByteArray> encoded(inFlight + 1); // by slot; keep their room from page to page
+    prepareSlots(inFlight + 1);
     exportPictures(
-        document, pages, encoders,
+        document, pages, inFlight,
         [&](const QImage& canvas, std::size_t i, std::size_t slot) {
             // Encoded in memory first: an encoder that meets a full disk
             // knows only that its device failed, the file's own write says

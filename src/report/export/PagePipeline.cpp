@@ -128,15 +128,28 @@ void exportPagesPipelined(std::size_t pageCount, std::size_t workers,
         finishOldest();
 }
 
-std::size_t pageEncodersFor(QSize size) {
-    const std::size_t mostEncoders =
-        std::min<std::size_t>(kMostEncoders, std::max(1u, std::thread::hardware_concurrency()));
+namespace {
+
+// How many pictures of `size` the budget holds, one at least.
+std::size_t affordablePictures(QSize size) {
     const std::size_t pictureBytes =
         std::max<std::size_t>(1, std::size_t(std::max(size.width(), 1)) *
                                      std::size_t(std::max(size.height(), 1)) * 4);
-    const std::size_t affordable = std::max<std::size_t>(1, kPicturesBudget / pictureBytes);
+    return std::max<std::size_t>(1, kPicturesBudget / pictureBytes);
+}
+
+} // namespace
+
+std::size_t pageEncodersFor(QSize size) {
+    const std::size_t mostEncoders =
+        std::min<std::size_t>(kMostEncoders, std::max(1u, std::thread::hardware_concurrency()));
     // One picture per slot: one more than the workers'.
-    return std::clamp<std::size_t>(affordable - 1, 1, mostEncoders);
+    return std::clamp<std::size_t>(affordablePictures(size) - 1, 1, mostEncoders);
+}
+
+std::size_t pagesInFlightFor(QSize size) {
+    const std::size_t encoders = pageEncodersFor(size);
+    return encoders + 2 <= affordablePictures(size) ? encoders + 1 : encoders;
 }
 
 } // namespace qir::exports

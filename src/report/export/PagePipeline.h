@@ -37,4 +37,11 @@ void exportPagesPipelined(std::size_t pageCount, std::size_t workers,
 // resolutions).
 std::size_t pageEncodersFor(QSize size);
 
+// How many pages a picture export works on at once for pictures of `size`:
+// one more than pageEncodersFor(), as pages finish in page order and a
+// worker whose page is done early would otherwise wait for the oldest one,
+// leaving its core idle; as many where one more picture would take more
+// memory than a page export should.
+std::size_t pagesInFlightFor(QSize size);
+
 } // namespace qir::exports

@@ -74,9 +74,9 @@ void TiffExportFilter::write(const ExportDocument& document, const std::vector<i
     // strips written as they are, in page order. Otherwise libtiff's LZW,
     // which compresses as it writes, one page at a time.
     const bool deflate = TIFFIsCODECConfigured(COMPRESSION_ADOBE_DEFLATE);
-    const std::size_t encoders =
-        deflate && !pages.empty() ? pageEncodersFor(pictureSize(document, pages.front())) : 1;
-    std::vector<std::unique_ptr<TiffStripEncoder>> strips(encoders + 1); // by slot
+    const std::size_t inFlight =
+        deflate && !pages.empty() ? pagesInFlightFor(pictureSize(document, pages.front())) : 1;
+    std::vector<std::unique_ptr<TiffStripEncoder>> strips(inFlight + 1); // by slot
     std::vector<uchar> row; // the RGB samples libtiff's LZW reads, one row at a time
     const auto writeWithLzw = [&](const QImage& image, std::size_t i) {
         TIFF* t = tiff.get();
@@ -112,7 +112,7 @@ void TiffExportFilter::write(const ExportDocument& document, const std::vector<i
             fail();
     };
     exportPictures(
-        document, pages, encoders,
+        document, pages, inFlight,
         [&](const QImage& image, std::size_t i, std::size_t slot) {
             if (!deflate) {
                 writeWithLzw(image, i); // one encoder: the pages come in order

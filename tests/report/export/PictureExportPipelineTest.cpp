@@ -318,4 +318,15 @@ TEST(PagePipelineTest, EncodersFollowTheCoresAndThePicturesSize) {
     EXPECT_EQ(pageEncodersFor(QSize(9921, 14031)), 1u); // A4 at 1200 dpi: 557 MB a picture
 }
 
+// Pages worked on at once: one more than the encoders, where the memory of
+// one more picture allows.
+TEST(PagePipelineTest, OnePageMoreInFlightWhereItsPictureFits) {
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    EXPECT_EQ(pagesInFlightFor(QSize(794, 1123)), std::min<std::size_t>(cores, 4) + 1);
+    EXPECT_EQ(pagesInFlightFor(QSize(9921, 14031)), 1u);
+    // A4 at 300 dpi: 35 MB a picture, three to the budget: two pages in
+    // flight, one more only where there is one encoder.
+    EXPECT_EQ(pagesInFlightFor(QSize(2480, 3508)), 2u);
+}
+
 } // namespace
