@@ -27,7 +27,9 @@ void PageRecording::drawTextLine(QStringView chars, const QList<QPointF>& positi
     calls_.emplace_back(TextLine{chars.toString(), positions});
 }
 
-void PageRecording::endText() { calls_.emplace_back(EndText{}); }
+void PageRecording::endText() {
+    calls_.emplace_back(EndText{});
+}
 
 void PageRecording::play(PageCanvas& canvas, GlyphFaces& faces) const {
     for (const auto& call : calls_) {

@@ -31,7 +31,7 @@ void paintPicture(QImage& image, QSize size, int dpi,
 struct PagePictures::Slot {
     QImage picture;
     QSize size;
-    std::unique_ptr<DetachedPage> page; // null: drawn into the picture already
+    std::unique_ptr<DetachedPage> page;        // null: drawn into the picture already
     std::unique_ptr<report::GlyphFaces> faces; // the worker's, made on its thread
 };
 
@@ -59,14 +59,15 @@ const QImage& PagePictures::draw(std::size_t slot) {
     if (s.page) {
         if (!s.faces)
             s.faces = std::make_unique<report::GlyphFaces>();
-        paintPicture(s.picture, s.size, dpi_, [&](QPainter& painter, const QRectF&) {
-            s.page->paint(painter, *s.faces);
-        });
+        paintPicture(s.picture, s.size, dpi_,
+                     [&](QPainter& painter, const QRectF&) { s.page->paint(painter, *s.faces); });
         s.page.reset();
     }
     return s.picture;
 }
 
-void PagePictures::leave(std::size_t slot) { slots_.at(slot)->faces.reset(); }
+void PagePictures::leave(std::size_t slot) {
+    slots_.at(slot)->faces.reset();
+}
 
 } // namespace qir::exports
