@@ -5,14 +5,17 @@
 // the pages exported one after the other must not make the peak memory
 // grow.
 //
-// Usage: qirlog_picture_export_bench [PAGES] [FORMAT...]
-//        (default 500 pages; pdf bmp jpeg gif tiff)
+// Usage: qirlog_picture_export_bench [PAGES] [--exports-only] [FORMAT...]
+//        (default 500 pages; pdf bmp jpeg gif tiff; --exports-only leaves
+//        out the drawing and encoding floors, for a profiler's sake)
 #include "BenchMeasure.h"
 
 #include "report/LogReportFixture.h"
 #include "report/export/ExportFilterRegistry.h"
 #include "report/export/GifEncoder.h"
+#include "report/GlyphFaces.h"
 #include "report/export/ImageExportFilter.h"
+#include "report/export/PagePictures.h"
 #include "report/export/PreparedReportDocument.h"
 #include "report/export/TiffStripEncoder.h"
 
@@ -61,12 +64,15 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int wanted = 500;
+    bool exportsOnly = false;
     QStringList formats;
     for (int i = 1; i < argc; ++i) {
         bool isNumber = false;
         const int n = QString::fromLocal8Bit(argv[i]).toInt(&isNumber);
         if (isNumber)
             wanted = std::max(1, n);
+        else if (qstrcmp(argv[i], "--exports-only") == 0)
+            exportsOnly = true;
         else
             formats << QString::fromLocal8Bit(argv[i]);
     }
@@ -89,52 +95,76 @@ int main(int argc, char** argv) {
     std::printf("%-22s %9s %9s %9s %9s %9s %9s %9s\n", "path", "CPU s", "wall s", "pages/CPUs",
                 "pages/s", "peak MiB", "x pdf CPU", "x pdf wall");
 
-    // The floor: every picture export draws each page into a picture.
-    exports::BmpExportFilter drawer;
-    for (int i = 0; i < pages; ++i) // warms fonts and caches
-        drawer.renderPage(document, i);
-    resetPeakMemory();
-    const Timing drawing = timed([&] {
-        for (int i = 0; i < pages; ++i)
+    if (!exportsOnly) {
+        // The floor: every picture export draws each page into a picture.
+        exports::BmpExportFilter drawer;
+        for (int i = 0; i < pages; ++i) // warms fonts and caches
             drawer.renderPage(document, i);
-    });
-    printRow("draw pictures only", pages, drawing, peakMiB(), Timing{});
-
-    // Each encoder alone on one thread, over pictures drawn beforehand: with
-    // the drawing above, what a page costs in each stage, and so what
-    // limits each export.
-    std::vector<QImage> drawn;
-    for (int i = 0; i < std::min(pages, kDrawnPages); ++i)
-        drawn.push_back(drawer.renderPage(document, i));
-    const auto encodeOnly = [&](const char* what, const std::function<void(const QImage&)>& encode) {
-        const Timing t = timed([&] {
+        resetPeakMemory();
+        const Timing drawing = timed([&] {
             for (int i = 0; i < pages; ++i)
-                encode(drawn[std::size_t(i) % drawn.size()]);
+                drawer.renderPage(document, i);
         });
-        printRow(what, pages, t, peakMiB(), Timing{});
-    };
-    QByteArray bytes;
-    const auto inMemory = [&bytes](const std::function<void(QIODevice&)>& write) {
-        bytes.resize(0);
-        QBuffer out(&bytes);
-        out.open(QIODevice::WriteOnly);
-        write(out);
-    };
-    if (formats.contains(QLatin1String("bmp")))
-        encodeOnly("encode only: bmp", [&](const QImage& page) {
-            inMemory([&](QIODevice& out) { exports::writeBmp(page, out, "x.bmp"); });
+        printRow("draw pictures only", pages, drawing, peakMiB(), Timing{});
+
+        // The same drawing split as the exports split it: the pages made ready
+        // on the report's thread, then drawn from what was made ready, which
+        // the exports do on their workers.
+        const QRectF target(QPointF(0, 0), QSizeF(drawer.renderPage(document, 0).size()));
+        std::vector<std::unique_ptr<exports::DetachedPage>> ready(static_cast<std::size_t>(pages));
+        const Timing making = timed([&] {
+            for (int i = 0; i < pages; ++i)
+                ready[std::size_t(i)] = document.detachPage(i, target);
         });
-    if (formats.contains(QLatin1String("jpeg")))
-        encodeOnly("encode only: jpeg", [&](const QImage& page) {
-            inMemory([&](QIODevice& out) { exports::writeJpeg(page, 90, out, "x.jpg"); });
+        printRow("make pages ready only", pages, making, peakMiB(), Timing{});
+        report::GlyphFaces faces;
+        QImage picture;
+        const Timing replaying = timed([&] {
+            for (int i = 0; i < pages; ++i)
+                exports::paintPicture(picture, target.size().toSize(), 96,
+                                      [&](QPainter& painter, const QRectF&) {
+                                          ready[std::size_t(i)]->paint(painter, faces);
+                                      });
         });
-    exports::GifEncoder gif;
-    if (formats.contains(QLatin1String("gif")))
-        encodeOnly("encode only: gif", [&](const QImage& page) { gif.encode(page, bytes); });
-    exports::TiffStripEncoder tiff;
-    if (formats.contains(QLatin1String("tiff")))
-        encodeOnly("encode only: tiff", [&](const QImage& page) { tiff.encode(page, 256 * 1024); });
-    drawn.clear();
+        printRow("draw pages made ready", pages, replaying, peakMiB(), Timing{});
+        ready.clear();
+
+        // Each encoder alone on one thread, over pictures drawn beforehand: with
+        // the drawing above, what a page costs in each stage, and so what
+        // limits each export.
+        std::vector<QImage> drawn;
+        for (int i = 0; i < std::min(pages, kDrawnPages); ++i)
+            drawn.push_back(drawer.renderPage(document, i));
+        const auto encodeOnly = [&](const char* what, const std::function<void(const QImage&)>& encode) {
+            const Timing t = timed([&] {
+                for (int i = 0; i < pages; ++i)
+                    encode(drawn[std::size_t(i) % drawn.size()]);
+            });
+            printRow(what, pages, t, peakMiB(), Timing{});
+        };
+        QByteArray bytes;
+        const auto inMemory = [&bytes](const std::function<void(QIODevice&)>& write) {
+            bytes.resize(0);
+            QBuffer out(&bytes);
+            out.open(QIODevice::WriteOnly);
+            write(out);
+        };
+        if (formats.contains(QLatin1String("bmp")))
+            encodeOnly("encode only: bmp", [&](const QImage& page) {
+                inMemory([&](QIODevice& out) { exports::writeBmp(page, out, "x.bmp"); });
+            });
+        if (formats.contains(QLatin1String("jpeg")))
+            encodeOnly("encode only: jpeg", [&](const QImage& page) {
+                inMemory([&](QIODevice& out) { exports::writeJpeg(page, 90, out, "x.jpg"); });
+            });
+        exports::GifEncoder gif;
+        if (formats.contains(QLatin1String("gif")))
+            encodeOnly("encode only: gif", [&](const QImage& page) { gif.encode(page, bytes); });
+        exports::TiffStripEncoder tiff;
+        if (formats.contains(QLatin1String("tiff")))
+            encodeOnly("encode only: tiff", [&](const QImage& page) { tiff.encode(page, 256 * 1024); });
+        drawn.clear();
+    }
 
     Timing pdf;
     for (const QString& format : formats) {

@@ -93,8 +93,13 @@ void AtomicFile::commit() {
     file_->close();
 }
 
+AtomicFileSet::AtomicFileSet(const QStringList& targets) {
+    members_.reserve(std::size_t(targets.size()));
+    for (const QString& target : targets)
+        members_.push_back({target, {}, false, {}, false});
+}
+
 AtomicFileSet::~AtomicFileSet() {
-    current_.reset();
     if (committed_)
         return;
     for (const Member& m : members_) {
@@ -103,18 +108,18 @@ AtomicFileSet::~AtomicFileSet() {
     }
 }
 
-QIODevice& AtomicFileSet::add(const QString& fileName) {
+void AtomicFileSet::write(std::size_t index, QByteArrayView bytes) {
     throwIfInterrupted();
-    closeCurrent();
+    Member& member = members_.at(index);
+    const QString& fileName = member.target;
     if (QFileInfo(fileName).isDir())
         throwCannotCreate(fileName, QStringLiteral("Is a directory"));
-    Member member;
-    member.target = fileName;
     member.inPlace = isSpecialFile(fileName);
+    std::unique_ptr<QFile> file;
     if (member.inPlace) {
-        current_ = std::make_unique<QFile>(fileName);
-        if (!current_->open(QIODevice::WriteOnly))
-            throwCannotCreate(fileName, current_->errorString());
+        file = std::make_unique<QFile>(fileName);
+        if (!file->open(QIODevice::WriteOnly))
+            throwCannotCreate(fileName, file->errorString());
     } else {
         const QFileInfo info(fileName);
         auto staged = std::make_unique<QTemporaryFile>(
@@ -122,26 +127,17 @@ QIODevice& AtomicFileSet::add(const QString& fileName) {
         staged->setAutoRemove(false);
         if (!staged->open())
             throwCannotCreate(fileName, staged->errorString());
-        member.staged = staged->fileName();
+        member.staged = staged->fileName(); // removed by the destructor from here on
         givePermissionsOf(fileName, *staged);
-        current_ = std::move(staged);
+        file = std::move(staged);
     }
-    members_.push_back(member);
-    return *current_;
-}
-
-void AtomicFileSet::closeCurrent() {
-    if (!current_)
-        return;
-    const QString& target = members_.back().target;
-    if (!current_->flush() || current_->error() != QFileDevice::NoError)
-        throwCannotCreate(target, current_->errorString());
-    current_->close();
-    current_.reset();
+    writeWhole(*file, bytes, fileName);
+    if (!file->flush() || file->error() != QFileDevice::NoError)
+        throwCannotCreate(fileName, file->errorString());
+    file->close();
 }
 
 void AtomicFileSet::commit() {
-    closeCurrent();
     // Renames need no room on the disk: once every file is whole, putting
     // them in place fails only when the folder itself refuses.
     for (std::size_t i = 0; i < members_.size(); ++i) {

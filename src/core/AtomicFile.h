@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -47,22 +48,28 @@ private:
     std::unique_ptr<QFileDevice> file_;
 };
 
-// The files of one run (the pages of a picture export): each is written to
-// a temporary file beside its target; commit() puts all of them in place
-// only once every one is whole, and when putting one in place fails, the
-// targets replaced before it get their previous files back. Destroyed
-// without commit(), it leaves every target as it was.
+// The files of one run (the pages of a picture export): each is written
+// whole to a temporary file beside its target; commit() puts all of them in
+// place, in the order of the targets, only once every one is whole, and when
+// putting one in place fails, the targets replaced before it get their
+// previous files back. Destroyed without commit(), it leaves every target as
+// it was.
+//
+// The files are written by several threads at once, each file by one: a
+// thread holds a descriptor only while it writes, so a run of thousands of
+// files holds as many as it has writers.
 class AtomicFileSet {
 public:
-    AtomicFileSet() = default;
+    explicit AtomicFileSet(const QStringList& targets);
     AtomicFileSet(const AtomicFileSet&) = delete;
     AtomicFileSet& operator=(const AtomicFileSet&) = delete;
     ~AtomicFileSet();
 
-    // Starts the next file and returns where to write it. The device stays
-    // valid until the next add() or commit(); only one file is open at a
-    // time, so a run of thousands of files holds one descriptor.
-    QIODevice& add(const QString& fileName);
+    // Writes the whole of the file for targets[index]; throws naming the
+    // target with the system's reason. Safe while other threads write other
+    // indexes. REQUIRES: index not written before.
+    void write(std::size_t index, QByteArrayView bytes);
+    // REQUIRES: every file written, no write in progress.
     void commit();
 
 private:
@@ -73,12 +80,10 @@ private:
         QString backup;            // the previous target while the set is committed
         bool replacesFile = false; // a previous file was there
     };
-    void closeCurrent();
     void rollBack(std::size_t replaced);
 
     OutputInProgress inProgress_;
-    std::vector<Member> members_;
-    std::unique_ptr<QFile> current_;
+    std::vector<Member> members_; // one per target, never resized: writers share it
     bool committed_ = false;
 };
 

@@ -2,7 +2,6 @@
 
 #include "report/MemoData.h"
 #include "report/PainterCanvas.h"
-#include "report/ReportError.h"
 #include "report/ReportUnits.h"
 #include "report/TbndPreviewPages.h"
 #include "report/TextLayout.h"
@@ -13,30 +12,6 @@
 namespace qir::report {
 
 PageRenderer::PageRenderer(TextMeasurer& measurer) : measurer_(measurer) {}
-
-// The glyphs come from the font database's own face of the measured family
-// (a face loaded from file data would reach PDF files as outlines without
-// text). Positions are ours, so the toolkit's rounding of advances does not
-// matter; the 600-dpi pixel height is a whole number.
-const QRawFont& PageRenderer::rawFont(const MeasuredFont& measured, const TbndFont& font) {
-    auto key = std::make_pair(measured.file(), measured.pixelHeight());
-    auto it = rawFonts_.find(key);
-    if (it == rawFonts_.end()) {
-        QFont qfont(measured.resolvedFamily());
-        qfont.setPixelSize(measured.pixelHeight());
-        qfont.setBold(font.bold);
-        qfont.setItalic(font.italic);
-        qfont.setHintingPreference(QFont::PreferNoHinting);
-        qfont.setStyleStrategy(QFont::NoFontMerging);
-        QRawFont raw = QRawFont::fromFont(qfont);
-        if (!raw.isValid() || raw.familyName() != measured.resolvedFamily())
-            raw = QRawFont(measured.file(), measured.pixelHeight(), QFont::PreferNoHinting);
-        if (!raw.isValid())
-            throw FontError(QStringLiteral("Font file %1 cannot be drawn").arg(measured.file()));
-        it = rawFonts_.emplace(key, raw).first;
-    }
-    return it->second;
-}
 
 void PageRenderer::drawPage(QPainter& painter, const TbndPreviewPages& pages, int index, QPointF origin,
                             double scale, bool paintPaper) {
@@ -102,7 +77,7 @@ void PageRenderer::drawMemo(PageCanvas& canvas, const PreparedObject& object, co
     TextLayout layout(measurer_, style);
     const auto lines = layout.wrap(paragraphs, object.width);
     const MeasuredFont& font = layout.font();
-    const QRawFont& raw = rawFont(font, style.font);
+    const QRawFont& raw = faces_.face(GlyphFace::of(font));
     const double lineHeight = layout.lineHeight();
     const double areaLeft = style.gapX + (style.frame.has(FrameLine::Left) ? style.frame.width / 2 : 0);
     const double areaTop = style.gapY + (style.frame.has(FrameLine::Top) ? style.frame.width / 2 : 0);

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QPointF>
-#include <QRawFont>
-#include <QString>
+#include "report/GlyphFaces.h"
 
-#include <map>
-#include <utility>
+#include <QPointF>
 
 class QPainter;
 
@@ -20,8 +17,6 @@ class TbndPreviewPages;
 class TextMeasurer;
 struct PreparedObject;
 struct MemoTextStyle;
-class MeasuredFont;
-struct TbndFont;
 
 class PageRenderer {
 public:
@@ -40,10 +35,9 @@ private:
     void drawMemo(PageCanvas& canvas, const PreparedObject& object, const MemoTextStyle& style,
                   QPointF topLeft, double scale, int totalPages);
     void drawLine(PageCanvas& canvas, const PreparedObject& object, QPointF topLeft, double scale);
-    const QRawFont& rawFont(const MeasuredFont& measured, const TbndFont& font);
 
     TextMeasurer& measurer_;
-    std::map<std::pair<QString, int>, QRawFont> rawFonts_;
+    GlyphFaces faces_; // the drawing thread's own: a renderer draws on one thread
 };
 
 } // namespace qir::report

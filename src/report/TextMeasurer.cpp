@@ -148,6 +148,8 @@ const MeasuredFont& TextMeasurer::font(const TbndFont& f) {
     measured->family_ = found;
     measured->faceIndex_ = index;
     measured->pixelHeight_ = pixelHeight;
+    measured->bold_ = f.bold;
+    measured->italic_ = f.italic;
     if (FT_New_Face(library_->ft, reinterpret_cast<const char*>(file), index, &measured->face_->face) != 0)
         throw FontError(QStringLiteral("Font file %1 cannot be read").arg(measured->file_));
     measured->unitsToDevice_ =

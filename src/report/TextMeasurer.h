@@ -28,6 +28,8 @@ public:
     const QString& file() const { return file_; }
     int faceIndex() const { return faceIndex_; }
     const QString& resolvedFamily() const { return family_; }
+    bool bold() const { return bold_; }
+    bool italic() const { return italic_; }
 
 private:
     friend class TextMeasurer;
@@ -40,6 +42,8 @@ private:
     QString family_;
     int faceIndex_ = 0;
     int pixelHeight_ = 0;
+    bool bold_ = false;
+    bool italic_ = false;
     double unitsToDevice_ = 0;
     mutable std::vector<double> advances_; // per UTF-16 code unit, −1 until measured
 };

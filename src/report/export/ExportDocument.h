@@ -12,6 +12,7 @@
 class QPainter;
 
 namespace qir::report {
+class GlyphFaces;
 class TextMeasurer;
 class PageCanvas;
 }
@@ -111,6 +112,17 @@ struct DocumentInfo {
 // The product text the exports write as creator and producer.
 QString defaultCreator();
 
+// A page made ready on its document's thread to be drawn on another: it
+// holds copies of everything it draws and nothing of the document's, so it
+// outlives neither and needs neither.
+class DetachedPage {
+public:
+    virtual ~DetachedPage() = default;
+    // Draws the page as the document's render() draws it onto the target
+    // it was detached for. `faces` belong to the calling thread.
+    virtual void paint(QPainter& painter, report::GlyphFaces& faces) const = 0;
+};
+
 class ExportDocument {
 public:
     virtual ~ExportDocument() = default;
@@ -138,6 +150,11 @@ public:
     // The same onto `canvas` in page pixels (96 dpi, the paper's top-left
     // corner at 0, 0), without the paper.
     virtual void renderTo(int index, report::PageCanvas& canvas) const;
+    // Page `index` made ready to be drawn onto `target` on another thread,
+    // pixel for pixel as render() draws it here. Null when the document draws
+    // only on its own thread: the default, as a document that draws its
+    // own way overrides render() alone.
+    virtual std::unique_ptr<DetachedPage> detachPage(int index, const QRectF& target) const;
 
 protected:
     // The engine's measurer for documents that lay out or draw their own
@@ -156,6 +173,8 @@ public:
     ExportPage page(int index) const override { return pages_.at(static_cast<std::size_t>(index)); }
     DocumentInfo info() const override { return info_; }
     QSizeF pageSize(int index) const override { return pages_.at(static_cast<std::size_t>(index)).size; }
+    // A copy of the page, drawn with fonts of the drawing thread.
+    std::unique_ptr<DetachedPage> detachPage(int index, const QRectF& target) const override;
 
     void setInfo(const DocumentInfo& info) { info_ = info; }
     // Throws report::FontError when a memo's font is not installed.

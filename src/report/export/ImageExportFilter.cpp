@@ -3,6 +3,7 @@
 #include "core/AtomicFile.h"
 #include "core/Error.h"
 #include "report/export/GifEncoder.h"
+#include "report/export/PagePictures.h"
 #include "report/export/PagePipeline.h"
 #include "report/ReportUnits.h"
 
@@ -41,23 +42,22 @@ QSize ImageExportFilter::pictureSize(const ExportDocument& document, int pageInd
 }
 
 void ImageExportFilter::drawPage(QImage& image, const ExportDocument& document, int pageIndex) const {
-    const QSize size = pictureSize(document, pageIndex);
-    if (image.size() != size || image.format() != QImage::Format_RGB32) {
-        image = QImage(size, QImage::Format_RGB32);
-        if (image.isNull())
-            throw Error(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels")
-                            .arg(size.width())
-                            .arg(size.height()));
-    }
-    const int dpi = settings().intValue(QStringLiteral("Resolution"));
-    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
-    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    document.render(pageIndex, painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
-    painter.end();
+    paintPicture(image, pictureSize(document, pageIndex), settings().intValue(QStringLiteral("Resolution")),
+                 [&](QPainter& painter, const QRectF& target) { document.render(pageIndex, painter, target); });
+}
+
+void ImageExportFilter::exportPictures(
+    const ExportDocument& document, const std::vector<int>& pages, std::size_t workers,
+    const std::function<void(const QImage& picture, std::size_t page, std::size_t slot)>& encode,
+    const std::function<void(std::size_t page, std::size_t slot)>& finish) const {
+    PagePictures pictures(document, settings().intValue(QStringLiteral("Resolution")), workers + 1);
+    exportPagesPipelined(
+        pages.size(), workers,
+        [&](std::size_t i, std::size_t slot) {
+            pictures.prepare(slot, pages[i], pictureSize(document, pages[i]));
+        },
+        [&](std::size_t i, std::size_t slot) { encode(pictures.draw(slot), i, slot); }, finish,
+        [&](std::size_t slot) { pictures.leave(slot); });
 }
 
 QImage ImageExportFilter::renderPage(const ExportDocument& document, int pageIndex) const {
@@ -71,16 +71,16 @@ void PictureFilesExportFilter::write(const ExportDocument& document, const std::
     // Every page is written whole beside its target before any target is
     // replaced: a run that fails or is cancelled on any page, a full disk
     // included, changes none of them, so one run's pages never mix with an
-    // earlier run's.
+    // earlier run's. The workers write the pages they encoded, several at
+    // once; the targets are replaced in page order.
     const QStringList names = outputFileNames(fileName, pages);
-    AtomicFileSet files;
-    const std::size_t encoders =
-        pages.empty() ? 1 : pageEncodersFor(pictureSize(document, pages.front()));
-    std::vector<QByteArray> encoded(encoders + 1); // by slot; keep their room from page to page
-    prepareSlots(encoders + 1);
-    exportPagesPipelined(
-        pages.size(), encoders,
-        [&](QImage& canvas, std::size_t i) { drawPage(canvas, document, pages[i]); },
+    AtomicFileSet files(names);
+    const std::size_t inFlight =
+        pages.empty() ? 1 : pagesInFlightFor(pictureSize(document, pages.front()));
+    std::vector<QByteArray> encoded(inFlight + 1); // by slot; keep their room from page to page
+    prepareSlots(inFlight + 1);
+    exportPictures(
+        document, pages, inFlight,
         [&](const QImage& canvas, std::size_t i, std::size_t slot) {
             // Encoded in memory first: an encoder that meets a full disk
             // knows only that its device failed, the file's own write says
@@ -90,12 +90,9 @@ void PictureFilesExportFilter::write(const ExportDocument& document, const std::
             QBuffer out(&bytes);
             out.open(QIODevice::WriteOnly);
             writeImage(canvas, out, names.at(qsizetype(i)), slot);
+            files.write(i, bytes);
         },
-        [&](std::size_t i, std::size_t slot) {
-            const QString& name = names.at(qsizetype(i));
-            writeWhole(files.add(name), encoded[slot], name);
-            pageWritten();
-        });
+        [&](std::size_t, std::size_t) { pageWritten(); });
     files.commit();
 }
 

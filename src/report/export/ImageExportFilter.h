@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,14 @@ protected:
     // new picture each.
     void drawPage(QImage& canvas, const ExportDocument& document, int pageIndex) const;
     QSize pictureSize(const ExportDocument& document, int pageIndex) const;
+    // The pictures of `pages` drawn and encoded by up to `workers` workers
+    // at once (see exportPagesPipelined): each page is drawn on the worker
+    // that then runs `encode` on it, unless the document draws only on its
+    // own thread; `finish` runs on the calling thread in page order.
+    void exportPictures(
+        const ExportDocument& document, const std::vector<int>& pages, std::size_t workers,
+        const std::function<void(const QImage& picture, std::size_t page, std::size_t slot)>& encode,
+        const std::function<void(std::size_t page, std::size_t slot)>& finish) const;
 };
 
 // One picture file per page: a single page is written to the chosen name;
@@ -37,9 +46,9 @@ protected:
     void write(const ExportDocument& document, const std::vector<int>& pages,
                const QString& fileName) override;
     // Writes one page's picture to `out`; errors name `fileName`. Runs on one
-    // of the export's workers while later pages are drawn, several pages at
-    // once: `slot` is this page's alone among those in flight, for scratch
-    // kept from page to page.
+    // of the export's workers, which then writes the page's file, while later
+    // pages are made ready, several pages at once: `slot` is this page's
+    // alone among those in flight, for scratch kept from page to page.
     virtual void writeImage(const QImage& image, QIODevice& out, const QString& fileName,
                             std::size_t slot) = 0;
     // Called before the first page with the number of slots the export's

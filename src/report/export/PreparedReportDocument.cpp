@@ -1,7 +1,9 @@
 #include "report/export/PreparedReportDocument.h"
 
 #include "report/MemoData.h"
+#include "report/PageRecording.h"
 #include "report/PageRenderer.h"
+#include "report/PainterCanvas.h"
 #include "report/ReportUnits.h"
 #include "report/TbndPreviewPages.h"
 #include "report/TbndReport.h"
@@ -70,6 +72,19 @@ public:
 
 private:
     std::vector<std::pair<int, StyleColours>> known_;
+};
+
+// The renderer's calls for a page, played onto a painter as the renderer
+// itself would make them.
+class RecordedPage final : public DetachedPage {
+public:
+    void paint(QPainter& painter, report::GlyphFaces& faces) const override {
+        painter.save();
+        report::PainterCanvas canvas(painter);
+        recording.play(canvas, faces);
+        painter.restore();
+    }
+    report::PageRecording recording;
 };
 
 // `measurer` null: the memo's lines are left out.
@@ -182,6 +197,14 @@ DocumentInfo PreparedReportDocument::info() const {
 void PreparedReportDocument::render(int index, QPainter& painter, const QRectF& target) const {
     const double scale = target.width() / pageSize(index).width();
     renderer_->drawPage(painter, report_.previewPages(), index, target.topLeft(), scale, false);
+}
+
+std::unique_ptr<DetachedPage> PreparedReportDocument::detachPage(int index, const QRectF& target) const {
+    // What render() draws, to the same origin and scale.
+    const double scale = target.width() / pageSize(index).width();
+    auto page = std::make_unique<RecordedPage>();
+    renderer_->drawPage(page->recording, report_.previewPages(), index, target.topLeft(), scale, false);
+    return page;
 }
 
 void PreparedReportDocument::renderTo(int index, report::PageCanvas& canvas) const {

@@ -74,9 +74,9 @@ void TiffExportFilter::write(const ExportDocument& document, const std::vector<i
     // strips written as they are, in page order. Otherwise libtiff's LZW,
     // which compresses as it writes, one page at a time.
     const bool deflate = TIFFIsCODECConfigured(COMPRESSION_ADOBE_DEFLATE);
-    const std::size_t encoders =
-        deflate && !pages.empty() ? pageEncodersFor(pictureSize(document, pages.front())) : 1;
-    std::vector<std::unique_ptr<TiffStripEncoder>> strips(encoders + 1); // by slot
+    const std::size_t inFlight =
+        deflate && !pages.empty() ? pagesInFlightFor(pictureSize(document, pages.front())) : 1;
+    std::vector<std::unique_ptr<TiffStripEncoder>> strips(inFlight + 1); // by slot
     std::vector<uchar> row; // the RGB samples libtiff's LZW reads, one row at a time
     const auto writeWithLzw = [&](const QImage& image, std::size_t i) {
         TIFF* t = tiff.get();
@@ -111,9 +111,8 @@ void TiffExportFilter::write(const ExportDocument& document, const std::vector<i
         if (!TIFFWriteDirectory(t))
             fail();
     };
-    exportPagesPipelined(
-        pages.size(), encoders,
-        [&](QImage& canvas, std::size_t i) { drawPage(canvas, document, pages[i]); },
+    exportPictures(
+        document, pages, inFlight,
         [&](const QImage& image, std::size_t i, std::size_t slot) {
             if (!deflate) {
                 writeWithLzw(image, i); // one encoder: the pages come in order
