@@ -24,12 +24,11 @@ bool isHexDigit(QChar c) {
     return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
 }
 
-void appendHex4(std::string& out, unsigned value) {
+// The last `digits` hexadecimal digits of `value`, upper case.
+void appendHex(std::string& out, uint32_t value, int digits) {
     static const char kDigits[] = "0123456789ABCDEF";
-    out += "_x";
-    for (int shift = 12; shift >= 0; shift -= 4)
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
         out += kDigits[(value >> shift) & 0xf];
-    out += '_';
 }
 
 // `text` as XML character data. Characters XML cannot carry (controls, a
@@ -64,10 +63,13 @@ void appendEscaped(std::string& out, QStringView text, bool attribute = false) {
         if (!entity && !escape)
             continue;
         flushPlain(i);
-        if (entity)
+        if (entity) {
             out += entity;
-        else
-            appendHex4(out, c);
+        } else {
+            out += "_x";
+            appendHex(out, c, 4);
+            out += '_';
+        }
         plainFrom = i + 1;
     }
     flushPlain(n);
@@ -81,10 +83,8 @@ void appendDouble(std::string& out, double value) {
 }
 
 void appendColour(std::string& out, QRgb colour) {
-    static const char kDigits[] = "0123456789ABCDEF";
     out += "rgb=\"FF";
-    for (int shift = 20; shift >= 0; shift -= 4)
-        out += kDigits[(colour >> shift) & 0xf];
+    appendHex(out, colour, 6);
     out += '"';
 }
 
