@@ -73,7 +73,13 @@ void ZipWriter::put(QByteArrayView bytes) {
     written_ += uint64_t(bytes.size());
 }
 
+void ZipWriter::awaitPiece() {
+    if (pieceDone_.valid())
+        pieceDone_.get(); // rethrows the piece's failure
+}
+
 void ZipWriter::begin(const char* name) {
+    awaitPiece();
     if (open_)
         endMember();
     Member member;
@@ -102,9 +108,13 @@ void ZipWriter::begin(const char* name) {
 }
 
 void ZipWriter::write(QByteArrayView bytes) {
-    crc_ = uint32_t(crc32_z(crc_, reinterpret_cast<const Bytef*>(bytes.data()), std::size_t(bytes.size())));
-    size_ += uint64_t(bytes.size());
-    deflate(bytes, false);
+    awaitPiece();
+    piece_.assign(bytes.data(), std::size_t(bytes.size()));
+    pieceDone_ = std::async(std::launch::async, [this] {
+        crc_ = uint32_t(crc32_z(crc_, reinterpret_cast<const Bytef*>(piece_.data()), piece_.size()));
+        size_ += piece_.size();
+        deflate(QByteArrayView(piece_.data(), qsizetype(piece_.size())), false);
+    });
 }
 
 void ZipWriter::deflate(QByteArrayView bytes, bool last) {
@@ -144,6 +154,7 @@ void ZipWriter::endMember() {
 }
 
 void ZipWriter::finish() {
+    awaitPiece();
     if (open_)
         endMember();
     const uint32_t directoryOffset = checked(written_);

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,8 +16,10 @@ namespace qir::exports {
 // A zip archive written front to back onto a device that need not seek:
 // each member's checksum and sizes follow its data, as the format allows
 // for members written as they are made, and are repeated in the directory
-// at the end. Members are deflated at the fastest level. Without the 64-bit
-// extensions, an archive stays below 4 GiB: a larger one is refused.
+// at the end. Members are deflated at the fastest level, each piece given to
+// write() on a thread of its own while the caller makes the next one (the
+// deflating costs about as much as making a spreadsheet's rows). Without the
+// 64-bit extensions, an archive stays below 4 GiB: a larger one is refused.
 class ZipWriter {
 public:
     // `fileName` names the archive in errors.
@@ -26,7 +29,8 @@ public:
     ~ZipWriter();
 
     // Starts a member (ending the one before): what write() gets until the
-    // next begin() or finish() is its content. Names are ASCII paths.
+    // next begin() or finish() is its content. Names are ASCII paths. A
+    // failure to write a piece is thrown by the call after it.
     void begin(const char* name);
     void write(QByteArrayView bytes);
     void add(const char* name, QByteArrayView bytes) {
@@ -48,6 +52,7 @@ private:
     class Deflater;
 
     void endMember();
+    void awaitPiece();
     void deflate(QByteArrayView bytes, bool last);
     void put(QByteArrayView bytes);
     uint32_t checked(uint64_t value) const;
@@ -64,6 +69,10 @@ private:
     uint32_t crc_ = 0;
     std::unique_ptr<Deflater> deflater_;
     std::string packed_;
+    std::string piece_; // what the piece's thread deflates
+    // Last: destroyed first, it waits for the piece's thread to let go of
+    // everything above.
+    std::future<void> pieceDone_;
 };
 
 } // namespace qir::exports

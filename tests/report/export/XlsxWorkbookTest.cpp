@@ -1,17 +1,22 @@
 // The workbook writer's files as other programs read them: unzip for the
 // archive (every member's bytes back, checksums right), LibreOffice for
-// the cells (texts that XML cannot carry as they are, numbers, dates).
+// the cells (texts that XML cannot carry as they are, numbers, dates); and
+// a device that fills up while a member is deflated on its own thread.
 #include "ExportTestDir.h"
 #include "ReaderTools.h"
 
+#include "core/Error.h"
 #include "report/export/XlsxWorkbook.h"
 #include "report/export/ZipWriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace qir::exports;
 using namespace qir::exports::testing;
@@ -63,7 +68,49 @@ std::vector<QStringList> parseCsv(const QString& text) {
     return records;
 }
 
+// Takes `room` bytes, then fails as a full disk does.
+class FullDevice : public QIODevice {
+public:
+    explicit FullDevice(qint64 room) : room_(room) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override {
+        if (room_ == 0) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        const qint64 taken = std::min(size, room_);
+        room_ -= taken;
+        return taken;
+    }
+
+private:
+    qint64 room_;
+};
+
 class XlsxWorkbookTest : public ExportTestDir {};
+
+TEST_F(XlsxWorkbookTest, AFullDeviceMidMemberFailsTheArchiveWithItsReason) {
+    QByteArray noise(2 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator random(3);
+    for (char& byte : noise)
+        byte = char(random.bounded(256));
+    FullDevice device(300 * 1024);
+    const QString name = path("full.xlsx");
+    try {
+        ZipWriter zip(device, name);
+        zip.begin("noise.bin"); // deflated while the next piece is made: its failure comes later
+        for (qsizetype at = 0; at < noise.size(); at += 256 * 1024)
+            zip.write(QByteArrayView(noise).sliced(at, 256 * 1024));
+        zip.finish();
+        ADD_FAILURE() << "the archive reported success";
+    } catch (const qir::FileWriteError& e) {
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(name))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("No space left on device")))
+            << e.message().toStdString();
+    }
+}
 
 TEST_F(XlsxWorkbookTest, ZipMembersComeBackWholeThroughUnzip) {
     QByteArray noise(3 * 1024 * 1024 + 17, Qt::Uninitialized);
