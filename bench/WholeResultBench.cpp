@@ -32,10 +32,13 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <future>
+#include <vector>
 
 namespace {
 
@@ -201,18 +204,27 @@ Output outputIn(const QString& dir) {
 
 // The floor of an export that writes `output`: as many files of the same
 // sizes written whole (each to a temporary file renamed over its target, as
-// the exports write), with nothing to draw or encode.
+// the exports write), by one thread per core as the picture exports' workers
+// do, with nothing to draw or encode.
 double writingAlone(const QString& dir, const Output& output) {
     const QByteArray bytes(output.bytes / std::max(output.files, 1), '\xff');
     QDir(dir).removeRecursively();
     QDir().mkpath(dir);
+    const int writers = std::max(1, QThread::idealThreadCount());
     return seconds([&] {
-        for (int i = 0; i < output.files; ++i) {
-            QSaveFile file(dir + QStringLiteral("/out_%1").arg(i + 1));
-            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-                !file.commit())
-                std::printf("cannot write %s\n", qPrintable(file.fileName()));
+        std::vector<std::future<void>> done;
+        for (int w = 0; w < writers; ++w) {
+            done.push_back(std::async(std::launch::async, [&, w] {
+                for (int i = w; i < output.files; i += writers) {
+                    QSaveFile file(dir + QStringLiteral("/out_%1").arg(i + 1));
+                    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+                        !file.commit())
+                        std::printf("cannot write %s\n", qPrintable(file.fileName()));
+                }
+            }));
         }
+        for (std::future<void>& writer : done)
+            writer.get();
     });
 }
 
