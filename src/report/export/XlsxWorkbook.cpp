@@ -371,11 +371,10 @@ void XlsxWorkbook::startRow(int row, std::optional<double> heightPixels) {
     if (row <= row_ || row >= kMaxRows)
         throwCannotCreate(fileName_, QStringLiteral("A worksheet holds rows 1 to %1, in order")
                                          .arg(kMaxRows));
-    if (rowOpen_)
+    if (row_ >= 0)
         sheet_ += "</row>";
     flushSheet(false);
     row_ = row;
-    rowOpen_ = true;
     rowNumber_.clear();
     appendNumber(rowNumber_, row + 1);
     sheet_ += "<row r=\"";
@@ -462,7 +461,7 @@ void XlsxWorkbook::pageBreakBefore(int row) { pageBreaks_.push_back(row); }
 void XlsxWorkbook::finish() {
     if (!sheetStarted_)
         startSheet();
-    if (rowOpen_)
+    if (row_ >= 0)
         sheet_ += "</row>";
     sheet_ += "</sheetData>";
     if (mergeCount_ > 0) {

@@ -131,8 +131,7 @@ private:
     std::map<QString, int> numberFormats_;
 
     bool sheetStarted_ = false;
-    bool rowOpen_ = false;
-    int row_ = -1;
+    int row_ = -1; // the row open, -1 before the first
     std::string rowNumber_;
     std::string sheet_;
     std::vector<std::string> columnNames_;
