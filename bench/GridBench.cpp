@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
-
 #include <cstdio>
 
 namespace {
@@ -25,14 +24,15 @@ constexpr int kRows = 1'000'000;
 
 std::vector<rs::FieldDescription> logFields() {
     using rs::FieldKind;
-    return {{"ID", FieldKind::Double, 0, true},   {"DATA", FieldKind::Date, 0, false},
-            {"HORA", FieldKind::Time, 0, false},  {"USUARIO", FieldKind::Text, 30, false},
-            {"ACAO", FieldKind::Text, 8, false},  {"TABELA", FieldKind::Text, 255, false},
+    return {{"ID", FieldKind::Double, 0, true},     {"DATA", FieldKind::Date, 0, false},
+            {"HORA", FieldKind::Time, 0, false},    {"USUARIO", FieldKind::Text, 30, false},
+            {"ACAO", FieldKind::Text, 8, false},    {"TABELA", FieldKind::Text, 255, false},
             {"MODULO", FieldKind::Text, 50, false}, {"LOG", FieldKind::TextBlob, 0, false}};
 }
 
 rs::MemoryProvider millionRows() {
-    static const char* const actions[] = {"INCLUIU", "ALTEROU", "EXCLUIU", "EXECUTOU", "ENTROU", "SAIU"};
+    static const char* const actions[] = {"INCLUIU",  "ALTEROU", "EXCLUIU",
+                                          "EXECUTOU", "ENTROU",  "SAIU"};
     std::vector<std::vector<rs::FieldValue>> rows;
     rows.reserve(kRows);
     std::uint32_t seed = 12345;
@@ -47,8 +47,9 @@ rs::MemoryProvider millionRows() {
                         QByteArray("TABELA_") + QByteArray::number((r >> 13) % 800),
                         QByteArray("MODULO"), QByteArray("Texto do log ") + QByteArray::number(i)});
     }
-    return rs::MemoryProvider(logFields(), std::move(rows),
-                              {{"DEFAULT_ORDER", "1"}, {"PRIMARY_KEY", "1"}, {"UNIQUE_KEY", "1"}, {"LCID", "0"}});
+    return rs::MemoryProvider(
+        logFields(), std::move(rows),
+        {{"DEFAULT_ORDER", "1"}, {"PRIMARY_KEY", "1"}, {"UNIQUE_KEY", "1"}, {"LCID", "0"}});
 }
 
 // Counts the paints of one widget, so that a step can wait for the first
@@ -72,7 +73,9 @@ void waitForPaint(const PaintCounter& counter, int before) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+double ms(const QElapsedTimer& t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
 
 } // namespace
 

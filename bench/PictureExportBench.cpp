@@ -9,11 +9,10 @@
 //        (default 500 pages; pdf bmp jpeg gif tiff; --exports-only leaves
 //        out the drawing and encoding floors, for a profiler's sake)
 #include "BenchMeasure.h"
-
+#include "report/GlyphFaces.h"
 #include "report/LogReportFixture.h"
 #include "report/export/ExportFilterRegistry.h"
 #include "report/export/GifEncoder.h"
-#include "report/GlyphFaces.h"
 #include "report/export/ImageExportFilter.h"
 #include "report/export/PagePictures.h"
 #include "report/export/PreparedReportDocument.h"
@@ -25,7 +24,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -135,7 +133,8 @@ int main(int argc, char** argv) {
         std::vector<QImage> drawn;
         for (int i = 0; i < std::min(pages, kDrawnPages); ++i)
             drawn.push_back(drawer.renderPage(document, i));
-        const auto encodeOnly = [&](const char* what, const std::function<void(const QImage&)>& encode) {
+        const auto encodeOnly = [&](const char* what,
+                                    const std::function<void(const QImage&)>& encode) {
             const Timing t = timed([&] {
                 for (int i = 0; i < pages; ++i)
                     encode(drawn[std::size_t(i) % drawn.size()]);
@@ -162,7 +161,8 @@ int main(int argc, char** argv) {
             encodeOnly("encode only: gif", [&](const QImage& page) { gif.encode(page, bytes); });
         exports::TiffStripEncoder tiff;
         if (formats.contains(QLatin1String("tiff")))
-            encodeOnly("encode only: tiff", [&](const QImage& page) { tiff.encode(page, 256 * 1024); });
+            encodeOnly("encode only: tiff",
+                       [&](const QImage& page) { tiff.encode(page, 256 * 1024); });
         drawn.clear();
     }
 
@@ -177,8 +177,9 @@ int main(int argc, char** argv) {
         const QString folder = dir.filePath(format);
         QDir().mkpath(folder);
         resetPeakMemory();
-        const Timing t = timed(
-            [&] { filter->exportDocument(document, folder + "/out" + filter->defaultExtension()); });
+        const Timing t = timed([&] {
+            filter->exportDocument(document, folder + "/out" + filter->defaultExtension());
+        });
         if (format == QLatin1String("pdf"))
             pdf = t;
         printRow(qPrintable(format), pages, t, peakMiB(), pdf);

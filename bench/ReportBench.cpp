@@ -17,18 +17,17 @@
 #include "data/fb/DatabaseError.h"
 #include "report/DataLinkSource.h"
 #include "report/InMemoryDataSource.h"
-#include "resultset/DataLink.h"
-#include "resultset/ResultSet.h"
 #include "report/LogReport.h"
 #include "report/MemoData.h"
 #include "report/TbndReport.h"
 #include "report/TextLayout.h"
 #include "report/TextMeasurer.h"
+#include "resultset/DataLink.h"
+#include "resultset/ResultSet.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-
 #include <algorithm>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -57,7 +56,12 @@ double memoryMiB(const char* key) {
         return -1;
     for (const QByteArray& line : f.readAll().split('\n')) {
         if (line.startsWith(key))
-            return line.mid(static_cast<qsizetype>(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+            return line.mid(static_cast<qsizetype>(qstrlen(key)))
+                       .trimmed()
+                       .split(' ')
+                       .value(0)
+                       .toDouble() /
+                   1024.0;
     }
     return -1;
 }
@@ -65,11 +69,16 @@ double memoryMiB(const char* key) {
 // Mixed log texts: mostly one line, some paragraphs, a few long enough to be
 // split over pages.
 std::vector<test::LogRow> seededEntries(int count) {
-    static const char* words[] = {"cliente", "alterou", "registro", "campo", "valor", "anterior", "novo",
-                                  "tabela", "produto", "preço", "código", "município", "contribuinte",
-                                  "lançamento", "exercício", "de", "para", "em", "o", "a", "NF-e", "12345"};
+    static const char* words[] = {"cliente",      "alterou",    "registro",  "campo",
+                                  "valor",        "anterior",   "novo",      "tabela",
+                                  "produto",      "preço",      "código",    "município",
+                                  "contribuinte", "lançamento", "exercício", "de",
+                                  "para",         "em",         "o",         "a",
+                                  "NF-e",         "12345"};
     std::mt19937 rng(20161209);
-    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const auto pick = [&](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(rng);
+    };
     const auto sentence = [&](int chars) {
         QByteArray s;
         while (s.size() < chars) {
@@ -97,10 +106,11 @@ std::vector<test::LogRow> seededEntries(int count) {
                 text += "\r\n";
             text += sentence(lines == 1 ? pick(30, 90) : pick(40, 200));
         }
-        rows.push_back({double(i), QDate(2016, 1, 1).addDays(i % 365), QTime(8, 0).addSecs(i % 36000),
-                        QStringLiteral("USUARIO%1").arg(i % 40), QString::fromLatin1(actions[i % 7]),
-                        QStringLiteral("TABELA_%1").arg(i % 90), QStringLiteral("MODULO%1").arg(i % 12),
-                        QVariant(text)});
+        rows.push_back({double(i), QDate(2016, 1, 1).addDays(i % 365),
+                        QTime(8, 0).addSecs(i % 36000), QStringLiteral("USUARIO%1").arg(i % 40),
+                        QString::fromLatin1(actions[i % 7]),
+                        QStringLiteral("TABELA_%1").arg(i % 90),
+                        QStringLiteral("MODULO%1").arg(i % 12), QVariant(text)});
     }
     return rows;
 }
@@ -113,7 +123,8 @@ struct RunResult {
 };
 
 // `search` runs the search anew (the previous run closed the result set).
-RunResult prepare(report::ReportDataSource& source, bool fileCache, const std::function<void()>& search) {
+RunResult prepare(report::ReportDataSource& source, bool fileCache,
+                  const std::function<void()>& search) {
     report::TbndReport report;
     report::loadLogReportTemplate(report);
     report.bindDataSource(QStringLiteral("dsLog"), &source);
@@ -121,8 +132,14 @@ RunResult prepare(report::ReportDataSource& source, bool fileCache, const std::f
     report.engineOptions.useFileCache = fileCache;
     report.engineOptions.maxMemSize = 10;
     report::installRelatorioBeforePrint(report, [] {
-        return report::LogReportFilterTexts{QStringLiteral("  /  /    "), QStringLiteral("  /  /    "),
-                                            QStringLiteral("  :  "), QStringLiteral("  :  "), {}, {}, {}, {}};
+        return report::LogReportFilterTexts{QStringLiteral("  /  /    "),
+                                            QStringLiteral("  /  /    "),
+                                            QStringLiteral("  :  "),
+                                            QStringLiteral("  :  "),
+                                            {},
+                                            {},
+                                            {},
+                                            {}};
     });
     report.measurer(); // fonts are opened outside the timing, as a second run would find them
     search();
@@ -136,7 +153,8 @@ RunResult prepare(report::ReportDataSource& source, bool fileCache, const std::f
     r.pages = report.previewPages().count();
     r.pagesOnDisk = report.previewPages().pagesWrittenOut();
     if (!ok)
-        std::fprintf(stderr, "run failed: %s\n", qPrintable(report.errors().join(QLatin1Char('\n'))));
+        std::fprintf(stderr, "run failed: %s\n",
+                     qPrintable(report.errors().join(QLatin1Char('\n'))));
     return r;
 }
 
@@ -161,7 +179,8 @@ double floorSeconds(const std::vector<test::LogRow>& rows) {
 }
 
 std::unique_ptr<fb::Attachment> seededLog(qint64 rows) {
-    const QString database = QStringLiteral("localhost/3050:/var/lib/qirlog/bench-report-%1.fdb").arg(rows);
+    const QString database =
+        QStringLiteral("localhost/3050:/var/lib/qirlog/bench-report-%1.fdb").arg(rows);
     fb::ConnectParams params;
     params.database = database;
     params.user = QStringLiteral("SYSDBA");
@@ -171,7 +190,8 @@ std::unique_ptr<fb::Attachment> seededLog(qint64 rows) {
     try {
         db = std::make_unique<fb::Attachment>(client, params);
     } catch (const fb::DatabaseError&) {
-        std::printf("seeding %lld entries into %s ...\n", static_cast<long long>(rows), qPrintable(database));
+        std::printf("seeding %lld entries into %s ...\n", static_cast<long long>(rows),
+                    qPrintable(database));
         std::fflush(stdout);
         db = createLogDatabase(client, database, {"SYSDBA", "quillbark"});
         SeedOptions options;
@@ -184,9 +204,10 @@ std::unique_ptr<fb::Attachment> seededLog(qint64 rows) {
 void benchFreshSearch(const std::vector<int>& sizes) {
     const int most = *std::max_element(sizes.begin(), sizes.end());
     std::unique_ptr<fb::Attachment> db = seededLog(most);
-    std::printf("\n== from a fresh search on the test server (texts fetched as the report reads them) ==\n");
-    std::printf("%-8s %-6s %7s %8s %9s %9s %9s %8s %10s\n", "rows", "cache", "pages", "seconds", "pages/s",
-                "search s", "fetch s", "floor s", "peak MiB");
+    std::printf("\n== from a fresh search on the test server (texts fetched as the report reads "
+                "them) ==\n");
+    std::printf("%-8s %-6s %7s %8s %9s %9s %9s %8s %10s\n", "rows", "cache", "pages", "seconds",
+                "pages/s", "search s", "fetch s", "floor s", "peak MiB");
     for (int n : sizes) {
         const QString sql = QStringLiteral("SELECT * FROM LOG WHERE ID <= %1 ORDER BY ID").arg(n);
         PesqProvider dspPesq({[&]() -> fb::Attachment& { return *db; }, [&] { return sql; },
@@ -220,8 +241,9 @@ void benchFreshSearch(const std::vector<int>& sizes) {
                 cdsPesq.open();
                 searchSeconds = t.nsecsElapsed() / 1e9;
             });
-            std::printf("%-8d %-6s %7d %8.2f %9.0f %9.2f %9.2f %8.2f %10.1f\n", n, cache ? "on" : "off", r.pages,
-                        r.seconds, r.pages / r.seconds, searchSeconds, fetchSeconds, floor, r.peakMiB);
+            std::printf("%-8d %-6s %7d %8.2f %9.0f %9.2f %9.2f %8.2f %10.1f\n", n,
+                        cache ? "on" : "off", r.pages, r.seconds, r.pages / r.seconds,
+                        searchSeconds, fetchSeconds, floor, r.peakMiB);
         }
     }
 }
@@ -246,21 +268,24 @@ int main(int argc, char** argv) {
         sizes = {10000, 100000};
 
     if (memory) {
-    std::printf("== rows in memory, texts loaded (the engine alone) ==\n");
-    std::printf("%-8s %-6s %7s %8s %9s %8s %9s %10s %9s\n", "rows", "cache", "pages", "seconds", "pages/s",
-                "floor s", "x floor", "peak MiB", "on disk");
-    for (int n : sizes) {
-        const auto rows = seededEntries(n);
-        auto source = test::makeLogSource(rows);
-        const double baseMiB = memoryMiB("VmRSS:");
-        const double floor = floorSeconds(rows);
-        for (bool cache : {true, false}) {
-            const RunResult r = prepare(*source, cache, [&] { source->open(); });
-            std::printf("%-8d %-6s %7d %8.2f %9.0f %8.2f %9.2f %10.1f %9d\n", n, cache ? "on" : "off", r.pages,
-                        r.seconds, r.pages / r.seconds, floor, r.seconds / floor, r.peakMiB, r.pagesOnDisk);
+        std::printf("== rows in memory, texts loaded (the engine alone) ==\n");
+        std::printf("%-8s %-6s %7s %8s %9s %8s %9s %10s %9s\n", "rows", "cache", "pages", "seconds",
+                    "pages/s", "floor s", "x floor", "peak MiB", "on disk");
+        for (int n : sizes) {
+            const auto rows = seededEntries(n);
+            auto source = test::makeLogSource(rows);
+            const double baseMiB = memoryMiB("VmRSS:");
+            const double floor = floorSeconds(rows);
+            for (bool cache : {true, false}) {
+                const RunResult r = prepare(*source, cache, [&] { source->open(); });
+                std::printf("%-8d %-6s %7d %8.2f %9.0f %8.2f %9.2f %10.1f %9d\n", n,
+                            cache ? "on" : "off", r.pages, r.seconds, r.pages / r.seconds, floor,
+                            r.seconds / floor, r.peakMiB, r.pagesOnDisk);
+            }
+            std::printf(
+                "         (the rows and their data source before the runs: %.1f MiB resident)\n",
+                baseMiB);
         }
-        std::printf("         (the rows and their data source before the runs: %.1f MiB resident)\n", baseMiB);
-    }
     }
     if (server)
         benchFreshSearch(sizes);

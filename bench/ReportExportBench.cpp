@@ -11,10 +11,8 @@
 //    page), drawn by the engine's renderer through the export adapter.
 //
 // Usage: qirlog_report_export_bench [PAGES]   (default 1000)
-#include "BenchMeasure.h"
-
 #include "../tests/report/export/LogReportSample.h"
-
+#include "BenchMeasure.h"
 #include "report/export/PdfExportFilter.h"
 #include "report/export/PreparedReportDocument.h"
 
@@ -26,14 +24,13 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPageSize>
-#include <QPainter>
 #include <QPaintDevice>
-#include <QPdfWriter>
 #include <QPaintEngine>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
-
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -54,7 +51,8 @@ public:
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
     void drawLines(const QLineF*, int) override {}
     void drawRects(const QRectF*, int) override {}
-    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {
+    }
     Type type() const override { return QPaintEngine::User; }
 };
 
@@ -66,15 +64,27 @@ public:
 protected:
     int metric(PaintDeviceMetric m) const override {
         switch (m) {
-        case PdmWidth: return 4961;
-        case PdmHeight: return 7016;
-        case PdmWidthMM: return 210;
-        case PdmHeightMM: return 297;
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 600;
-        case PdmDepth: return 32;
-        case PdmNumColors: return INT_MAX;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        case PdmWidth:
+            return 4961;
+        case PdmHeight:
+            return 7016;
+        case PdmWidthMM:
+            return 210;
+        case PdmHeightMM:
+            return 297;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 600;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
         }
         return 0;
     }
@@ -131,8 +141,8 @@ void measure(const char* what, const ExportDocument& doc, const QString& pdfPath
     std::printf("%s: %d pages\n", what, pages);
     std::printf("  draw to nothing: %7.3f s CPU (%7.3f s wall)  %7.1f pages/s\n", baseline.cpu,
                 baseline.wall, pages / baseline.cpu);
-    std::printf("  PDF export:      %7.3f s CPU (%7.3f s wall)  %7.1f pages/s%s\n", pdf.cpu, pdf.wall,
-                pages / pdf.cpu, ok ? "" : "  (cancelled?)");
+    std::printf("  PDF export:      %7.3f s CPU (%7.3f s wall)  %7.1f pages/s%s\n", pdf.cpu,
+                pdf.wall, pages / pdf.cpu, ok ? "" : "  (cancelled?)");
     std::printf("  Qt's PDF writer: %7.3f s CPU (%7.3f s wall)  %7.1f pages/s\n", qt.cpu, qt.wall,
                 pages / qt.cpu);
     std::printf("  PDF file: %.2f MB, %.1f kB/page (Qt's: %.2f MB)\n", bytes / 1048576.0,
@@ -153,7 +163,8 @@ int main(int argc, char** argv) {
     // About ten entries a page in the sample's layout; enough for `pages`.
     MemoryExportDocument sample;
     {
-        const MemoryExportDocument all = testing::logReportDocument(testing::sampleEntries(pages * 13 + 13));
+        const MemoryExportDocument all =
+            testing::logReportDocument(testing::sampleEntries(pages * 13 + 13));
         for (int i = 0; i < pages && i < all.pageCount(); ++i)
             sample.addPage(all.page(i));
         sample.setInfo(all.info());

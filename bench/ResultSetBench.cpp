@@ -30,7 +30,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -177,8 +176,9 @@ void benchOpenAndSort(fb::Attachment& db, qint64 rows) {
     for (const char* field : {"USUARIO", "TABELA", "DATA"}) {
         cdsPesq.setIndexFieldNames(QString());
         double sort = 0;
-        const double sortCpu = cpuSeconds(
-            [&] { sort = seconds([&] { cdsPesq.setIndexFieldNames(QString::fromLatin1(field)); }); });
+        const double sortCpu = cpuSeconds([&] {
+            sort = seconds([&] { cdsPesq.setIndexFieldNames(QString::fromLatin1(field)); });
+        });
         const int column = cdsPesq.fieldIndex(QString::fromLatin1(field));
         std::vector<std::uint64_t> keys;
         const double keyTime = seconds([&] { keys = rs::sortKeys(store, column, collation); });
@@ -188,7 +188,8 @@ void benchOpenAndSort(fb::Attachment& db, qint64 rows) {
         auto forProcedure = items;
         auto forStdSort = items;
         const double procedure = seconds([&] { rs::sortByProcedure(forProcedure, rs::keyLess); });
-        const double stdSort = seconds([&] { std::sort(forStdSort.begin(), forStdSort.end(), rs::keyLess); });
+        const double stdSort =
+            seconds([&] { std::sort(forStdSort.begin(), forStdSort.end(), rs::keyLess); });
         std::printf("%-8s setIndexFieldNames %.3f s, %.3f s of processor (goal <= 1.5 s): keys "
                     "%.3f s, ordering procedure %.3f s, std::sort %.3f s, ratio procedure / "
                     "std::sort %.2f\n",
@@ -206,7 +207,8 @@ public:
         packet.rows = rs::RowStore({{QStringLiteral("ID"), rs::FieldKind::Double, 0, true},
                                     {QStringLiteral("NOME"), rs::FieldKind::Text, 30, false}});
         std::mt19937 random(1);
-        const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ\xe1\xe9\xe7\xe3\xf5 ";
+        const char letters[] =
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ\xe1\xe9\xe7\xe3\xf5 ";
         QByteArray text(10, ' ');
         for (int r = 0; r < rows_; ++r) {
             for (char& c : text)
@@ -231,8 +233,8 @@ void benchDistinctTextSort(qint64 rows) {
     set.setProvider(&provider);
     set.open();
     double sort = 0;
-    const double sortCpu =
-        cpuSeconds([&] { sort = seconds([&] { set.setIndexFieldNames(QStringLiteral("NOME")); }); });
+    const double sortCpu = cpuSeconds(
+        [&] { sort = seconds([&] { set.setIndexFieldNames(QStringLiteral("NOME")); }); });
     const rs::TextCollation collation;
     std::vector<std::uint64_t> keys;
     const double keyTime = seconds([&] { keys = rs::sortKeys(set.rows(), 1, collation); });
@@ -241,7 +243,8 @@ void benchDistinctTextSort(qint64 rows) {
         items[i] = {keys[i], static_cast<std::uint32_t>(i)};
     auto forStdSort = items;
     const double procedure = seconds([&] { rs::sortByProcedure(items, rs::keyLess); });
-    const double stdSort = seconds([&] { std::sort(forStdSort.begin(), forStdSort.end(), rs::keyLess); });
+    const double stdSort =
+        seconds([&] { std::sort(forStdSort.begin(), forStdSort.end(), rs::keyLess); });
     std::printf("%lld distinct 10-character texts: setIndexFieldNames %.3f s, %.3f s of processor "
                 "(goal <= 1.5 s): keys %.3f s, ordering procedure %.3f s, std::sort %.3f s, ratio "
                 "%.2f\n",
@@ -268,7 +271,8 @@ void benchTextsAndExport(fb::Attachment& db, qint64 rows) {
         }
     });
     const double cursor = seconds([&] {
-        auto c = db.openCursor(QStringLiteral("SELECT LOG FROM LOG WHERE ID <= %1 ORDER BY ID").arg(rows));
+        auto c = db.openCursor(
+            QStringLiteral("SELECT LOG FROM LOG WHERE ID <= %1 ORDER BY ID").arg(rows));
         while (c->fetch())
             if (!c->isNull(0))
                 c->readBlob(0);

@@ -8,7 +8,6 @@
 // Usage: qirlog_whole_result_bench [ROWS] [--texts-only] [FORMAT...]
 //        (default 10000 rows, every export format)
 #include "BenchMeasure.h"
-
 #include "data/LogDatabase.h"
 #include "data/LogSeeder.h"
 #include "data/PesqProvider.h"
@@ -28,12 +27,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QThread>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -135,9 +133,9 @@ void benchTexts(fb::Attachment& db) {
         n = s.cdsPesq.recordCount();
         oneByOne.clear();
         baseline = std::min(baseline, seconds([&] {
-            for (int recNo = 1; recNo <= n; ++recNo)
-                oneByOne.push_back(s.cdsPesq.value(recNo, 7));
-        }));
+                                for (int recNo = 1; recNo <= n; ++recNo)
+                                    oneByOne.push_back(s.cdsPesq.value(recNo, 7));
+                            }));
     }
     std::printf("%-26s %8d %9.2f %10.0f\n", "one text per row (today)", n, baseline, n / baseline);
     double batched = 1e9;
@@ -263,9 +261,10 @@ void benchExports(fb::Attachment& db, const QString& dir, QStringList formats) {
         if (output.files > 1) {
             // A file per page: how long writing the files takes by itself.
             const double floor = writingAlone(dir + QStringLiteral("-floor"), output);
-            std::printf("%-28s %7d %9.2f %9.0f %10s %10.2f\n",
-                        qPrintable(QStringLiteral("  its %1 files written alone").arg(output.files)),
-                        n, floor, n / floor, "", pdfNow > 0 ? pdfNow / floor : 0.0);
+            std::printf(
+                "%-28s %7d %9.2f %9.0f %10s %10.2f\n",
+                qPrintable(QStringLiteral("  its %1 files written alone").arg(output.files)), n,
+                floor, n / floor, "", pdfNow > 0 ? pdfNow / floor : 0.0);
         }
     }
 }

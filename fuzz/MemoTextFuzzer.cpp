@@ -3,8 +3,8 @@
 // the memo's template text (UTF-8). Whatever comes in, filling the memo
 // either gives a text or throws the report's expression error; the
 // evaluator alone either gives a value or its evaluation error.
-#include "report/MemoData.h"
 #include "report/ExpressionEvaluator.h"
+#include "report/MemoData.h"
 #include "report/ReportError.h"
 #include "report/TbndDBDataset.h"
 #include "report/TextLayout.h"
@@ -20,7 +20,9 @@ class FuzzContext : public MemoContext {
 public:
     TbndDBDataset* dataSet(const QString&) override { return nullptr; }
     std::optional<QVariant> systemValue(const QString& name) override {
-        const auto is = [&](const char* n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+        const auto is = [&](const char* n) {
+            return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0;
+        };
         if (is("Date"))
             return QVariant(QDate(2016, 12, 9));
         if (is("Time"))

@@ -6,7 +6,6 @@
 #include "report/preview/PreparedReportFile.h"
 
 #include <QBuffer>
-
 #include <cstdlib>
 
 namespace {

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <cstdlib>
 
 namespace {
@@ -16,8 +15,8 @@ QByteArray confine(QByteArray content, const QByteArray& root) {
     // Drop separators and dots from the fuzzed file, then prefix every value
     // of a path key with the private folder.
     content.replace('/', '_').replace('\\', '_').replace('.', '_');
-    for (const char* key : {"Caminho_Base_Dados=", "Diretorio_Servidor=", "Diretorio_SSE=",
-                            "Caminho_TabDef="}) {
+    for (const char* key :
+         {"Caminho_Base_Dados=", "Diretorio_Servidor=", "Diretorio_SSE=", "Caminho_TabDef="}) {
         content.replace(key, QByteArray(key) + root);
     }
     return content;
@@ -39,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         f.write(content);
     }
     try {
-        qir::PathResolver(dir.path() + QStringLiteral("/")).RetornaCaminho(QString::fromLatin1(code));
+        qir::PathResolver(dir.path() + QStringLiteral("/"))
+            .RetornaCaminho(QString::fromLatin1(code));
     } catch (const qir::Error&) {
         // Refusals (folder, year) are expected outcomes.
     }

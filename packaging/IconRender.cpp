@@ -20,12 +20,12 @@ namespace {
 constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 
 std::runtime_error cannotCreate(const QString& path, const QString& reason) {
-    return std::runtime_error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason).toStdString());
+    return std::runtime_error(
+        QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason).toStdString());
 }
 
 // Whole or not at all: the file appears only once everything is written.
-template <typename Write>
-void writeFile(const QString& path, Write write) {
+template <typename Write> void writeFile(const QString& path, Write write) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         throw cannotCreate(path, QStringLiteral("Cannot create its folder"));
     QSaveFile file(path);
@@ -60,7 +60,8 @@ int main(int argc, char* argv[]) {
     }
     const QString outDir = QString::fromLocal8Bit(argv[1]);
     try {
-        writeSvg(qir::ui::applicationIconSvg(), QStringLiteral("%1/scalable/apps/qirlog.svg").arg(outDir));
+        writeSvg(qir::ui::applicationIconSvg(),
+                 QStringLiteral("%1/scalable/apps/qirlog.svg").arg(outDir));
         // Drawn from the vector picture at each size: scaled, not resampled.
         for (const int side : kIconSizes)
             writePng(qir::ui::applicationIcon(side),

@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <cstdio>
 
 namespace {
@@ -50,10 +49,13 @@ QByteArray longLogText() {
         "contribuinte no balc\xe3o de atendimento, com apresenta\xe7\xe3o de comprovante de "
         "resid\xeancia e documento de identidade. O protocolo 2016/000873 foi anexado ao "
         "processo administrativo e encaminhado ao setor de tributa\xe7\xe3o para confer\xeancia "
-        "dos lan\xe7" "amentos do exerc\xed" "cio corrente, que ser\xe3o recalculados na pr\xf3xima "
+        "dos lan\xe7"
+        "amentos do exerc\xed"
+        "cio corrente, que ser\xe3o recalculados na pr\xf3xima "
         "emiss\xe3o de carn\xeas.\r\n\r\n"
         "Registros relacionados: IPTU 2016 parcelas 3 a 10; taxa de coleta de lixo; "
-        "contribui\xe7\xe3o de ilumina\xe7\xe3o p\xfa" "blica.");
+        "contribui\xe7\xe3o de ilumina\xe7\xe3o p\xfa"
+        "blica.");
 }
 
 void seed(const test::TestLogDatabase& db) {
@@ -61,7 +63,8 @@ void seed(const test::TestLogDatabase& db) {
     const char* actions[] = {"ENTROU", "INCLUIU", "ALTEROU", "EXCLUIU", "EXECUTOU", "SAIU"};
     const char* tables[] = {"CONTRIBUINTES", "IMOVEIS", "LANCAMENTOS", "PARCELAS", "RECEITAS"};
     for (int i = 0; i < 40; ++i) {
-        const QByteArray text = i == 10 ? longLogText() : QByteArray("Registro ") + QByteArray::number(1000 + i);
+        const QByteArray text =
+            i == 10 ? longLogText() : QByteArray("Registro ") + QByteArray::number(1000 + i);
         db.insertEntry(QByteArray(users[i % 5]), QByteArray(actions[i % 6]),
                        i % 6 == 0 ? std::optional<QByteArray>() : QByteArray(tables[i % 5]), text,
                        QByteArray("TRIBUTOS"));
@@ -83,7 +86,10 @@ int main(int argc, char** argv) {
     auto connection = db.connect(QStringLiteral("KVTQIR"), QStringLiteral("trovel"));
     PesqProvider dspPesq(PesqProvider::Source{
         [&]() -> fb::Attachment& { return *connection; },
-        [] { return QStringLiteral("SELECT * FROM LOG WHERE (UPPER(TABELA) = 'CONTRIBUINTES') ORDER BY ID"); },
+        [] {
+            return QStringLiteral(
+                "SELECT * FROM LOG WHERE (UPPER(TABELA) = 'CONTRIBUINTES') ORDER BY ID");
+        },
         [] { return QStringLiteral("0000"); }});
     rs::ResultSet cdsPesq(QStringLiteral("cdsPesq"));
     cdsPesq.setProvider(&dspPesq);

@@ -1,13 +1,13 @@
 // The viewer's program entry: the single-instance rule, the data module, the
 // main window with its start checks, and the event loop.
+#include "app/SingleInstance.h"
 #include "core/Dialogs.h"
+#include "core/ErrorReport.h"
 #include "core/InstallationDir.h"
 #include "core/InstallationSettings.h"
+#include "core/StartupRules.h"
 #include "core/TerminationSignals.h"
 #include "core/Version.h"
-#include "core/ErrorReport.h"
-#include "app/SingleInstance.h"
-#include "core/StartupRules.h"
 #include "data/Dados_Log.h"
 #include "index/IndexedContent.h"
 #include "ui/MainWindow.h"

@@ -1,12 +1,12 @@
 #include "cli/AroundSearch.h"
 
-#include "core/Error.h"
-#include "search/AroundStatement.h"
 #include "cli/CliCommand.h"
+#include "core/Error.h"
 #include "data/Dados_Log.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/Cursor.h"
 #include "data/fb/DayNumber.h"
+#include "search/AroundStatement.h"
 
 namespace qir::cli {
 

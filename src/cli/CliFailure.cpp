@@ -1,5 +1,5 @@
-#include "core/Error.h"
 #include "cli/CliCommand.h"
+#include "core/Error.h"
 
 #include <QRegularExpression>
 

@@ -1,11 +1,11 @@
 #include "cli/CommandOptions.h"
 
+#include "cli/CliCommand.h"
 #include "core/Error.h"
 #include "core/Windows1252.h"
 #include "search/AroundStatement.h"
 #include "search/MaskTyping.h"
 #include "search/SearchStatement.h"
-#include "cli/CliCommand.h"
 
 #include <array>
 

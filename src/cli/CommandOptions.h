@@ -1,7 +1,7 @@
 #pragma once
 
-#include "search/FilterTexts.h"
 #include "resultset/SortField.h"
+#include "search/FilterTexts.h"
 
 #include <QString>
 #include <QStringList>

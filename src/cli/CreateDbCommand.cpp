@@ -1,5 +1,5 @@
-#include "core/PathResolver.h"
 #include "cli/CliCommand.h"
+#include "core/PathResolver.h"
 #include "data/ConnectionString.h"
 #include "data/LogDatabase.h"
 #include "data/fb/DatabaseError.h"

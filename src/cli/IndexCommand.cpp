@@ -1,7 +1,7 @@
-#include "core/Error.h"
 #include "cli/CliCommand.h"
 #include "cli/LogSearch.h"
 #include "cli/ProgressLine.h"
+#include "core/Error.h"
 #include "data/Dados_Log.h"
 #include "index/ContentIndexFile.h"
 #include "index/IndexError.h"
@@ -86,9 +86,8 @@ int run(const QStringList& args) {
         if (reason.isEmpty()) {
             index::ContentIndexFile file(fileName, index::ContentIndexFile::Access::ReadWrite);
             // A search catching up at the same moment holds the file briefly.
-            const index::IndexRun r =
-                index::updateContentIndex(log, file, index::readLogState(log), 60000,
-                                          showRead("catching up"));
+            const index::IndexRun r = index::updateContentIndex(log, file, index::readLogState(log),
+                                                                60000, showRead("catching up"));
             progress.clear();
             printLine(stdout,
                       QStringLiteral("%1: %2 new entries indexed, %3 changed ones "

@@ -1,16 +1,16 @@
 #include "cli/LogSearch.h"
 
-#include "core/Clock.h"
-#include "core/Error.h"
-#include "search/AroundStatement.h"
-#include "search/SearchStatement.h"
 #include "cli/AroundSearch.h"
 #include "cli/CliCommand.h"
 #include "cli/CommandOptions.h"
 #include "cli/ProgressLine.h"
+#include "core/Clock.h"
+#include "core/Error.h"
 #include "data/Dados_Log.h"
 #include "index/IndexedContent.h"
 #include "resultset/ResultSetError.h"
+#include "search/AroundStatement.h"
+#include "search/SearchStatement.h"
 
 namespace qir::cli {
 

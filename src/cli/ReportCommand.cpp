@@ -1,9 +1,9 @@
-#include "core/AtomicFile.h"
-#include "core/Error.h"
 #include "cli/CliCommand.h"
 #include "cli/CommandOptions.h"
 #include "cli/LogSearch.h"
 #include "cli/ProgressLine.h"
+#include "core/AtomicFile.h"
+#include "core/Error.h"
 #include "data/Dados_Log.h"
 #include "report/LayoutDump.h"
 #include "report/ResultSetLogReport.h"
@@ -149,8 +149,9 @@ int run(const QStringList& args) {
 } // namespace
 
 Command reportCommand() {
-    return {"report", "prepare the log report; write its layout or export it", kHelp.c_str(), run,
-            true, true};
+    return {"report",      "prepare the log report; write its layout or export it",
+            kHelp.c_str(), run,
+            true,          true};
 }
 
 } // namespace qir::cli

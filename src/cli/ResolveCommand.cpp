@@ -1,5 +1,5 @@
-#include "core/PathResolver.h"
 #include "cli/CliCommand.h"
+#include "core/PathResolver.h"
 
 #include <cstdio>
 

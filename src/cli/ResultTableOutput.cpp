@@ -1,9 +1,9 @@
 #include "cli/ResultTableOutput.h"
 
-#include "core/Error.h"
 #include "cli/CliCommand.h"
 #include "cli/CommandOptions.h"
 #include "cli/ProgressLine.h"
+#include "core/Error.h"
 #include "resultexport/ResultExport.h"
 #include "resultset/ResultSet.h"
 

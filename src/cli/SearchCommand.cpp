@@ -1,9 +1,9 @@
-#include "core/Error.h"
 #include "cli/CliCommand.h"
 #include "cli/CommandOptions.h"
 #include "cli/LogSearch.h"
 #include "cli/ProgressLine.h"
 #include "cli/ResultTableOutput.h"
+#include "core/Error.h"
 #include "data/Dados_Log.h"
 #include "resultset/DataPacketXml.h"
 

@@ -1,7 +1,7 @@
-#include "core/Clock.h"
-#include "search/SearchStatement.h"
 #include "cli/CliCommand.h"
 #include "cli/CommandOptions.h"
+#include "core/Clock.h"
+#include "search/SearchStatement.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
+#include "cli/CliCommand.h"
 #include "core/AtomicFile.h"
 #include "core/Error.h"
-#include "cli/CliCommand.h"
 #include "report/LogReport.h"
 
 namespace qir::cli {
@@ -32,8 +32,9 @@ int run(const QStringList& args) {
 } // namespace
 
 Command templateCommand() {
-    return {"template", "write the built-in log report template as a starting point", kHelp, run,
-            false, true};
+    return {"template", "write the built-in log report template as a starting point",
+            kHelp,      run,
+            false,      true};
 }
 
 } // namespace qir::cli

@@ -1,8 +1,8 @@
-#include "core/Error.h"
 #include "cli/CliCommand.h"
 #include "cli/CommandOptions.h"
 #include "cli/LogSearch.h"
 #include "cli/ProgressLine.h"
+#include "core/Error.h"
 #include "data/Dados_Log.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineChart.h"
@@ -52,8 +52,9 @@ int run(const QStringList& args) {
 } // namespace
 
 Command timelineCommand() {
-    return {"timeline", "count the search's entries per hour, day or month; draw the chart",
-            kHelp.c_str(), run, true, true};
+    return {"timeline",    "count the search's entries per hour, day or month; draw the chart",
+            kHelp.c_str(), run,
+            true,          true};
 }
 
 } // namespace qir::cli

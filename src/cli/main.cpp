@@ -1,11 +1,11 @@
 // qirlog-cli: the viewer's core paths from scripts and scheduled jobs.
+#include "cli/CliCommand.h"
 #include "core/Error.h"
 #include "core/InstallationDir.h"
 #include "core/InstallationSettings.h"
 #include "core/Interruption.h"
 #include "core/TerminationSignals.h"
 #include "core/Version.h"
-#include "cli/CliCommand.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,7 +10,9 @@ QDateTime SystemClock::now() const {
     return QDateTime::currentDateTime();
 }
 
-const Clock& clock() { return *gClock; }
+const Clock& clock() {
+    return *gClock;
+}
 
 ClockScope::ClockScope(const Clock& replacement) : previous_(gClock) {
     gClock = &replacement;

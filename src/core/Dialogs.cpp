@@ -19,8 +19,12 @@ Dialogs* gDialogs = &gFallback;
 
 } // namespace
 
-Dialogs& dialogs() { return *gDialogs; }
+Dialogs& dialogs() {
+    return *gDialogs;
+}
 
-void setDialogs(Dialogs* implementation) { gDialogs = implementation ? implementation : &gFallback; }
+void setDialogs(Dialogs* implementation) {
+    gDialogs = implementation ? implementation : &gFallback;
+}
 
 } // namespace qir

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <exception>
 #include <utility>
 
@@ -31,8 +30,7 @@ void reportError(std::exception_ptr error, QWidget* parent = nullptr);
 
 // Runs `step`; whatever it raises is shown by the report, and the step simply
 // stops where it was. Every event handler that can fail runs through here.
-template <class Step>
-void runReported(Step&& step, QWidget* parent = nullptr) {
+template <class Step> void runReported(Step&& step, QWidget* parent = nullptr) {
     try {
         std::forward<Step>(step)();
     } catch (...) {

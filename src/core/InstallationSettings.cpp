@@ -7,7 +7,9 @@ namespace {
 const QString kSection = QStringLiteral("QIR");
 }
 
-QString qirIniPath(const QString& dir) { return dir + QStringLiteral("qir.ini"); }
+QString qirIniPath(const QString& dir) {
+    return dir + QStringLiteral("qir.ini");
+}
 
 InstallationSettings InstallationSettings::read(const QString& dir) {
     const IniFile ini(qirIniPath(dir));
@@ -27,13 +29,14 @@ InstallationSettings InstallationSettings::read(const QString& dir) {
     s.dllCon = value("DLLCON", QStringLiteral("fbclient.dll"));
     s.portaCon = value("PORTACON", QStringLiteral("3050"));
     s.caminhoDllCon =
-        value("CaminhoDLLCON", QStringLiteral("C:\\Arquivos de programas\\Firebird\\Firebird_2_1\\bin\\"));
+        value("CaminhoDLLCON",
+              QStringLiteral("C:\\Arquivos de programas\\Firebird\\Firebird_2_1\\bin\\"));
     return s;
 }
 
 QString readDataCenter(const QString& dir) {
-    return IniFile(qirIniPath(dir)).readString(kSection, QStringLiteral("DataCenter"),
-                                               QStringLiteral("0"));
+    return IniFile(qirIniPath(dir))
+        .readString(kSection, QStringLiteral("DataCenter"), QStringLiteral("0"));
 }
 
 } // namespace qir

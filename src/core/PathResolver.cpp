@@ -7,9 +7,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-
-#include <functional>
 #include <algorithm>
+#include <functional>
 
 namespace qir {
 namespace {
@@ -44,7 +43,8 @@ QString cutAtMarker(const QString& value) {
 Context makeContext(InstallationSettings s) {
     Context c;
     const auto prefix = [&](const QString& server) {
-        return (server.isEmpty() ? QStringLiteral("localhost") : server) + QLatin1Char('/') + s.portaCon;
+        return (server.isEmpty() ? QStringLiteral("localhost") : server) + QLatin1Char('/') +
+               s.portaCon;
     };
     const auto separator = [](const QString& os) {
         return os == QLatin1String("LINUX") ? QStringLiteral("/") : QStringLiteral("\\");
@@ -83,37 +83,66 @@ bool matches(const Row& row, const QString& code) {
     return row.prefix ? code.startsWith(name) : code == name;
 }
 
-bool isYearRow(const Row& row) { return row.prefix; }
+bool isYearRow(const Row& row) {
+    return row.prefix;
+}
 
 // Server-named table (Servidor not empty).
 const std::vector<Row>& serverTable() {
     static const std::vector<Row> rows = {
         {"D", false, [](const Context& c) { return c.s.diretorioServidor + "VDM_DADOS\\"; }, {}},
-        {"B", false, [](const Context& c) { return c.serverPrefix + ":" + c.s.caminhoBaseDados + "VDM_DADOS" + c.sep; }, {}},
+        {"B",
+         false,
+         [](const Context& c) {
+             return c.serverPrefix + ":" + c.s.caminhoBaseDados + "VDM_DADOS" + c.sep;
+         },
+         {}},
         {"SRV", false, [](const Context& c) { return c.serverPrefix; }, {}},
         {"DA", true, [](const Context& c) { return c.s.diretorioServidor + "VDM_DADOS\\"; }, {}},
-        {"BA", true, [](const Context& c) { return c.serverPrefix + ":" + c.s.caminhoBaseDados + "VDM_DADOS" + c.sep; }, {}},
+        {"BA",
+         true,
+         [](const Context& c) {
+             return c.serverPrefix + ":" + c.s.caminhoBaseDados + "VDM_DADOS" + c.sep;
+         },
+         {}},
         {"TD", false, [](const Context& c) { return c.serverDirRoot + "\\TABDEF\\"; }, {}},
-        {"TB", false, [](const Context& c) { return c.defServerPrefix + ":" + c.defRoot + c.defSep + "TABDEF" + c.defSep; }, {}},
-        {"BK", false, [](const Context& c) { return c.s.caminhoBaseDados + "VDM_DADOS" + c.sep; }, {}},
+        {"TB",
+         false,
+         [](const Context& c) {
+             return c.defServerPrefix + ":" + c.defRoot + c.defSep + "TABDEF" + c.defSep;
+         },
+         {}},
+        {"BK",
+         false,
+         [](const Context& c) { return c.s.caminhoBaseDados + "VDM_DADOS" + c.sep; },
+         {}},
         {"BKAD", false, [](const Context& c) { return c.s.diretorioServidor + "VDM_DADOS\\BCK\\"; },
          [](const Context& c) { return c.s.diretorioServidor + "VDM_DADOS\\BCK\\"; }},
-        {"BKAB", false, [](const Context& c) { return c.s.caminhoBaseDados + "ARQ" + c.s.ano + c.sep + "BCK" + c.sep; },
+        {"BKAB", false,
+         [](const Context& c) {
+             return c.s.caminhoBaseDados + "ARQ" + c.s.ano + c.sep + "BCK" + c.sep;
+         },
          [](const Context& c) { return c.s.diretorioServidor + "VDM_DADOS\\BCK\\"; }},
         {"AP", false, [](const Context& c) { return c.s.diretorioServidor; }, {}},
         {"TPD", false, [](const Context& c) { return c.s.diretorioServidor + "VDM_DADOS\\TEMP\\"; },
          [](const Context& c) { return c.s.diretorioServidor + "VDM_DADOS\\TEMP\\"; }},
-        {"TPB", false, [](const Context& c) { return c.s.caminhoBaseDados + "VDM_DADOS" + c.sep + "TEMP" + c.sep; },
+        {"TPB", false,
+         [](const Context& c) {
+             return c.s.caminhoBaseDados + "VDM_DADOS" + c.sep + "TEMP" + c.sep;
+         },
          [](const Context& c) { return c.s.diretorioServidor + "VDM_DADOS\\TEMP\\"; }},
-        {"DE", false, [](const Context& c) { return c.s.diretorioServidor + "VDM_DADOS\\EXPORTA\\"; },
+        {"DE", false,
+         [](const Context& c) { return c.s.diretorioServidor + "VDM_DADOS\\EXPORTA\\"; },
          [](const Context& c) { return c.s.diretorioServidor + "VDM_DADOS\\EXPORTA\\"; }},
-        {"DI", false, [](const Context& c) { return c.s.diretorioServidor + "VDM_DADOS\\IMPORTA\\"; },
+        {"DI", false,
+         [](const Context& c) { return c.s.diretorioServidor + "VDM_DADOS\\IMPORTA\\"; },
          [](const Context& c) { return c.s.diretorioServidor + "VDM_DADOS\\IMPORTA\\"; }},
         {"RTM", false, [](const Context& c) { return c.s.diretorioServidor + "RTM\\"; },
          [](const Context& c) { return c.s.diretorioServidor + "RTM\\"; }},
         {"RTMSSE", false, [](const Context& c) { return c.s.diretorioSse + "RTM\\"; },
          [](const Context& c) { return c.s.diretorioSse + "RTM\\"; }},
-        {"RPT", false, [](const Context& c) { return c.s.diretorioServidor + "Relatorios" + c.sep; },
+        {"RPT", false,
+         [](const Context& c) { return c.s.diretorioServidor + "Relatorios" + c.sep; },
          [](const Context& c) { return c.s.diretorioServidor + "Relatorios\\"; }},
         {"EXE", false, [](const Context& c) { return c.serverDirRoot + "\\"; }, {}},
     };
@@ -123,12 +152,20 @@ const std::vector<Row>& serverTable() {
 // No-server table (Servidor empty).
 const std::vector<Row>& localTable() {
     static const std::vector<Row> rows = {
-        {"B", false, [](const Context& c) { return c.serverPrefix + ":" + c.s.caminhoBaseDados + "VDM_DADOS\\"; }, {}},
+        {"B",
+         false,
+         [](const Context& c) {
+             return c.serverPrefix + ":" + c.s.caminhoBaseDados + "VDM_DADOS\\";
+         },
+         {}},
         {"SRV", false, [](const Context& c) { return c.serverPrefix; }, {}},
         {"D", false, [](const Context& c) { return c.s.caminhoBaseDados + "VDM_DADOS\\"; }, {}},
         {"BK", false, [](const Context& c) { return c.s.caminhoBaseDados + "VDM_DADOS\\"; }, {}},
         {"TD", false, [](const Context& c) { return c.defRoot + "\\TABDEF\\"; }, {}},
-        {"TB", false, [](const Context& c) { return c.defServerPrefix + ":" + c.defRoot + "\\TABDEF\\"; }, {}},
+        {"TB",
+         false,
+         [](const Context& c) { return c.defServerPrefix + ":" + c.defRoot + "\\TABDEF\\"; },
+         {}},
         {"BA", true, [](const Context& c) { return c.s.caminhoBaseDados + "VDM_DADOS\\"; }, {}},
         {"DA", true, [](const Context& c) { return c.s.caminhoBaseDados + "VDM_DADOS\\"; }, {}},
         {"AP", false, [](const Context& c) { return c.s.caminhoBaseDados; }, {}},
@@ -140,29 +177,44 @@ const std::vector<Row>& localTable() {
          [](const Context& c) { return c.s.caminhoBaseDados + "VDM_DADOS\\TEMP\\"; }},
         {"TPD", false, [](const Context& c) { return c.s.caminhoBaseDados + "VDM_DADOS\\TEMP\\"; },
          [](const Context& c) { return c.s.caminhoBaseDados + "VDM_DADOS\\TEMP\\"; }},
-        {"DE", false, [](const Context& c) { return c.s.caminhoBaseDados + "VDM_DADOS\\EXPORTA\\"; },
+        {"DE", false,
+         [](const Context& c) { return c.s.caminhoBaseDados + "VDM_DADOS\\EXPORTA\\"; },
          [](const Context& c) { return c.s.caminhoBaseDados + "VDM_DADOS\\EXPORTA\\"; }},
-        {"DI", false, [](const Context& c) { return c.s.caminhoBaseDados + "VDM_DADOS\\IMPORTA\\"; },
+        {"DI", false,
+         [](const Context& c) { return c.s.caminhoBaseDados + "VDM_DADOS\\IMPORTA\\"; },
          [](const Context& c) { return c.s.caminhoBaseDados + "VDM_DADOS\\IMPORTA\\"; }},
         {"RTM", false, [](const Context& c) { return c.s.caminhoBaseDados + "RTM\\"; },
          [](const Context& c) { return c.s.caminhoBaseDados + "RTM\\"; }},
         {"RTMSSE", false, [](const Context& c) { return c.s.diretorioSse + "RTM\\"; },
          [](const Context& c) { return c.s.diretorioSse + "RTM\\"; }},
-        {"RPT", false, [](const Context& c) { return c.serverPrefix + ":" + c.s.caminhoBaseDados + c.sep + "Relatorios" + c.sep; },
+        {"RPT", false,
+         [](const Context& c) {
+             return c.serverPrefix + ":" + c.s.caminhoBaseDados + c.sep + "Relatorios" + c.sep;
+         },
          [](const Context& c) { return c.s.caminhoBaseDados + "Relatorios\\"; }},
         {"IMA", false, [](const Context& c) { return c.s.caminhoBaseDados + "IMAGENS\\"; },
          [](const Context& c) { return c.s.caminhoBaseDados + "IMAGENS\\"; }},
-        {"SB", false, [](const Context& c) { return c.serverPrefix + ":" + c.s.caminhoBaseDados + "VDM_DADOS\\"; },
+        {"SB", false,
+         [](const Context& c) {
+             return c.serverPrefix + ":" + c.s.caminhoBaseDados + "VDM_DADOS\\";
+         },
          [](const Context& c) { return c.s.caminhoBaseDados + "VDM_DADOS"; }},
-        {"STB", false, [](const Context& c) { return c.serverPrefix + ":" + c.baseRoot + c.sep + "TABDEF" + c.sep; },
+        {"STB", false,
+         [](const Context& c) {
+             return c.serverPrefix + ":" + c.baseRoot + c.sep + "TABDEF" + c.sep;
+         },
          [](const Context& c) { return c.baseRoot + c.sep + "TABDEF"; }},
         {"EXE", false, [](const Context& c) { return c.baseRoot + "\\"; }, {}},
     };
     return rows;
 }
 
-QString serverTableFallback(const Context&) { return {}; }
-QString localTableFallback(const Context& c) { return c.baseRoot + "\\TABDEF\\"; }
+QString serverTableFallback(const Context&) {
+    return {};
+}
+QString localTableFallback(const Context& c) {
+    return c.baseRoot + "\\TABDEF\\";
+}
 
 // The suite's paths are Windows paths; where this machine's file system is
 // touched, a backslash separates folders too.
@@ -203,8 +255,8 @@ QString PathResolver::RetornaCaminho(const QString& rawCode) const {
     const std::vector<Row>& table = named ? serverTable() : localTable();
 
     QString result;
-    const auto row = std::find_if(table.begin(), table.end(),
-                                  [&](const Row& r) { return matches(r, code); });
+    const auto row =
+        std::find_if(table.begin(), table.end(), [&](const Row& r) { return matches(r, code); });
     if (row == table.end()) {
         result = named ? serverTableFallback(c) : localTableFallback(c);
     } else {
@@ -224,6 +276,8 @@ QString PathResolver::RetornaCaminho(const QString& rawCode) const {
     return result;
 }
 
-QString RetornaCaminho(const QString& code) { return PathResolver(installationDir()).RetornaCaminho(code); }
+QString RetornaCaminho(const QString& code) {
+    return PathResolver(installationDir()).RetornaCaminho(code);
+}
 
 } // namespace qir

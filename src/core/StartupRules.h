@@ -19,9 +19,9 @@ inline const QString kLaunchRefusedMessage =
     QStringLiteral("Este módulo só pode ser executado pelo módulo Principal do sistema!");
 // Two carriage returns and no line feed between the sentences, as the suite
 // writes it.
-inline const QString kConfigurationMissingMessage = QStringLiteral(
-    "A Configuração de Conexão do Sistema de Log não foi efetuada. O Sistema será "
-    "finalizado!\r\rTente novamente!");
+inline const QString kConfigurationMissingMessage =
+    QStringLiteral("A Configuração de Conexão do Sistema de Log não foi efetuada. O Sistema será "
+                   "finalizado!\r\rTente novamente!");
 
 // The first argument after the program's name must be the launch token,
 // exactly; a missing argument counts as empty text.

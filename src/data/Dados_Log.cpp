@@ -123,7 +123,7 @@ namespace {
 
 // The standard action codes, in the order an empty ACAO receives them.
 const char* const kStandardActions[] = {"INCLUIU", "ALTEROU", "EXCLUIU", "EXECUTOU", "ENTROU",
-                                         "SAIU",    "SQL",     "ERRO",    "MSG"};
+                                        "SAIU",    "SQL",     "ERRO",    "MSG"};
 
 // The first column of every row of `statement`, in the order returned; the
 // query is closed afterwards.

@@ -2,13 +2,13 @@
 
 #include "core/Error.h"
 #include "core/Windows1252.h"
-#include "search/ContentNarrowing.h"
 #include "data/BlobBatchReader.h"
 #include "data/SelectStatementText.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/Cursor.h"
 #include "data/fb/DatabaseError.h"
 #include "data/fb/Statement.h"
+#include "search/ContentNarrowing.h"
 
 namespace qir {
 namespace {

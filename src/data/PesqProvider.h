@@ -4,7 +4,6 @@
 #include "resultset/ResultProvider.h"
 
 #include <QString>
-
 #include <functional>
 #include <map>
 #include <memory>

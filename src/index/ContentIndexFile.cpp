@@ -109,8 +109,7 @@ void ContentIndexFile::rollback() noexcept {
     }
 }
 
-ContentIndexFile::Added ContentIndexFile::add(double id, qint64 version,
-                                              const QByteArray& text) {
+ContentIndexFile::Added ContentIndexFile::add(double id, qint64 version, const QByteArray& text) {
     if (!insertEntry_) {
         findEntry_.emplace(db_.prepare("SELECT version FROM entry WHERE id = ?"));
         insertEntry_.emplace(db_.prepare("INSERT INTO entry VALUES(?, ?, ?)"));

@@ -194,9 +194,8 @@ std::vector<double> entriesWrittenSince(fb::Attachment& log, qint64 horizon) {
     EntriesWrittenSince written(log, horizon);
     std::vector<double> ids;
     ids.reserve(written.size());
-    written.read(QStringLiteral("ID"), [&ids](fb::Cursor& cursor) {
-        ids.push_back(cursor.toDouble(0));
-    });
+    written.read(QStringLiteral("ID"),
+                 [&ids](fb::Cursor& cursor) { ids.push_back(cursor.toDouble(0)); });
     return ids;
 }
 

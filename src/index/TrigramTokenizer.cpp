@@ -4,11 +4,10 @@
 #include "index/SqliteDatabase.h"
 
 #include <QString>
-#include <sqlite3.h>
-
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <sqlite3.h>
 #include <vector>
 
 namespace qir::index {

@@ -3,7 +3,6 @@
 #include "report/TemplateBands.h"
 
 #include <QStringList>
-
 #include <vector>
 
 // How the bands of a report template relate, worked out from the template

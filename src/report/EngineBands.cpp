@@ -43,7 +43,8 @@ void TbndEngine::showBand(TbndBand* band, bool fromPageStart, int lineN) {
     if (!band)
         return;
     const bool firstRowOfData =
-        (band->kind() == BandKind::MasterData || band->kind() == BandKind::GroupHeader) && lineN == 1;
+        (band->kind() == BandKind::MasterData || band->kind() == BandKind::GroupHeader) &&
+        lineN == 1;
     if (band->startNewPage && band->visible && !fromPageStart && !firstRowOfData)
         newPage();
 
@@ -126,7 +127,8 @@ TbndEngine::SavedState TbndEngine::fillBand(TbndBand& band) {
                 const TbndView& other = *band.objects[o];
                 if (o == g || other.shiftMode == ShiftMode::Never || saved[o].top < originalBottom)
                     continue;
-                if (other.shiftMode == ShiftMode::WhenOverlapped && !overlapsHorizontally(grown, other))
+                if (other.shiftMode == ShiftMode::WhenOverlapped &&
+                    !overlapsHorizontally(grown, other))
                     continue;
                 moveBy[o] = std::max(moveBy[o], shift[g]);
             }
@@ -160,7 +162,8 @@ void TbndEngine::restoreBand(TbndBand& band, const SavedState& saved, double des
     band.height = designHeight;
 }
 
-PreparedBand TbndEngine::snapshot(const TbndBand& band, double height, const std::vector<PlacedObject>& objects) {
+PreparedBand TbndEngine::snapshot(const TbndBand& band, double height,
+                                  const std::vector<PlacedObject>& objects) {
     PreparedBand prepared;
     prepared.name = band.name;
     prepared.className = band.className();

@@ -20,8 +20,8 @@ bool overlapsHorizontally(const TbndView& a, const TbndView& b) {
 void pushDownBelow(std::vector<PendingObject>& pending, const PendingObject& above, double by,
                    std::set<const PendingObject*>& moved) {
     for (PendingObject& other : pending) {
-        if (&other == &above || other.finished || other.top <= above.topBeforePart || moved.count(&other) ||
-            !overlapsHorizontally(*above.view, *other.view))
+        if (&other == &above || other.finished || other.top <= above.topBeforePart ||
+            moved.count(&other) || !overlapsHorizontally(*above.view, *other.view))
             continue;
         other.top += by;
         moved.insert(&other);
@@ -66,8 +66,8 @@ void TbndEngine::splitOutput(const TbndBand& band) {
 
 // Takes from each pending object what fits above `partBottom` and outputs
 // that as one part; returns whether anything was taken.
-bool TbndEngine::outputPart(const TbndBand& band, std::vector<PendingObject>& pending, double partBottom,
-                            double dataRoom) {
+bool TbndEngine::outputPart(const TbndBand& band, std::vector<PendingObject>& pending,
+                            double partBottom, double dataRoom) {
     std::vector<std::pair<const PendingObject*, ObjectPart>> taken;
     std::set<const PendingObject*> moved;
     for (PendingObject& object : pending) {

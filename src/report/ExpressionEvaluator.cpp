@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
-
 #include <cmath>
 
 namespace qir::report {
@@ -39,7 +38,8 @@ double asNumber(const QVariant& v) {
     bool ok = false;
     const double d = v.toString().trimmed().toDouble(&ok);
     if (!ok)
-        throw EvaluationError{QStringLiteral("Could not convert variant of type (String) into type (Double)")};
+        throw EvaluationError{
+            QStringLiteral("Could not convert variant of type (String) into type (Double)")};
     return d;
 }
 
@@ -131,12 +131,24 @@ private:
                 c = a < b ? -1 : (a > b ? 1 : 0);
             }
             switch (op) {
-            case 1: v = c != 0; break;
-            case 2: v = c <= 0; break;
-            case 3: v = c >= 0; break;
-            case 4: v = c == 0; break;
-            case 5: v = c < 0; break;
-            default: v = c > 0; break;
+            case 1:
+                v = c != 0;
+                break;
+            case 2:
+                v = c <= 0;
+                break;
+            case 3:
+                v = c >= 0;
+                break;
+            case 4:
+                v = c == 0;
+                break;
+            case 5:
+                v = c < 0;
+                break;
+            default:
+                v = c > 0;
+                break;
             }
         }
     }
@@ -196,7 +208,8 @@ private:
         }
         if (c == QLatin1Char('\''))
             return parseString();
-        if (c.isDigit() || (c == QLatin1Char('.') && pos_ + 1 < s_.size() && s_.at(pos_ + 1).isDigit()))
+        if (c.isDigit() ||
+            (c == QLatin1Char('.') && pos_ + 1 < s_.size() && s_.at(pos_ + 1).isDigit()))
             return parseNumber();
         if (c.isLetter() || c == QLatin1Char('_'))
             return parseName();
@@ -224,7 +237,8 @@ private:
         const qsizetype start = pos_;
         while (pos_ < s_.size() && (s_.at(pos_).isDigit() || s_.at(pos_) == QLatin1Char('.')))
             ++pos_;
-        if (pos_ < s_.size() && (s_.at(pos_) == QLatin1Char('e') || s_.at(pos_) == QLatin1Char('E'))) {
+        if (pos_ < s_.size() &&
+            (s_.at(pos_) == QLatin1Char('e') || s_.at(pos_) == QLatin1Char('E'))) {
             qsizetype p = pos_ + 1;
             if (p < s_.size() && (s_.at(p) == QLatin1Char('+') || s_.at(p) == QLatin1Char('-')))
                 ++p;
@@ -243,10 +257,12 @@ private:
     QVariant parseName() {
         const qsizetype start = pos_;
         while (pos_ < s_.size() &&
-               (s_.at(pos_).isLetterOrNumber() || s_.at(pos_) == QLatin1Char('_') || s_.at(pos_) == QLatin1Char('#')))
+               (s_.at(pos_).isLetterOrNumber() || s_.at(pos_) == QLatin1Char('_') ||
+                s_.at(pos_) == QLatin1Char('#')))
             ++pos_;
         const QString name = s_.mid(start, pos_ - start);
-        if (pos_ + 1 < s_.size() && s_.at(pos_) == QLatin1Char('.') && s_.at(pos_ + 1) == QLatin1Char('"')) {
+        if (pos_ + 1 < s_.size() && s_.at(pos_) == QLatin1Char('.') &&
+            s_.at(pos_ + 1) == QLatin1Char('"')) {
             const qsizetype close = s_.indexOf(QLatin1Char('"'), pos_ + 2);
             if (close < 0)
                 fail(QStringLiteral("Unterminated field name"));

@@ -2,7 +2,6 @@
 
 #include <QRawFont>
 #include <QString>
-
 #include <map>
 #include <utility>
 

@@ -135,8 +135,8 @@ void writeLayoutDumpJson(const TbndPreviewPages& pages,
         appendPage(entry, pages, i);
         write(entry);
     }
-    write(QByteArray(total > 0 ? "\n" : "") + "    ],\n    \"totalPages\": " +
-          QByteArray::number(total) + "\n}\n");
+    write(QByteArray(total > 0 ? "\n" : "") +
+          "    ],\n    \"totalPages\": " + QByteArray::number(total) + "\n}\n");
 }
 
 QByteArray layoutDumpJson(const TbndPreviewPages& pages) {

@@ -20,7 +20,8 @@ QString decodeBlob(const QByteArray& bytes) {
     else if (bytes.startsWith("\xFE\xFF"))
         text = QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
     else
-        text = cp1252::toUnicode(bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0')));
+        text = cp1252::toUnicode(
+            bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0')));
     const qsizetype zero = text.indexOf(QChar(0));
     if (zero >= 0)
         text.truncate(zero);
@@ -77,8 +78,8 @@ FormatSuffix splitFormatSuffix(const QString& expression) {
     return {expression.left(at), format};
 }
 
-std::optional<QVariant> fieldValue(const QString& dsName, const QString& field, const QString& objectName,
-                                   MemoContext& context) {
+std::optional<QVariant> fieldValue(const QString& dsName, const QString& field,
+                                   const QString& objectName, MemoContext& context) {
     TbndDBDataset* ds = context.dataSet(dsName);
     if (!ds)
         return std::nullopt;
@@ -111,12 +112,14 @@ QStringList blobLines(const QVariant& blob) {
     return splitParagraphs(text);
 }
 
-QVariant expressionValue(const QString& expression, const QString& objectName, MemoContext& context) {
+QVariant expressionValue(const QString& expression, const QString& objectName,
+                         MemoContext& context) {
     const QString expr = expression.trimmed();
     // A field reference: DataSet."FIELD".
     const qsizetype dot = expr.indexOf(QLatin1String(".\""));
     if (dot > 0 && expr.endsWith(QLatin1Char('"'))) {
-        if (auto v = fieldValue(expr.left(dot), expr.mid(dot + 2, expr.size() - dot - 3), objectName, context))
+        if (auto v = fieldValue(expr.left(dot), expr.mid(dot + 2, expr.size() - dot - 3),
+                                objectName, context))
             return *v;
     }
     if (auto v = context.systemValue(expr))
@@ -147,7 +150,8 @@ QString expressionText(const QString& expression, const TbndMemoView& memo, Memo
     const QVariant value = expressionValue(expr, memo.name, context);
     if (valueOut)
         *valueOut = value;
-    return formatValue(value, parts.format ? *parts.format : memo.displayFormat, context.regional());
+    return formatValue(value, parts.format ? *parts.format : memo.displayFormat,
+                       context.regional());
 }
 
 QString expandExpressions(const QString& text, const TbndMemoView& memo, MemoContext& context,
@@ -210,8 +214,9 @@ void fetchMemoData(TbndMemoView& memo, MemoContext& context) {
     if (memo.isDataFieldMemo()) {
         TbndDBDataset* ds = context.dataSet(memo.dataSet);
         if (!ds || !ds->hasField(memo.dataField)) {
-            const QString text = ds ? ds->fieldNotFoundText(memo.dataField)
-                                    : QStringLiteral("Field not found: %1.\"%2\"").arg(memo.dataSet, memo.dataField);
+            const QString text =
+                ds ? ds->fieldNotFoundText(memo.dataField)
+                   : QStringLiteral("Field not found: %1.\"%2\"").arg(memo.dataSet, memo.dataField);
             memo.memo = QStringList{text};
             memo.value = QVariant();
             context.addError(memo.name + QStringLiteral(": ") + text);

@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <QVariant>
-
 #include <optional>
 
 // How a memo gets its text when it is output: a dataset field, or its
@@ -34,7 +33,8 @@ void fetchMemoData(TbndMemoView& memo, MemoContext& context);
 
 // The value of an expression: a field reference, a system value, or what the
 // evaluator makes of it. `objectName` prefixes an error.
-QVariant expressionValue(const QString& expression, const QString& objectName, MemoContext& context);
+QVariant expressionValue(const QString& expression, const QString& objectName,
+                         MemoContext& context);
 
 // The value of one expression (the text between the delimiters), formatted.
 QString expressionText(const QString& expression, const TbndMemoView& memo, MemoContext& context,

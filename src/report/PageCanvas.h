@@ -20,9 +20,9 @@ class MeasuredFont;
 
 // One memo's text: its lines share the font, the colour and the clip.
 struct TextBlock {
-    QPointF origin;      // canvas units: where 600-dpi position (0, 0) lies
-    double scale = 1.0;  // canvas units per 600-dpi unit
-    QRectF clip;         // canvas units; null: not clipped
+    QPointF origin;     // canvas units: where 600-dpi position (0, 0) lies
+    double scale = 1.0; // canvas units per 600-dpi unit
+    QRectF clip;        // canvas units; null: not clipped
     QColor color;
     const MeasuredFont* font = nullptr; // the advances the lines were laid out with
     const QRawFont* rawFont = nullptr;  // the same face for the toolkit; may be null

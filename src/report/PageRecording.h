@@ -4,7 +4,6 @@
 #include "report/PageCanvas.h"
 
 #include <QString>
-
 #include <variant>
 #include <vector>
 

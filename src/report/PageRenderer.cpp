@@ -13,16 +13,16 @@ namespace qir::report {
 
 PageRenderer::PageRenderer(TextMeasurer& measurer) : measurer_(measurer) {}
 
-void PageRenderer::drawPage(QPainter& painter, const TbndPreviewPages& pages, int index, QPointF origin,
-                            double scale, bool paintPaper) {
+void PageRenderer::drawPage(QPainter& painter, const TbndPreviewPages& pages, int index,
+                            QPointF origin, double scale, bool paintPaper) {
     painter.save();
     PainterCanvas canvas(painter);
     drawPage(canvas, pages, index, origin, scale, paintPaper);
     painter.restore();
 }
 
-void PageRenderer::drawPage(PageCanvas& canvas, const TbndPreviewPages& pages, int index, QPointF origin,
-                            double scale, bool paintPaper) {
+void PageRenderer::drawPage(PageCanvas& canvas, const TbndPreviewPages& pages, int index,
+                            QPointF origin, double scale, bool paintPaper) {
     const auto page = pages.page(index);
     const int total = pages.count();
     if (paintPaper) {
@@ -44,15 +44,17 @@ void PageRenderer::drawPage(PageCanvas& canvas, const TbndPreviewPages& pages, i
     }
 }
 
-void PageRenderer::drawLine(PageCanvas& canvas, const PreparedObject& object, QPointF topLeft, double scale) {
+void PageRenderer::drawLine(PageCanvas& canvas, const PreparedObject& object, QPointF topLeft,
+                            double scale) {
     const QPointF end = object.width > object.height ? topLeft + QPointF(object.width * scale, 0)
                                                      : topLeft + QPointF(0, object.height * scale);
     canvas.drawLine(QLineF(topLeft, end), object.lineWidth * scale, resolveColor(object.lineColor),
                     Qt::FlatCap);
 }
 
-void PageRenderer::drawMemo(PageCanvas& canvas, const PreparedObject& object, const MemoTextStyle& style,
-                            QPointF topLeft, double scale, int totalPages) {
+void PageRenderer::drawMemo(PageCanvas& canvas, const PreparedObject& object,
+                            const MemoTextStyle& style, QPointF topLeft, double scale,
+                            int totalPages) {
     const QRectF rect(topLeft, QSizeF(object.width * scale, object.height * scale));
     if (const QColor fill = resolveColor(style.fillColor); fill.isValid())
         canvas.fillRect(rect, fill);
@@ -72,15 +74,18 @@ void PageRenderer::drawMemo(PageCanvas& canvas, const PreparedObject& object, co
             frameLine(rect.bottomLeft(), rect.bottomRight());
     }
 
-    const QString text = style.allowExpressions ? replacePageCountMacro(object.text, totalPages) : object.text;
+    const QString text =
+        style.allowExpressions ? replacePageCountMacro(object.text, totalPages) : object.text;
     const QStringList paragraphs = splitParagraphs(text);
     TextLayout layout(measurer_, style);
     const auto lines = layout.wrap(paragraphs, object.width);
     const MeasuredFont& font = layout.font();
     const QRawFont& raw = faces_.face(GlyphFace::of(font));
     const double lineHeight = layout.lineHeight();
-    const double areaLeft = style.gapX + (style.frame.has(FrameLine::Left) ? style.frame.width / 2 : 0);
-    const double areaTop = style.gapY + (style.frame.has(FrameLine::Top) ? style.frame.width / 2 : 0);
+    const double areaLeft =
+        style.gapX + (style.frame.has(FrameLine::Left) ? style.frame.width / 2 : 0);
+    const double areaTop =
+        style.gapY + (style.frame.has(FrameLine::Top) ? style.frame.width / 2 : 0);
     const double areaWidth = layout.textAreaWidth(object.width);
     const double areaHeight = layout.textAreaHeight(object.height);
     double blockTop = areaTop;
@@ -107,7 +112,8 @@ void PageRenderer::drawMemo(PageCanvas& canvas, const PreparedObject& object, co
     QList<QPointF> positions;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const LineSpan& line = lines[i];
-        const QString& paragraph = paragraphs.at(line.paragraph).isEmpty() ? space : paragraphs.at(line.paragraph);
+        const QString& paragraph =
+            paragraphs.at(line.paragraph).isEmpty() ? space : paragraphs.at(line.paragraph);
         const QStringView chars = QStringView(paragraph).mid(line.start, line.length);
         double x = areaLeft;
         const double free = areaWidth - line.width600 / kTextToScreen;
@@ -122,7 +128,8 @@ void PageRenderer::drawMemo(PageCanvas& canvas, const PreparedObject& object, co
         // Justified lines spread their free space over their spaces; the
         // last line of a paragraph stays left-aligned.
         double spaceStretch600 = 0;
-        const bool endsParagraph = i + 1 == lines.size() || lines[i + 1].paragraph != line.paragraph;
+        const bool endsParagraph =
+            i + 1 == lines.size() || lines[i + 1].paragraph != line.paragraph;
         if (style.hAlign == HAlign::Block && !endsParagraph && free > 0) {
             const qsizetype spaces = chars.count(QLatin1Char(' '));
             if (spaces > 0)

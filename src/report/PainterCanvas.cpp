@@ -46,6 +46,8 @@ void PainterCanvas::drawTextLine(QStringView chars, const QList<QPointF>& positi
     painter_.drawGlyphRun(QPointF(0, 0), run);
 }
 
-void PainterCanvas::endText() { painter_.restore(); }
+void PainterCanvas::endText() {
+    painter_.restore();
+}
 
 } // namespace qir::report

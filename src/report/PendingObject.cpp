@@ -88,7 +88,8 @@ std::vector<PendingObject> pendingObjects(const TbndBand& band) {
     return pending;
 }
 
-ObjectPart takeFittingPart(PendingObject& object, double partBottom, double dataRoom, TextMeasurer& measurer) {
+ObjectPart takeFittingPart(PendingObject& object, double partBottom, double dataRoom,
+                           TextMeasurer& measurer) {
     object.topBeforePart = object.top;
     return object.splitsText ? takeTextPart(object, partBottom, measurer)
                              : takeWholeOrNothing(object, partBottom, dataRoom);

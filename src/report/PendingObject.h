@@ -4,7 +4,6 @@
 #include "report/RemainingText.h"
 
 #include <QStringList>
-
 #include <optional>
 #include <vector>
 
@@ -53,6 +52,7 @@ std::vector<PendingObject> pendingObjects(const TbndBand& band);
 // Takes from `object` what fits above `partBottom`, the free space of the
 // current page, and leaves in it what remains. `dataRoom` is the height a
 // page offers: an object taller than that prints whole rather than never.
-ObjectPart takeFittingPart(PendingObject& object, double partBottom, double dataRoom, TextMeasurer& measurer);
+ObjectPart takeFittingPart(PendingObject& object, double partBottom, double dataRoom,
+                           TextMeasurer& measurer);
 
 } // namespace qir::report

@@ -8,7 +8,6 @@
 #include "report/VariantKinds.h"
 
 #include <QCoreApplication>
-
 #include <algorithm>
 
 namespace qir::report {
@@ -41,7 +40,9 @@ TbndDBDataset* TbndEngine::dataSet(const QString& userName) {
 }
 
 std::optional<QVariant> TbndEngine::systemValue(const QString& name) {
-    const auto is = [&](const char* n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+    const auto is = [&](const char* n) {
+        return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0;
+    };
     const int pageNumber = report_.previewPages().curPage() + 1;
     if (is("Date"))
         return QVariant(startDate_);
@@ -140,7 +141,8 @@ void TbndEngine::runReportPages(const BandAnalysis& analysis) {
             continue;
         pageIndex_ = static_cast<int>(i);
         page_ = &page;
-        for (int copy = 0; copy < std::max(page.page->pageCount, 1) && !report_.terminated(); ++copy)
+        for (int copy = 0; copy < std::max(page.page->pageCount, 1) && !report_.terminated();
+             ++copy)
             runPage(page);
     }
 }
@@ -268,8 +270,10 @@ void TbndEngine::beginPreparedPage() {
     PreparedPage settings;
     settings.sourcePage = pageIndex_;
     const TbndReportPage& page = *page_->page;
-    settings.paperWidth = page.orientation == Orientation::Portrait ? page.paperWidth : page.paperHeight;
-    settings.paperHeight = page.orientation == Orientation::Portrait ? page.paperHeight : page.paperWidth;
+    settings.paperWidth =
+        page.orientation == Orientation::Portrait ? page.paperWidth : page.paperHeight;
+    settings.paperHeight =
+        page.orientation == Orientation::Portrait ? page.paperHeight : page.paperWidth;
     settings.leftMargin = page.leftMargin;
     settings.topMargin = page.topMargin;
     report_.previewPages().addPage(settings);
@@ -297,7 +301,8 @@ void TbndEngine::endPage() {
         const double designHeight = footer->height;
         curY_ = pageHeight_ - designHeight;
         const SavedState saved = fillBand(*footer);
-        const bool skip = (firstPage_ && !footer->printOnFirstPage) || (lastPage_ && !footer->printOnLastPage);
+        const bool skip =
+            (firstPage_ && !footer->printOnFirstPage) || (lastPage_ && !footer->printOnLastPage);
         if (!skip && footer->visible && !report_.previewPages().currentPageHasBand(footer->name)) {
             PreparedBand prepared = snapshot(*footer, footer->height, asTheyStand(*footer));
             prepared.top = curY_;

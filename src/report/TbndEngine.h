@@ -7,7 +7,6 @@
 
 #include <QDate>
 #include <QTime>
-
 #include <optional>
 #include <vector>
 
@@ -78,12 +77,14 @@ private:
     void outputBand(const TbndBand& band, bool fromPageStart);
     void restoreBand(TbndBand& band, const SavedState& saved, double designHeight);
     static std::vector<PlacedObject> asTheyStand(const TbndBand& band);
-    PreparedBand snapshot(const TbndBand& band, double height, const std::vector<PlacedObject>& objects);
+    PreparedBand snapshot(const TbndBand& band, double height,
+                          const std::vector<PlacedObject>& objects);
     void appendBand(PreparedBand prepared, bool fromPageStart);
 
     // Split output (EngineSplit.cpp)
     void splitOutput(const TbndBand& band);
-    bool outputPart(const TbndBand& band, std::vector<PendingObject>& pending, double partBottom, double dataRoom);
+    bool outputPart(const TbndBand& band, std::vector<PendingObject>& pending, double partBottom,
+                    double dataRoom);
     void outputRestWhole(const TbndBand& band, const std::vector<PendingObject>& pending);
 
     TbndReport& report_;

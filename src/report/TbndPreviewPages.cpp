@@ -40,7 +40,8 @@ void writePage(QDataStream& s, const PreparedPage& p) {
     s << qint32(p.sourcePage) << p.paperWidth << p.paperHeight << p.leftMargin << p.topMargin
       << quint32(p.bands.size());
     for (const auto& b : p.bands) {
-        s << b.name << b.className << b.left << b.top << b.width << b.height << quint32(b.objects.size());
+        s << b.name << b.className << b.left << b.top << b.width << b.height
+          << quint32(b.objects.size());
         for (const auto& o : b.objects)
             s << o;
     }
@@ -109,10 +110,12 @@ void TbndPreviewPages::addPage(const PreparedPage& pageSettings) {
 void TbndPreviewPages::writeOutFinishedPages() {
     if (!cacheFile_) {
         const QString dir = tempDir_.isEmpty() ? QDir::tempPath() : tempDir_;
-        cacheFile_ = std::make_unique<QTemporaryFile>(dir + QStringLiteral("/qirlog-pages-XXXXXX.tmp"));
+        cacheFile_ =
+            std::make_unique<QTemporaryFile>(dir + QStringLiteral("/qirlog-pages-XXXXXX.tmp"));
         if (!cacheFile_->open()) {
-            const QString message = QStringLiteral("Cannot create the page cache in %1: %2")
-                                        .arg(QDir::toNativeSeparators(dir), cacheFile_->errorString());
+            const QString message =
+                QStringLiteral("Cannot create the page cache in %1: %2")
+                    .arg(QDir::toNativeSeparators(dir), cacheFile_->errorString());
             cacheFile_.reset();
             throw ReportError(message);
         }
@@ -180,7 +183,8 @@ std::shared_ptr<const PreparedPage> TbndPreviewPages::page(int index) const {
         return lastRead_;
     Q_ASSERT(cacheFile_ && slot.offset >= 0);
     if (!cacheFile_->seek(slot.offset))
-        throw ReportError(QStringLiteral("Cannot read the page cache: %1").arg(cacheFile_->errorString()));
+        throw ReportError(
+            QStringLiteral("Cannot read the page cache: %1").arg(cacheFile_->errorString()));
     QDataStream in(cacheFile_.get());
     in.setVersion(QDataStream::Qt_6_4);
     auto page = std::make_shared<PreparedPage>(readPage(in));

@@ -3,7 +3,6 @@
 #include "report/TextLayout.h"
 
 #include <QString>
-
 #include <memory>
 #include <vector>
 
@@ -79,7 +78,9 @@ public:
     std::shared_ptr<const PreparedPage> page(int index) const;
 
     int internStyle(const MemoTextStyle& style);
-    const MemoTextStyle& style(int index) const { return styles_.at(static_cast<std::size_t>(index)); }
+    const MemoTextStyle& style(int index) const {
+        return styles_.at(static_cast<std::size_t>(index));
+    }
 
     // The running estimate of the page data held in memory (bytes).
     qint64 memoryEstimate() const { return memory_; }

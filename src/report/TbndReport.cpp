@@ -23,7 +23,8 @@ public:
             return;
         }
         const QString dir = tempDir.isEmpty() ? QDir::tempPath() : tempDir;
-        file_ = std::make_unique<QTemporaryFile>(dir + QStringLiteral("/qirlog-template-XXXXXX.xml"));
+        file_ =
+            std::make_unique<QTemporaryFile>(dir + QStringLiteral("/qirlog-template-XXXXXX.xml"));
         if (!file_->open() || file_->write(xml) != xml.size() || !file_->flush())
             throw ReportError(QStringLiteral("Cannot save the report template in %1: %2")
                                   .arg(QDir::toNativeSeparators(dir), file_->errorString()));
@@ -90,14 +91,18 @@ ReportDataSource* TbndReport::dataSource(const QString& dataSourceName) const {
     return dataSources_.value(dataSourceName, nullptr);
 }
 
-bool RunObserver::showErrorBox(const QString&, const QString&) { return false; }
+bool RunObserver::showErrorBox(const QString&, const QString&) {
+    return false;
+}
 
 RunObserverScope::RunObserverScope(TbndReport& report, RunObserver& observer)
     : report_(report), previous_(report.observer_) {
     report_.observer_ = &observer;
 }
 
-RunObserverScope::~RunObserverScope() { report_.observer_ = previous_; }
+RunObserverScope::~RunObserverScope() {
+    report_.observer_ = previous_;
+}
 
 RunObserver& TbndReport::observer() const {
     static RunObserver nobody;
@@ -131,9 +136,11 @@ bool TbndReport::prepareReport(bool clearLastReport) {
 
     std::unique_ptr<SavedTemplate> saved;
     if (engineOptions.destroyForms)
-        saved = std::make_unique<SavedTemplate>(*this, engineOptions.useFileCache, engineOptions.tempDir);
+        saved = std::make_unique<SavedTemplate>(*this, engineOptions.useFileCache,
+                                                engineOptions.tempDir);
 
-    previewPages_.setFileCache(engineOptions.useFileCache, engineOptions.maxMemSize, engineOptions.tempDir);
+    previewPages_.setFileCache(engineOptions.useFileCache, engineOptions.maxMemSize,
+                               engineOptions.tempDir);
     bool succeeded = false;
     bool raised = false;
     running_ = true;

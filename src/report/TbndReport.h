@@ -11,7 +11,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 #include <vector>

@@ -67,7 +67,7 @@ class TbndMasterData : public TbndBand {
 public:
     QString className() const override { return QStringLiteral("TbndMasterData"); }
     BandKind kind() const override { return BandKind::MasterData; }
-    QString dataSet; // user name of a report dataset
+    QString dataSet;  // user name of a report dataset
     int rowCount = 0; // 0: every row
     bool footerAfterEach = false;
     bool printIfDetailEmpty = false;

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <memory>
 
 // The objects a band holds: text memos and lines. Positions and sizes are
@@ -122,8 +121,8 @@ public:
     QString text() const { return memo.join(QStringLiteral("\r\n")); }
 
     // Run-time state, not part of the template.
-    QVariant value;            // last value fetched or computed
-    QString lastPrintedText;   // suppress-repeated-values memory
+    QVariant value;          // last value fetched or computed
+    QString lastPrintedText; // suppress-repeated-values memory
 };
 
 // Behaves as TbndMemoView; the designer offers it for system texts.

@@ -2,7 +2,6 @@
 
 #include <QLocale>
 #include <QStringList>
-
 #include <array>
 #include <utility>
 
@@ -138,32 +137,84 @@ QString numberText(double v) {
     return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
-QString stretchModeName(StretchMode v) { return nameOf(kStretch, v); }
-QString shiftModeName(ShiftMode v) { return nameOf(kShift, v); }
-QString hAlignName(HAlign v) { return nameOf(kHAlign, v); }
-QString vAlignName(VAlign v) { return nameOf(kVAlign, v); }
-QString displayKindName(DisplayKind v) { return nameOf(kKind, v); }
-QString orientationName(Orientation v) { return nameOf(kOrientation, v); }
-QString silentModeName(SilentMode v) { return nameOf(kSilent, v); }
-QString zoomModeName(ZoomMode v) { return nameOf(kZoom, v); }
-QString printModeName(PrintMode v) { return nameOf(kPrintMode, v); }
-QString printPagesName(PrintPages v) { return nameOf(kPrintPages, v); }
-QString duplexName(Duplex v) { return nameOf(kDuplex, v); }
-QString frameTypText(unsigned typ) { return flagsText(kFrameLines, typ); }
-QString buttonsText(unsigned flags) { return flagsText(kButtons, flags); }
+QString stretchModeName(StretchMode v) {
+    return nameOf(kStretch, v);
+}
+QString shiftModeName(ShiftMode v) {
+    return nameOf(kShift, v);
+}
+QString hAlignName(HAlign v) {
+    return nameOf(kHAlign, v);
+}
+QString vAlignName(VAlign v) {
+    return nameOf(kVAlign, v);
+}
+QString displayKindName(DisplayKind v) {
+    return nameOf(kKind, v);
+}
+QString orientationName(Orientation v) {
+    return nameOf(kOrientation, v);
+}
+QString silentModeName(SilentMode v) {
+    return nameOf(kSilent, v);
+}
+QString zoomModeName(ZoomMode v) {
+    return nameOf(kZoom, v);
+}
+QString printModeName(PrintMode v) {
+    return nameOf(kPrintMode, v);
+}
+QString printPagesName(PrintPages v) {
+    return nameOf(kPrintPages, v);
+}
+QString duplexName(Duplex v) {
+    return nameOf(kDuplex, v);
+}
+QString frameTypText(unsigned typ) {
+    return flagsText(kFrameLines, typ);
+}
+QString buttonsText(unsigned flags) {
+    return flagsText(kButtons, flags);
+}
 
-std::optional<StretchMode> stretchModeFrom(const QString& s) { return valueOf(kStretch, s); }
-std::optional<ShiftMode> shiftModeFrom(const QString& s) { return valueOf(kShift, s); }
-std::optional<HAlign> hAlignFrom(const QString& s) { return valueOf(kHAlign, s); }
-std::optional<VAlign> vAlignFrom(const QString& s) { return valueOf(kVAlign, s); }
-std::optional<DisplayKind> displayKindFrom(const QString& s) { return valueOf(kKind, s); }
-std::optional<Orientation> orientationFrom(const QString& s) { return valueOf(kOrientation, s); }
-std::optional<SilentMode> silentModeFrom(const QString& s) { return valueOf(kSilent, s); }
-std::optional<ZoomMode> zoomModeFrom(const QString& s) { return valueOf(kZoom, s); }
-std::optional<PrintMode> printModeFrom(const QString& s) { return valueOf(kPrintMode, s); }
-std::optional<PrintPages> printPagesFrom(const QString& s) { return valueOf(kPrintPages, s); }
-std::optional<Duplex> duplexFrom(const QString& s) { return valueOf(kDuplex, s); }
-std::optional<unsigned> frameTypFrom(const QString& s) { return flagsFrom(kFrameLines, s); }
-std::optional<unsigned> buttonsFrom(const QString& s) { return flagsFrom(kButtons, s); }
+std::optional<StretchMode> stretchModeFrom(const QString& s) {
+    return valueOf(kStretch, s);
+}
+std::optional<ShiftMode> shiftModeFrom(const QString& s) {
+    return valueOf(kShift, s);
+}
+std::optional<HAlign> hAlignFrom(const QString& s) {
+    return valueOf(kHAlign, s);
+}
+std::optional<VAlign> vAlignFrom(const QString& s) {
+    return valueOf(kVAlign, s);
+}
+std::optional<DisplayKind> displayKindFrom(const QString& s) {
+    return valueOf(kKind, s);
+}
+std::optional<Orientation> orientationFrom(const QString& s) {
+    return valueOf(kOrientation, s);
+}
+std::optional<SilentMode> silentModeFrom(const QString& s) {
+    return valueOf(kSilent, s);
+}
+std::optional<ZoomMode> zoomModeFrom(const QString& s) {
+    return valueOf(kZoom, s);
+}
+std::optional<PrintMode> printModeFrom(const QString& s) {
+    return valueOf(kPrintMode, s);
+}
+std::optional<PrintPages> printPagesFrom(const QString& s) {
+    return valueOf(kPrintPages, s);
+}
+std::optional<Duplex> duplexFrom(const QString& s) {
+    return valueOf(kDuplex, s);
+}
+std::optional<unsigned> frameTypFrom(const QString& s) {
+    return flagsFrom(kFrameLines, s);
+}
+std::optional<unsigned> buttonsFrom(const QString& s) {
+    return flagsFrom(kButtons, s);
+}
 
 } // namespace qir::report::xmlnames

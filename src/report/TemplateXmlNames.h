@@ -4,7 +4,6 @@
 #include "report/TemplateBands.h"
 
 #include <QString>
-
 #include <optional>
 
 // Names of enumerated properties in template files, both ways.

@@ -1,14 +1,12 @@
-#include "report/TemplateXml.h"
-
 #include "report/ReportError.h"
 #include "report/TbndReport.h"
+#include "report/TemplateXml.h"
 #include "report/TemplateXmlNames.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QXmlStreamReader>
-
 #include <optional>
 
 namespace qir::report {
@@ -58,8 +56,7 @@ public:
             return false;
         fail(QStringLiteral("attribute %1 must be true or false").arg(QLatin1String(key)));
     }
-    template <typename T, typename F>
-    T named(const char* key, T def, F from) {
+    template <typename T, typename F> T named(const char* key, T def, F from) {
         if (!has(key)) {
             used_.insert(QLatin1String(key));
             return def;
@@ -67,7 +64,8 @@ public:
         const QString v = text(key);
         const std::optional<T> parsed = from(v);
         if (!parsed)
-            fail(QStringLiteral("attribute %1 has an unknown value \"%2\"").arg(QLatin1String(key), v));
+            fail(QStringLiteral("attribute %1 has an unknown value \"%2\"")
+                     .arg(QLatin1String(key), v));
         return *parsed;
     }
     void finish() {

@@ -1,7 +1,6 @@
-#include "report/TemplateXml.h"
-
 #include "core/AtomicFile.h"
 #include "report/TbndReport.h"
+#include "report/TemplateXml.h"
 #include "report/TemplateXmlNames.h"
 
 #include <QXmlStreamWriter>
@@ -30,7 +29,8 @@ public:
     }
     void flag(const char* key, bool v, bool def) {
         if (v != def)
-            w_.writeAttribute(QLatin1String(key), v ? QStringLiteral("true") : QStringLiteral("false"));
+            w_.writeAttribute(QLatin1String(key),
+                              v ? QStringLiteral("true") : QStringLiteral("false"));
     }
 
 private:
@@ -110,7 +110,8 @@ void writeObject(QXmlStreamWriter& w, const TbndView& v) {
     Attrs a(w);
     a.text("class", v.className());
     writeGeometry(a, v);
-    a.text("stretchMode", stretchModeName(v.stretchMode), stretchModeName(StretchMode::DontStretch));
+    a.text("stretchMode", stretchModeName(v.stretchMode),
+           stretchModeName(StretchMode::DontStretch));
     a.text("shiftMode", shiftModeName(v.shiftMode), shiftModeName(ShiftMode::Always));
     if (const auto* memo = dynamic_cast<const TbndMemoView*>(&v)) {
         // Attributes first, child elements after: writeMemo keeps that order

@@ -106,7 +106,8 @@ const MeasuredFont& TextMeasurer::font(const TbndFont& f) {
 
     PatternPtr pattern(FcPatternCreate());
     const QByteArray family = f.name.toUtf8();
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
+    FcPatternAddString(pattern.get(), FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(family.constData()));
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, f.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern.get(), FC_SLANT, f.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
@@ -114,12 +115,14 @@ const MeasuredFont& TextMeasurer::font(const TbndFont& f) {
     FcResult result = FcResultNoMatch;
     PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
 
-    const QString style = QStringLiteral("%1%2").arg(f.bold ? QStringLiteral(" bold") : QString(),
-                                                     f.italic ? QStringLiteral(" italic") : QString());
+    const QString style =
+        QStringLiteral("%1%2").arg(f.bold ? QStringLiteral(" bold") : QString(),
+                                   f.italic ? QStringLiteral(" italic") : QString());
     const auto missing = [&](const QString& found) {
-        return FontError(QStringLiteral("Font \"%1\"%2 is not installed (the system offers \"%3\"); "
-                                        "install a metric-compatible font such as Liberation")
-                             .arg(f.name, style, found));
+        return FontError(
+            QStringLiteral("Font \"%1\"%2 is not installed (the system offers \"%3\"); "
+                           "install a metric-compatible font such as Liberation")
+                .arg(f.name, style, found));
     };
     if (!match)
         throw missing(QStringLiteral("nothing"));
@@ -133,8 +136,8 @@ const MeasuredFont& TextMeasurer::font(const TbndFont& f) {
     FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
     FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &weight);
     FcPatternGetInteger(match.get(), FC_SLANT, 0, &slant);
-    const QString found = foundFamily ? QString::fromUtf8(reinterpret_cast<const char*>(foundFamily))
-                                      : QString();
+    const QString found =
+        foundFamily ? QString::fromUtf8(reinterpret_cast<const char*>(foundFamily)) : QString();
     if (!file || !familyAccepted(f.name, found))
         throw missing(found);
     // A synthesised bold or slant would not have the real face's advances.
@@ -150,7 +153,8 @@ const MeasuredFont& TextMeasurer::font(const TbndFont& f) {
     measured->pixelHeight_ = pixelHeight;
     measured->bold_ = f.bold;
     measured->italic_ = f.italic;
-    if (FT_New_Face(library_->ft, reinterpret_cast<const char*>(file), index, &measured->face_->face) != 0)
+    if (FT_New_Face(library_->ft, reinterpret_cast<const char*>(file), index,
+                    &measured->face_->face) != 0)
         throw FontError(QStringLiteral("Font file %1 cannot be read").arg(measured->file_));
     measured->unitsToDevice_ =
         static_cast<double>(pixelHeight) / measured->face_->face->units_per_EM;

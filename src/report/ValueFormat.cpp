@@ -1,11 +1,9 @@
 #include "report/ValueFormat.h"
 
+#include "core/Windows1252.h"
 #include "report/VariantKinds.h"
 
-#include "core/Windows1252.h"
-
 #include <QRegularExpression>
-
 #include <cmath>
 #include <stdexcept>
 
@@ -94,7 +92,8 @@ QString formatPicture(double v, const QString& picture, QChar decimal, QChar tho
     const qsizetype dot = body.indexOf(QLatin1Char('.'));
     const QString intPart = dot < 0 ? body : body.left(dot);
     const QString fracPart = dot < 0 ? QString() : body.mid(dot + 1);
-    const int maxDecimals = static_cast<int>(fracPart.count(QLatin1Char('0')) + fracPart.count(QLatin1Char('#')));
+    const int maxDecimals =
+        static_cast<int>(fracPart.count(QLatin1Char('0')) + fracPart.count(QLatin1Char('#')));
     const int minDecimals = static_cast<int>(fracPart.count(QLatin1Char('0')));
     const int minInt = static_cast<int>(intPart.count(QLatin1Char('0')));
     const bool grouping = intPart.contains(QLatin1Char(','));
@@ -117,7 +116,8 @@ QString formatPicture(double v, const QString& picture, QChar decimal, QChar tho
     }
     if (intLen < minInt)
         digits.prepend(QString(minInt - intLen, QLatin1Char('0')));
-    const bool negative = magnitude < 0 && digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool negative =
+        magnitude < 0 && digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
     return prefix + (negative ? QStringLiteral("-") : QString()) +
            withSeparators(digits, decimal, thousand, grouping) + suffix;
 }
@@ -127,7 +127,8 @@ QString formatPrintf(double v, const QString& format, QChar decimal, QChar thous
     static const QRegularExpression spec(
         QStringLiteral("^(.*?)%(-?)(\\d*)(?:\\.(\\d+))?([dDuUxXeEfFgGnNmM])(.*)$"));
     const auto m = spec.match(format);
-    if (!m.hasMatch() || m.captured(1).contains(QLatin1Char('%')) || m.captured(6).contains(QLatin1Char('%')))
+    if (!m.hasMatch() || m.captured(1).contains(QLatin1Char('%')) ||
+        m.captured(6).contains(QLatin1Char('%')))
         throw FormatFailure();
     const bool leftAlign = !m.captured(2).isEmpty();
     const int width = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
@@ -142,9 +143,10 @@ QString formatPrintf(double v, const QString& format, QChar decimal, QChar thous
             throw FormatFailure();
         text = QString::number(static_cast<long long>(v));
         if (precision > 0 && text.size() < precision)
-            text = text.startsWith(QLatin1Char('-'))
-                       ? QStringLiteral("-") + text.mid(1).rightJustified(precision, QLatin1Char('0'))
-                       : text.rightJustified(precision, QLatin1Char('0'));
+            text =
+                text.startsWith(QLatin1Char('-'))
+                    ? QStringLiteral("-") + text.mid(1).rightJustified(precision, QLatin1Char('0'))
+                    : text.rightJustified(precision, QLatin1Char('0'));
         break;
     }
     case 'x':
@@ -157,15 +159,18 @@ QString formatPrintf(double v, const QString& format, QChar decimal, QChar thous
         text.replace(QLatin1Char('.'), decimal);
         break;
     case 'f':
-        text = withSeparators(QString::number(v, 'f', hasPrecision ? precision : 2), decimal, thousand, false);
+        text = withSeparators(QString::number(v, 'f', hasPrecision ? precision : 2), decimal,
+                              thousand, false);
         break;
     case 'g':
-        text = QString::number(v, 'g', hasPrecision ? precision : 15).replace(QLatin1Char('e'), QLatin1Char('E'));
+        text = QString::number(v, 'g', hasPrecision ? precision : 15)
+                   .replace(QLatin1Char('e'), QLatin1Char('E'));
         text.replace(QLatin1Char('.'), decimal);
         break;
     case 'n':
     case 'm':
-        text = withSeparators(QString::number(v, 'f', hasPrecision ? precision : 2), decimal, thousand, true);
+        text = withSeparators(QString::number(v, 'f', hasPrecision ? precision : 2), decimal,
+                              thousand, true);
         break;
     }
     if (text.size() < width)
@@ -196,14 +201,16 @@ QDateTime toDateTime(const QVariant& value, bool* ok) {
         const double d = toNumber(value);
         const double days = std::floor(d);
         const qint64 ms = std::llround((d - days) * 86400000.0);
-        return QDateTime(kEpoch.addDays(static_cast<qint64>(days)), QTime(0, 0).addMSecs(static_cast<int>(ms)));
+        return QDateTime(kEpoch.addDays(static_cast<qint64>(days)),
+                         QTime(0, 0).addMSecs(static_cast<int>(ms)));
     } catch (const FormatFailure&) {
         *ok = false;
         return {};
     }
 }
 
-QString formatDateTime(const QString& format, const QDateTime& value, const RegionalSettings& regional) {
+QString formatDateTime(const QString& format, const QDateTime& value,
+                       const RegionalSettings& regional) {
     QString out;
     const QDate d = value.date();
     const QTime t = value.time();
@@ -228,22 +235,27 @@ QString formatDateTime(const QString& format, const QDateTime& value, const Regi
                 out += QLocale(QLocale::Portuguese, QLocale::Brazil).dayName(d.dayOfWeek());
                 run = 4;
             } else if (run == 3) {
-                out += QLocale(QLocale::Portuguese, QLocale::Brazil).dayName(d.dayOfWeek(), QLocale::ShortFormat);
+                out += QLocale(QLocale::Portuguese, QLocale::Brazil)
+                           .dayName(d.dayOfWeek(), QLocale::ShortFormat);
             } else {
-                out += run == 2 ? QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0')) : QString::number(d.day());
+                out += run == 2 ? QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'))
+                                : QString::number(d.day());
             }
             afterHour = false;
             break;
         case 'm':
             if (afterHour && run <= 2) {
-                out += run == 2 ? QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0')) : QString::number(t.minute());
+                out += run == 2 ? QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'))
+                                : QString::number(t.minute());
             } else if (run >= 4) {
                 out += QLocale(QLocale::Portuguese, QLocale::Brazil).monthName(d.month());
                 run = 4;
             } else if (run == 3) {
-                out += QLocale(QLocale::Portuguese, QLocale::Brazil).monthName(d.month(), QLocale::ShortFormat);
+                out += QLocale(QLocale::Portuguese, QLocale::Brazil)
+                           .monthName(d.month(), QLocale::ShortFormat);
             } else {
-                out += run == 2 ? QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0')) : QString::number(d.month());
+                out += run == 2 ? QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'))
+                                : QString::number(d.month());
             }
             afterHour = false;
             break;
@@ -255,21 +267,25 @@ QString formatDateTime(const QString& format, const QDateTime& value, const Regi
             break;
         case 'h':
             run = std::min<qsizetype>(run, 2);
-            out += run == 2 ? QStringLiteral("%1").arg(t.hour(), 2, 10, QLatin1Char('0')) : QString::number(t.hour());
+            out += run == 2 ? QStringLiteral("%1").arg(t.hour(), 2, 10, QLatin1Char('0'))
+                            : QString::number(t.hour());
             afterHour = true;
             break;
         case 'n':
             run = std::min<qsizetype>(run, 2);
-            out += run == 2 ? QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0')) : QString::number(t.minute());
+            out += run == 2 ? QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'))
+                            : QString::number(t.minute());
             afterHour = false;
             break;
         case 's':
             run = std::min<qsizetype>(run, 2);
-            out += run == 2 ? QStringLiteral("%1").arg(t.second(), 2, 10, QLatin1Char('0')) : QString::number(t.second());
+            out += run == 2 ? QStringLiteral("%1").arg(t.second(), 2, 10, QLatin1Char('0'))
+                            : QString::number(t.second());
             afterHour = false;
             break;
         case 'z':
-            out += run >= 3 ? QStringLiteral("%1").arg(t.msec(), 3, 10, QLatin1Char('0')) : QString::number(t.msec());
+            out += run >= 3 ? QStringLiteral("%1").arg(t.msec(), 3, 10, QLatin1Char('0'))
+                            : QString::number(t.msec());
             run = run >= 3 ? std::min<qsizetype>(run, 3) : 1;
             break;
         case '/':
@@ -301,9 +317,11 @@ QString plainText(const QVariant& value, const RegionalSettings& regional) {
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QDate:
-        return formatDateTime(regional.shortDateFormat, QDateTime(value.toDate(), QTime(0, 0)), regional);
+        return formatDateTime(regional.shortDateFormat, QDateTime(value.toDate(), QTime(0, 0)),
+                              regional);
     case QMetaType::QTime:
-        return formatDateTime(regional.longTimeFormat, QDateTime(QDate(1899, 12, 30), value.toTime()), regional);
+        return formatDateTime(regional.longTimeFormat,
+                              QDateTime(QDate(1899, 12, 30), value.toTime()), regional);
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
         QString s = formatDateTime(regional.shortDateFormat, dt, regional);
@@ -318,7 +336,8 @@ QString plainText(const QVariant& value, const RegionalSettings& regional) {
     }
 }
 
-QString formatValue(const QVariant& value, const TbndDisplayFormat& format, const RegionalSettings& regional) {
+QString formatValue(const QVariant& value, const TbndDisplayFormat& format,
+                    const RegionalSettings& regional) {
     if (!value.isValid() || value.isNull())
         return {};
     const QChar decimal = format.decimalSeparator.isEmpty() ? regional.decimalSeparator

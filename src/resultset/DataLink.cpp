@@ -11,7 +11,9 @@ DataLinkObserver::~DataLinkObserver() {
         link_->removeObserver(this);
 }
 
-DataLink::DataLink(ResultSet* resultSet) { setResultSet(resultSet); }
+DataLink::DataLink(ResultSet* resultSet) {
+    setResultSet(resultSet);
+}
 
 DataLink::~DataLink() {
     if (set_)
@@ -54,7 +56,9 @@ void DataLink::removeObserver(DataLinkObserver* observer) {
     observer->link_ = nullptr;
 }
 
-bool DataLink::isActive() const { return set_ && set_->isActive(); }
+bool DataLink::isActive() const {
+    return set_ && set_->isActive();
+}
 
 FieldValue DataLink::fieldValue(const QString& fieldName) const {
     if (!isActive())
@@ -62,8 +66,7 @@ FieldValue DataLink::fieldValue(const QString& fieldName) const {
     return set_->fieldValue(fieldName);
 }
 
-template <typename Call>
-void DataLink::tellObservers(Call call) {
+template <typename Call> void DataLink::tellObservers(Call call) {
     // A copy: an observer may leave (or another join, or one be destroyed)
     // while being told; only those still on the link are told.
     const std::vector<DataLinkObserver*> observers = observers_;

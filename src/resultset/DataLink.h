@@ -3,7 +3,6 @@
 #include "resultset/FieldValue.h"
 
 #include <QString>
-
 #include <vector>
 
 namespace qir::rs {
@@ -84,8 +83,7 @@ private:
     void currentRowMoved();
     void resultSetDestroyed();
 
-    template <typename Call>
-    void tellObservers(Call call);
+    template <typename Call> void tellObservers(Call call);
 
     ResultSet* set_ = nullptr;
     std::vector<DataLinkObserver*> observers_;

@@ -1,9 +1,8 @@
 #include "resultset/DataPacketXml.h"
 
-#include "resultset/ResultSet.h"
-
 #include "core/AtomicFile.h"
 #include "core/Error.h"
+#include "resultset/ResultSet.h"
 
 #include <array>
 #include <charconv>
@@ -16,11 +15,16 @@ constexpr char kDeclaration[] = "<?xml version=\"1.0\" standalone=\"yes\"?>";
 
 const char* fieldType(FieldKind kind) {
     switch (kind) {
-    case FieldKind::Double: return "r8";
-    case FieldKind::Date: return "date";
-    case FieldKind::Time: return "time";
-    case FieldKind::Text: return "string";
-    case FieldKind::TextBlob: return "bin.hex";
+    case FieldKind::Double:
+        return "r8";
+    case FieldKind::Date:
+        return "date";
+    case FieldKind::Time:
+        return "time";
+    case FieldKind::Text:
+        return "string";
+    case FieldKind::TextBlob:
+        return "bin.hex";
     }
     return "";
 }
@@ -61,8 +65,8 @@ void appendNumber(QByteArray& out, double value) {
 void appendDate(QByteArray& out, DayNumber day) {
     const QDate date = dateFromDayNumber(day);
     char buffer[16];
-    const int n = std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", date.year(), date.month(),
-                                date.day());
+    const int n =
+        std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", date.year(), date.month(), date.day());
     out.append(buffer, n);
 }
 
@@ -78,11 +82,21 @@ void appendTime(QByteArray& out, TimeOfDay time) {
 
 void appendValue(QByteArray& out, const RowStore& rows, qsizetype row, int column) {
     switch (rows.fields()[column].kind) {
-    case FieldKind::Double: appendNumber(out, rows.doubleAt(row, column)); break;
-    case FieldKind::Date: appendDate(out, rows.dateAt(row, column)); break;
-    case FieldKind::Time: appendTime(out, rows.timeAt(row, column)); break;
-    case FieldKind::Text: appendEscapedText(out, rows.textAt(row, column)); break;
-    case FieldKind::TextBlob: appendBase64(out, rows.textAt(row, column)); break;
+    case FieldKind::Double:
+        appendNumber(out, rows.doubleAt(row, column));
+        break;
+    case FieldKind::Date:
+        appendDate(out, rows.dateAt(row, column));
+        break;
+    case FieldKind::Time:
+        appendTime(out, rows.timeAt(row, column));
+        break;
+    case FieldKind::Text:
+        appendEscapedText(out, rows.textAt(row, column));
+        break;
+    case FieldKind::TextBlob:
+        appendBase64(out, rows.textAt(row, column));
+        break;
     }
 }
 

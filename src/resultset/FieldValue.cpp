@@ -13,15 +13,21 @@ DayNumber dayNumberFromJulianDay(qint64 julianDay) {
     return DayNumber{static_cast<std::int32_t>(julianDay - kJulianDayBeforeYearOne)};
 }
 
-qint64 julianDay(DayNumber day) { return day.days + kJulianDayBeforeYearOne; }
+qint64 julianDay(DayNumber day) {
+    return day.days + kJulianDayBeforeYearOne;
+}
 
-DayNumber dayNumberFromDate(QDate date) { return dayNumberFromJulianDay(date.toJulianDay()); }
+DayNumber dayNumberFromDate(QDate date) {
+    return dayNumberFromJulianDay(date.toJulianDay());
+}
 
-QDate dateFromDayNumber(DayNumber day) { return QDate::fromJulianDay(julianDay(day)); }
+QDate dateFromDayNumber(DayNumber day) {
+    return QDate::fromJulianDay(julianDay(day));
+}
 
 TimeOfDay timeOfDay(int hours, int minutes, int seconds, int milliseconds) {
-    return TimeOfDay{static_cast<std::uint32_t>(((hours * 60 + minutes) * 60 + seconds) * 1000 +
-                                                milliseconds)};
+    return TimeOfDay{
+        static_cast<std::uint32_t>(((hours * 60 + minutes) * 60 + seconds) * 1000 + milliseconds)};
 }
 
 } // namespace qir::rs

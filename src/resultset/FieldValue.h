@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
-
 #include <cstdint>
 #include <variant>
 
@@ -22,7 +21,7 @@ enum class FieldKind {
 
 // One column as the statement describes it.
 struct FieldDescription {
-    QString name;          // as the statement returns it (e.g. "USUARIO")
+    QString name; // as the statement returns it (e.g. "USUARIO")
     FieldKind kind = FieldKind::Text;
     int width = 0;         // declared width of a text in characters; 0 when none
     bool required = false; // declared NOT NULL
@@ -48,7 +47,9 @@ struct TimeOfDay {
 // the result set never hands out a pending text.
 using FieldValue = std::variant<std::monostate, double, DayNumber, TimeOfDay, QByteArray>;
 
-inline bool isNull(const FieldValue& v) { return std::holds_alternative<std::monostate>(v); }
+inline bool isNull(const FieldValue& v) {
+    return std::holds_alternative<std::monostate>(v);
+}
 
 DayNumber dayNumberFromDate(QDate date);
 // Conversions from and to the Julian Day count (QDate's, and the database

@@ -43,7 +43,8 @@ void MemoryProvider::provide(ResultPacket& packet) {
     packet.properties = properties_;
 }
 
-std::vector<std::optional<QByteArray>> MemoryProvider::fetchBlobs(const std::vector<FieldValue>& row) {
+std::vector<std::optional<QByteArray>>
+MemoryProvider::fetchBlobs(const std::vector<FieldValue>& row) {
     ++blobFetches_;
     for (const auto& candidate : rows_) {
         bool same = true;

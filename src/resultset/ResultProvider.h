@@ -4,7 +4,6 @@
 #include "resultset/RowStore.h"
 
 #include <QByteArray>
-
 #include <optional>
 #include <vector>
 
@@ -48,7 +47,8 @@ public:
     // value must match a null). Returns one text per blob column, in column
     // order; nullopt for a null text. A row that is no longer there throws
     // "Record not found or changed by another user".
-    virtual std::vector<std::optional<QByteArray>> fetchBlobs(const std::vector<FieldValue>& row) = 0;
+    virtual std::vector<std::optional<QByteArray>>
+    fetchBlobs(const std::vector<FieldValue>& row) = 0;
 
     // The texts of one row, as fetchBlobs() returns them.
     using RowBlobs = std::vector<std::optional<QByteArray>>;

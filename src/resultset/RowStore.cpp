@@ -14,11 +14,21 @@ void RowStore::reserve(qsizetype rows) {
     for (Column& c : columns_) {
         c.nulls.reserve(rows);
         switch (c.kind) {
-        case FieldKind::Double: c.doubles.reserve(rows); break;
-        case FieldKind::Date: c.days.reserve(rows); break;
-        case FieldKind::Time: c.times.reserve(rows); break;
-        case FieldKind::Text: c.textEnds.reserve(rows); break;
-        case FieldKind::TextBlob: c.blobSlots.reserve(rows); break;
+        case FieldKind::Double:
+            c.doubles.reserve(rows);
+            break;
+        case FieldKind::Date:
+            c.days.reserve(rows);
+            break;
+        case FieldKind::Time:
+            c.times.reserve(rows);
+            break;
+        case FieldKind::Text:
+            c.textEnds.reserve(rows);
+            break;
+        case FieldKind::TextBlob:
+            c.blobSlots.reserve(rows);
+            break;
         }
     }
 }
@@ -46,11 +56,20 @@ void RowStore::appendNull(int column) {
     Column& a = appendable(column, c.kind);
     a.nulls.push_back(true);
     switch (a.kind) {
-    case FieldKind::Double: a.doubles.push_back(0); break;
-    case FieldKind::Date: a.days.push_back(0); break;
-    case FieldKind::Time: a.times.push_back(0); break;
-    case FieldKind::Text: a.textEnds.push_back(static_cast<qsizetype>(a.textBytes.size())); break;
-    case FieldKind::TextBlob: break;
+    case FieldKind::Double:
+        a.doubles.push_back(0);
+        break;
+    case FieldKind::Date:
+        a.days.push_back(0);
+        break;
+    case FieldKind::Time:
+        a.times.push_back(0);
+        break;
+    case FieldKind::Text:
+        a.textEnds.push_back(static_cast<qsizetype>(a.textBytes.size()));
+        break;
+    case FieldKind::TextBlob:
+        break;
     }
 }
 
@@ -128,7 +147,8 @@ QByteArrayView RowStore::textAt(qsizetype row, int column) const {
         const std::uint32_t slot = c.blobSlots[row];
         if (slot == kBlobPending)
             throw std::logic_error("RowStore: pending text read");
-        return slot == kBlobNull ? QByteArrayView() : QByteArrayView(loadedBlobs_[slot - kFirstLoadedBlob]);
+        return slot == kBlobNull ? QByteArrayView()
+                                 : QByteArrayView(loadedBlobs_[slot - kFirstLoadedBlob]);
     }
     readable(column, FieldKind::Text);
     const qsizetype begin = row == 0 ? 0 : c.textEnds[row - 1];
@@ -139,11 +159,15 @@ FieldValue RowStore::value(qsizetype row, int column) const {
     if (isNull(row, column))
         return std::monostate{};
     switch (columns_.at(column).kind) {
-    case FieldKind::Double: return doubleAt(row, column);
-    case FieldKind::Date: return dateAt(row, column);
-    case FieldKind::Time: return timeAt(row, column);
+    case FieldKind::Double:
+        return doubleAt(row, column);
+    case FieldKind::Date:
+        return dateAt(row, column);
+    case FieldKind::Time:
+        return timeAt(row, column);
     case FieldKind::Text:
-    case FieldKind::TextBlob: return textAt(row, column).toByteArray();
+    case FieldKind::TextBlob:
+        return textAt(row, column).toByteArray();
     }
     return std::monostate{};
 }

@@ -3,7 +3,6 @@
 #include "resultset/FieldValue.h"
 
 #include <QByteArrayView>
-
 #include <cstdint>
 #include <optional>
 #include <vector>

@@ -135,13 +135,18 @@ std::vector<std::uint64_t> sortKeys(const RowStore& rows, int column,
         if (rows.isNull(r, column))
             continue;
         switch (kind) {
-        case FieldKind::Double: keys[r] = orderedBits(rows.doubleAt(r, column)); break;
+        case FieldKind::Double:
+            keys[r] = orderedBits(rows.doubleAt(r, column));
+            break;
         case FieldKind::Date:
             keys[r] = std::uint64_t{static_cast<std::uint32_t>(rows.dateAt(r, column).days)} + 1;
             break;
-        case FieldKind::Time: keys[r] = std::uint64_t{rows.timeAt(r, column).ms} + 1; break;
+        case FieldKind::Time:
+            keys[r] = std::uint64_t{rows.timeAt(r, column).ms} + 1;
+            break;
         case FieldKind::Text:
-        case FieldKind::TextBlob: throw std::logic_error("sortKeys: text blob column");
+        case FieldKind::TextBlob:
+            throw std::logic_error("sortKeys: text blob column");
         }
     }
     return keys;

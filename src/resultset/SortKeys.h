@@ -16,7 +16,9 @@ struct SortItem {
     std::uint32_t row;
 };
 
-inline bool keyLess(const SortItem& a, const SortItem& b) { return a.key < b.key; }
+inline bool keyLess(const SortItem& a, const SortItem& b) {
+    return a.key < b.key;
+}
 
 // The key of every row (by load index) for ordering on `column`, which must
 // not be a text blob. Numbers keep their order (dates as day numbers, times

@@ -67,8 +67,7 @@ void quickSortRange(std::vector<T>& a, std::ptrdiff_t lo, std::ptrdiff_t hi, std
 } // namespace detail
 
 // Straight insertion: stable, equal items keep their order.
-template <typename T, typename Less>
-void insertionSort(std::vector<T>& a, Less less) {
+template <typename T, typename Less> void insertionSort(std::vector<T>& a, Less less) {
     for (std::size_t i = 1; i < a.size(); ++i) {
         T item = std::move(a[i]);
         std::size_t j = i;
@@ -83,8 +82,7 @@ void insertionSort(std::vector<T>& a, Less less) {
 // Sorts `a` ascending by `less` (a strict weak order): more than ten items
 // get the quicksort, which leaves parts of ten or fewer unsorted, then every
 // list gets the insertion pass.
-template <typename T, typename Less>
-void sortByProcedure(std::vector<T>& a, Less less) {
+template <typename T, typename Less> void sortByProcedure(std::vector<T>& a, Less less) {
     const auto n = static_cast<std::ptrdiff_t>(a.size());
     if (n > detail::kInsertionOnlyRows)
         detail::quickSortRange(a, 0, n - 1, n - 1, less);

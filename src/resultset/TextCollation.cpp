@@ -8,11 +8,15 @@
 namespace qir::rs {
 namespace {
 
-const UChar* utf16(const QString& s) { return reinterpret_cast<const UChar*>(s.utf16()); }
+const UChar* utf16(const QString& s) {
+    return reinterpret_cast<const UChar*>(s.utf16());
+}
 
 } // namespace
 
-void TextCollation::Closer::operator()(UCollator* c) const { ucol_close(c); }
+void TextCollation::Closer::operator()(UCollator* c) const {
+    ucol_close(c);
+}
 
 TextCollation::TextCollation() {
     UErrorCode status = U_ZERO_ERROR;

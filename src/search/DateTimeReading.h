@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QTime>
-
 #include <optional>
 
 // Reading dates and times as the Brazilian regional settings do: dates

@@ -5,9 +5,15 @@
 
 namespace qir::search {
 
-bool isBlankDate(const QString& text) { return trimBlanks(text) == QLatin1String("/  /"); }
-bool isBlankTime(const QString& text) { return trimBlanks(text) == QLatin1String(":"); }
-bool isBlankText(const QString& text) { return trimBlanks(text).isEmpty(); }
+bool isBlankDate(const QString& text) {
+    return trimBlanks(text) == QLatin1String("/  /");
+}
+bool isBlankTime(const QString& text) {
+    return trimBlanks(text) == QLatin1String(":");
+}
+bool isBlankText(const QString& text) {
+    return trimBlanks(text).isEmpty();
+}
 
 bool nothingGiven(const FilterTexts& f) {
     return isBlankDate(f.startDate) && isBlankDate(f.endDate) && isBlankTime(f.startTime) &&
@@ -38,7 +44,8 @@ namespace {
 // "(" + left side and operator + " " + literal + ")". Plain concatenation:
 // user text must never pass through a formatting template.
 QString condition(const char* leftSide, const QString& literal) {
-    return QLatin1Char('(') + QLatin1String(leftSide) + QLatin1Char(' ') + literal + QLatin1Char(')');
+    return QLatin1Char('(') + QLatin1String(leftSide) + QLatin1Char(' ') + literal +
+           QLatin1Char(')');
 }
 
 } // namespace
@@ -76,7 +83,8 @@ SearchOutcome buildSearch(const FilterTexts& f, QDate today) {
         FilterField field;
     };
     for (const TimeFilter& t :
-         {TimeFilter{f.startTime, "HORA >=", ":00", kInvalidStartTimeMessage, FilterField::StartTime},
+         {TimeFilter{f.startTime, "HORA >=", ":00", kInvalidStartTimeMessage,
+                     FilterField::StartTime},
           TimeFilter{f.endTime, "HORA <=", ":59", kInvalidEndTimeMessage, FilterField::EndTime}}) {
         if (isBlankTime(t.text))
             continue;
@@ -97,9 +105,9 @@ SearchOutcome buildSearch(const FilterTexts& f, QDate today) {
     if (!isBlankText(f.table))
         conditions << condition("UPPER(TABELA) =", upperAscii(quoteLiteral(trimBlanks(f.table))));
     if (!isBlankText(f.content))
-        conditions << condition("UPPER(LOG) LIKE",
-                                quoteLiteral(QLatin1Char('%') + upperAscii(trimBlanks(f.content)) +
-                                             QLatin1Char('%')));
+        conditions << condition(
+            "UPPER(LOG) LIKE",
+            quoteLiteral(QLatin1Char('%') + upperAscii(trimBlanks(f.content)) + QLatin1Char('%')));
 
     Search search;
     search.statement = QStringLiteral("SELECT * FROM LOG WHERE ") +

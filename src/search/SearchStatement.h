@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QStringList>
 #include <QTime>
-
 #include <optional>
 #include <variant>
 
@@ -17,7 +16,8 @@ namespace qir::search {
 // Title of every refusal box.
 inline const QString kAttentionTitle = QStringLiteral("Atenção");
 
-inline const QString kNothingGivenMessage = QStringLiteral("Informe algum parâmetro para a pesquisa!");
+inline const QString kNothingGivenMessage =
+    QStringLiteral("Informe algum parâmetro para a pesquisa!");
 inline const QString kInvalidStartDateMessage = QStringLiteral("Data inicial inválida!");
 inline const QString kInvalidEndDateMessage = QStringLiteral("Data final inválida!");
 inline const QString kInvalidStartTimeMessage = QStringLiteral("Hora inicial inválida!");

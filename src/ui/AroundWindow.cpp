@@ -1,9 +1,9 @@
 #include "ui/AroundWindow.h"
 
-#include "search/AroundStatement.h"
-#include "search/SearchStatement.h"
 #include "core/ErrorReport.h"
 #include "data/Dados_Log.h"
+#include "search/AroundStatement.h"
+#include "search/SearchStatement.h"
 #include "ui/CaptionBar.h"
 #include "ui/Fonts.h"
 #include "ui/ResultArea.h"

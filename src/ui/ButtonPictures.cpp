@@ -9,15 +9,24 @@ namespace {
 
 QString fileName(ButtonPicture picture) {
     switch (picture) {
-    case ButtonPicture::Search: return QStringLiteral("search");
-    case ButtonPicture::NewSearch: return QStringLiteral("new-search");
-    case ButtonPicture::Print: return QStringLiteral("print");
-    case ButtonPicture::ExportXml: return QStringLiteral("export-xml");
-    case ButtonPicture::Exit: return QStringLiteral("exit");
-    case ButtonPicture::First: return QStringLiteral("first");
-    case ButtonPicture::Prior: return QStringLiteral("prior");
-    case ButtonPicture::Next: return QStringLiteral("next");
-    case ButtonPicture::Last: return QStringLiteral("last");
+    case ButtonPicture::Search:
+        return QStringLiteral("search");
+    case ButtonPicture::NewSearch:
+        return QStringLiteral("new-search");
+    case ButtonPicture::Print:
+        return QStringLiteral("print");
+    case ButtonPicture::ExportXml:
+        return QStringLiteral("export-xml");
+    case ButtonPicture::Exit:
+        return QStringLiteral("exit");
+    case ButtonPicture::First:
+        return QStringLiteral("first");
+    case ButtonPicture::Prior:
+        return QStringLiteral("prior");
+    case ButtonPicture::Next:
+        return QStringLiteral("next");
+    case ButtonPicture::Last:
+        return QStringLiteral("last");
     }
     return {};
 }

@@ -28,7 +28,8 @@ void CaptionBar::paintEvent(QPaintEvent*) {
     // The text stands at (2,0) on a transparent background.
     p.setPen(Qt::white);
     p.setFont(font());
-    p.drawText(rect().adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text_);
+    p.drawText(rect().adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+               text_);
 }
 
 } // namespace qir::ui

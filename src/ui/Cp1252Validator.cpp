@@ -4,7 +4,9 @@
 
 namespace qir::ui {
 
-bool fitsWindows1252(const QString& text) { return cp1252::canEncode(text); }
+bool fitsWindows1252(const QString& text) {
+    return cp1252::canEncode(text);
+}
 
 QValidator::State Cp1252Validator::validate(QString& input, int&) const {
     return fitsWindows1252(input) ? Acceptable : Invalid;

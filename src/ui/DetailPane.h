@@ -19,11 +19,11 @@ public:
 
     CaptionBar* caption;
     QWidget* fieldStrip;
-    QLineEdit* DBEdit1; // DATA
-    QLineEdit* DBEdit2; // HORA
-    QLineEdit* DBEdit3; // USUARIO
-    QLineEdit* DBEdit4; // ACAO
-    QLineEdit* DBEdit5; // TABELA
+    QLineEdit* DBEdit1;      // DATA
+    QLineEdit* DBEdit2;      // HORA
+    QLineEdit* DBEdit3;      // USUARIO
+    QLineEdit* DBEdit4;      // ACAO
+    QLineEdit* DBEdit5;      // TABELA
     QPlainTextEdit* DBMemo1; // LOG
 };
 

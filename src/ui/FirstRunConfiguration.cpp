@@ -10,7 +10,9 @@ std::function<int(QWidget*)>& replacement() {
     return runner;
 }
 
-int runBuiltInDialog(QWidget* owner) { return execConnectionConfigurationDialog(owner); }
+int runBuiltInDialog(QWidget* owner) {
+    return execConnectionConfigurationDialog(owner);
+}
 
 } // namespace
 

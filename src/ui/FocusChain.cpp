@@ -39,10 +39,16 @@ QWidget* FocusChain::step(QWidget* from, int direction) const {
     return nullptr;
 }
 
-QWidget* FocusChain::next(QWidget* from) const { return step(from, +1); }
-QWidget* FocusChain::previous(QWidget* from) const { return step(from, -1); }
+QWidget* FocusChain::next(QWidget* from) const {
+    return step(from, +1);
+}
+QWidget* FocusChain::previous(QWidget* from) const {
+    return step(from, -1);
+}
 
-void FocusChain::handleKeysOf(QWidget* field) { field->installEventFilter(this); }
+void FocusChain::handleKeysOf(QWidget* field) {
+    field->installEventFilter(this);
+}
 
 bool FocusChain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)

@@ -27,6 +27,8 @@ QFont interfaceFont(int pixelHeight, bool bold) {
     return font;
 }
 
-QFont buttonFont() { return interfaceFont(11, true); }
+QFont buttonFont() {
+    return interfaceFont(11, true);
+}
 
 } // namespace qir::ui

@@ -1,8 +1,8 @@
 #include "ui/MainWindow.h"
 
 #include "core/Dialogs.h"
-#include "core/InstallationDir.h"
 #include "core/ErrorReport.h"
+#include "core/InstallationDir.h"
 #include "core/StartupRules.h"
 #include "report/ResultSetLogReport.h"
 #include "report/export/ExportFilterRegistry.h"
@@ -91,6 +91,8 @@ void TfrmPrincipal_Log::BitBtn2Click() {
     edData1->setFocus(Qt::OtherFocusReason);
 }
 
-void TfrmPrincipal_Log::BtnSairClick() { dialogs().quitProgram(); }
+void TfrmPrincipal_Log::BtnSairClick() {
+    dialogs().quitProgram();
+}
 
 } // namespace qir::ui

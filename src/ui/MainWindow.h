@@ -1,11 +1,10 @@
 #pragma once
 
-#include "search/FilterTexts.h"
 #include "resultset/DataLink.h"
+#include "search/FilterTexts.h"
 
 #include <QStringList>
 #include <QWidget>
-
 #include <memory>
 
 class QComboBox;

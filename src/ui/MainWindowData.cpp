@@ -1,7 +1,6 @@
 // The main window's show step: the log connection and the three lists.
-#include "ui/MainWindow.h"
-
 #include "data/Dados_Log.h"
+#include "ui/MainWindow.h"
 #include "ui/WaitWindowGuard.h"
 
 #include <QComboBox>

@@ -1,11 +1,10 @@
 // "&Exportar XML": the result set as the data packet Log.xml beside the
 // executable.
-#include "ui/MainWindow.h"
-
 #include "core/Dialogs.h"
 #include "core/StartupRules.h"
 #include "data/Dados_Log.h"
 #include "ui/LogXmlExport.h"
+#include "ui/MainWindow.h"
 
 namespace qir::ui {
 

@@ -1,21 +1,19 @@
 // The main window's controls, at the positions and sizes of the designed
 // window (pixels, relative to the parent).
-#include "ui/MainWindow.h"
-
 #include "data/Dados_Log.h"
-
 #include "ui/CaptionBar.h"
 #include "ui/Cp1252Validator.h"
 #include "ui/DetailPane.h"
 #include "ui/FocusChain.h"
 #include "ui/Fonts.h"
+#include "ui/MainWindow.h"
 #include "ui/MaskedEdit.h"
 #include "ui/PictureButton.h"
 #include "ui/ResultArea.h"
-#include "ui/grid/LogGrid.h"
 #include "ui/ResultPanel.h"
 #include "ui/ResultTools.h"
 #include "ui/Skin.h"
+#include "ui/grid/LogGrid.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -145,9 +143,11 @@ void TfrmPrincipal_Log::buildCaptionAndFilters() {
     edConteudo->setValidator(new Cp1252Validator(edConteudo));
 
     BitBtn1 = button(pnOptions, "BitBtn1", "&Pesquisar", ButtonPicture::Search, {413, 53, 126, 31});
-    BitBtn2 = button(pnOptions, "BitBtn2", "&Nova Pesquisa", ButtonPicture::NewSearch, {538, 53, 126, 31});
+    BitBtn2 = button(pnOptions, "BitBtn2", "&Nova Pesquisa", ButtonPicture::NewSearch,
+                     {538, 53, 126, 31});
     BitBtn3 = button(pnOptions, "BitBtn3", "&Imprimir", ButtonPicture::Print, {413, 83, 126, 31});
-    BitBtn4 = button(pnOptions, "BitBtn4", "&Exportar XML", ButtonPicture::ExportXml, {538, 83, 126, 31});
+    BitBtn4 =
+        button(pnOptions, "BitBtn4", "&Exportar XML", ButtonPicture::ExportXml, {538, 83, 126, 31});
     BtnSair = button(pnOptions, "BtnSair", "&Sair", ButtonPicture::Exit, {751, 83, 100, 31});
     options->anchorRight(BtnSair, 2);
 }
@@ -163,10 +163,13 @@ void TfrmPrincipal_Log::buildResultArea() {
     DBGrid1 = area->DBGrid1();
     DBMemo1 = area->DBMemo1();
     // A period dragged on the timeline goes into the search's date fields.
-    resultTools = new ResultTools(*area, dmLog, [this](QDate first, QDate last) {
-        edData1->setText(first.toString(QStringLiteral("dd/MM/yyyy")));
-        edData2->setText(last.toString(QStringLiteral("dd/MM/yyyy")));
-    }, this);
+    resultTools = new ResultTools(
+        *area, dmLog,
+        [this](QDate first, QDate last) {
+            edData1->setText(first.toString(QStringLiteral("dd/MM/yyyy")));
+            edData2->setText(last.toString(QStringLiteral("dd/MM/yyyy")));
+        },
+        this);
 }
 
 void TfrmPrincipal_Log::buildStatusStrip() {
@@ -174,7 +177,8 @@ void TfrmPrincipal_Log::buildStatusStrip() {
     pnButtons->setObjectName(QStringLiteral("pnButtons"));
     pnButtons->setFixedHeight(22);
 
-    pnRecordCount = statusPanel(pnButtons, QStringLiteral(" -> 0 registros encontrados"), colors::countRed);
+    pnRecordCount =
+        statusPanel(pnButtons, QStringLiteral(" -> 0 registros encontrados"), colors::countRed);
     pnRecordCount->setObjectName(QStringLiteral("pnRecordCount"));
     pnRecordCount->setFixedWidth(207);
     Panel8 = statusPanel(pnButtons, QStringLiteral(" ->"), colors::navy);
@@ -196,14 +200,14 @@ void TfrmPrincipal_Log::buildStatusStrip() {
 }
 
 void TfrmPrincipal_Log::buildFocusChain() {
-    focusChain_ = new FocusChain(
-        {edData1, edData2, edHora1, edHora2, cbUsers, cbAcao, cbTabelas, edConteudo, BitBtn1,
-         BitBtn2, BitBtn3, BitBtn4, BtnSair, DBGrid1, resultPanel->BtnUltimo, resultPanel->BtnProximo,
-         resultPanel->BtnAnterior, resultPanel->BtnPrimeiro, DBMemo1},
-        this);
+    focusChain_ = new FocusChain({edData1, edData2, edHora1, edHora2, cbUsers, cbAcao, cbTabelas,
+                                  edConteudo, BitBtn1, BitBtn2, BitBtn3, BitBtn4, BtnSair, DBGrid1,
+                                  resultPanel->BtnUltimo, resultPanel->BtnProximo,
+                                  resultPanel->BtnAnterior, resultPanel->BtnPrimeiro, DBMemo1},
+                                 this);
     focusChain_->applyTabOrder();
-    for (QWidget* field : std::initializer_list<QWidget*>{edData1, edData2, edHora1, edHora2, cbUsers,
-                                                          cbAcao, cbTabelas, edConteudo})
+    for (QWidget* field : std::initializer_list<QWidget*>{edData1, edData2, edHora1, edHora2,
+                                                          cbUsers, cbAcao, cbTabelas, edConteudo})
         focusChain_->handleKeysOf(field);
 }
 

@@ -1,10 +1,9 @@
 // "&Pesquisar": from the filter fields to the result set.
-#include "ui/MainWindow.h"
-
 #include "core/Clock.h"
 #include "core/Dialogs.h"
-#include "search/SearchStatement.h"
 #include "data/Dados_Log.h"
+#include "search/SearchStatement.h"
+#include "ui/MainWindow.h"
 #include "ui/MaskedEdit.h"
 #include "ui/WaitWindowGuard.h"
 
@@ -13,7 +12,6 @@
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QTableView>
-
 #include <variant>
 
 namespace qir::ui {
@@ -33,14 +31,22 @@ search::FilterTexts TfrmPrincipal_Log::filterTexts() const {
 
 QWidget* TfrmPrincipal_Log::filterField(search::FilterField field) const {
     switch (field) {
-    case search::FilterField::StartDate: return edData1;
-    case search::FilterField::EndDate: return edData2;
-    case search::FilterField::StartTime: return edHora1;
-    case search::FilterField::EndTime: return edHora2;
-    case search::FilterField::Action: return cbAcao;
-    case search::FilterField::User: return cbUsers;
-    case search::FilterField::Table: return cbTabelas;
-    case search::FilterField::Content: return edConteudo;
+    case search::FilterField::StartDate:
+        return edData1;
+    case search::FilterField::EndDate:
+        return edData2;
+    case search::FilterField::StartTime:
+        return edHora1;
+    case search::FilterField::EndTime:
+        return edHora2;
+    case search::FilterField::Action:
+        return cbAcao;
+    case search::FilterField::User:
+        return cbUsers;
+    case search::FilterField::Table:
+        return cbTabelas;
+    case search::FilterField::Content:
+        return edConteudo;
     }
     return nullptr;
 }
@@ -53,7 +59,8 @@ void TfrmPrincipal_Log::BitBtn1Click() {
     const QScopedValueRollback searching(searching_, true);
     const search::SearchOutcome outcome = search::buildSearch(filterTexts(), clock().today());
     if (const auto* refusal = std::get_if<search::Refusal>(&outcome)) {
-        dialogs().showMessage(this, search::kAttentionTitle, refusal->message, MessageIcon::Information);
+        dialogs().showMessage(this, search::kAttentionTitle, refusal->message,
+                              MessageIcon::Information);
         if (refusal->focus)
             filterField(*refusal->focus)->setFocus(Qt::OtherFocusReason);
         return;

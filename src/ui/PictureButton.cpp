@@ -36,7 +36,9 @@ QPixmap PictureButton::currentPicture() const {
 }
 
 QSize PictureButton::sizeHint() const {
-    const int textWidth = text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(QString(text()).remove(u'&')) + kSpacing;
+    const int textWidth =
+        text().isEmpty() ? 0
+                         : fontMetrics().horizontalAdvance(QString(text()).remove(u'&')) + kSpacing;
     return {pictureSize() + textWidth + 16, pictureSize() + 5};
 }
 
@@ -67,7 +69,8 @@ void PictureButton::paintEvent(QPaintEvent*) {
 
     // Picture and caption centred together, the picture on the left.
     const QString caption = text();
-    const int textWidth = caption.isEmpty() ? 0 : fontMetrics().horizontalAdvance(QString(caption).remove(u'&'));
+    const int textWidth =
+        caption.isEmpty() ? 0 : fontMetrics().horizontalAdvance(QString(caption).remove(u'&'));
     const int groupWidth = pictureSize() + (caption.isEmpty() ? 0 : kSpacing + textWidth);
     const int shift = pressed ? 1 : 0;
     const int left = (width() - groupWidth) / 2 + shift;
@@ -77,13 +80,15 @@ void PictureButton::paintEvent(QPaintEvent*) {
     if (!caption.isEmpty()) {
         const QRect textRect(left + pictureSize() + kSpacing, shift, textWidth + 2, height());
         p.setFont(font());
-        p.setPen(isEnabled() ? QColor(Qt::black) : palette().color(QPalette::Disabled, QPalette::ButtonText));
+        p.setPen(isEnabled() ? QColor(Qt::black)
+                             : palette().color(QPalette::Disabled, QPalette::ButtonText));
         p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, caption);
     }
 }
 
 void PictureButton::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !event->isAutoRepeat()) {
         click();
         return;
     }

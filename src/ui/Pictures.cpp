@@ -26,7 +26,8 @@ QByteArray applicationIconSvg() {
     initPicturesResource();
     QFile file(kApplicationIcon);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("The picture \"%1\" is missing from the program").arg(kApplicationIcon));
+        throw Error(
+            QStringLiteral("The picture \"%1\" is missing from the program").arg(kApplicationIcon));
     return file.readAll();
 }
 

@@ -57,8 +57,9 @@ ResultArea::ResultArea(rs::DataLink& dsLog, QWidget* parent) : QWidget(parent) {
     setTabOrder(BtnPrimeiro(), DBMemo1());
 
     const auto wire = [this](PictureButton* button, void (ResultArea::*handler)()) {
-        connect(button, &PictureButton::clicked, this,
-                [this, handler] { startup::runReported([this, handler] { (this->*handler)(); }, window()); });
+        connect(button, &PictureButton::clicked, this, [this, handler] {
+            startup::runReported([this, handler] { (this->*handler)(); }, window());
+        });
     };
     wire(BtnPrimeiro(), &ResultArea::BtnPrimeiroClick);
     wire(BtnAnterior(), &ResultArea::BtnAnteriorClick);
@@ -66,14 +67,28 @@ ResultArea::ResultArea(rs::DataLink& dsLog, QWidget* parent) : QWidget(parent) {
     wire(BtnUltimo(), &ResultArea::BtnUltimoClick);
 }
 
-void ResultArea::addPanelBelow(QWidget* panel) { static_cast<QVBoxLayout*>(layout())->addWidget(panel); }
+void ResultArea::addPanelBelow(QWidget* panel) {
+    static_cast<QVBoxLayout*>(layout())->addWidget(panel);
+}
 
-LogGrid* ResultArea::DBGrid1() const { return left_->DBGrid1; }
-QPlainTextEdit* ResultArea::DBMemo1() const { return detail_->DBMemo1; }
-PictureButton* ResultArea::BtnPrimeiro() const { return left_->BtnPrimeiro; }
-PictureButton* ResultArea::BtnAnterior() const { return left_->BtnAnterior; }
-PictureButton* ResultArea::BtnProximo() const { return left_->BtnProximo; }
-PictureButton* ResultArea::BtnUltimo() const { return left_->BtnUltimo; }
+LogGrid* ResultArea::DBGrid1() const {
+    return left_->DBGrid1;
+}
+QPlainTextEdit* ResultArea::DBMemo1() const {
+    return detail_->DBMemo1;
+}
+PictureButton* ResultArea::BtnPrimeiro() const {
+    return left_->BtnPrimeiro;
+}
+PictureButton* ResultArea::BtnAnterior() const {
+    return left_->BtnAnterior;
+}
+PictureButton* ResultArea::BtnProximo() const {
+    return left_->BtnProximo;
+}
+PictureButton* ResultArea::BtnUltimo() const {
+    return left_->BtnUltimo;
+}
 
 void ResultArea::BtnPrimeiroClick() {
     if (rs::ResultSet* cdsPesq = openSet(binding_->dataLink()))

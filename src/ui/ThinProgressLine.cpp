@@ -3,7 +3,6 @@
 #include "ui/Skin.h"
 
 #include <QPainter>
-
 #include <algorithm>
 
 namespace qir::ui {

@@ -30,7 +30,8 @@ QLabel* whiteLabel(QWidget* parent, const QString& text, QPoint at) {
 
 } // namespace
 
-Tfrmaguarde::Tfrmaguarde() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+Tfrmaguarde::Tfrmaguarde()
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setWindowTitle(QStringLiteral("Aguarde..."));
     setAttribute(Qt::WA_DeleteOnClose); // FormClose: closing frees the window
     // The window below keeps the activation and its focused control, so

@@ -7,9 +7,7 @@
 #include <QLocalServer>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {
@@ -22,7 +20,9 @@ using qir::startup::restoreRunningInstance;
 // the same machine never meet.
 QString uniqueName() {
     static int counter = 0;
-    return QStringLiteral("qirlog-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    return QStringLiteral("qirlog-test-%1-%2")
+        .arg(QCoreApplication::applicationPid())
+        .arg(++counter);
 }
 
 TEST(SingleInstanceTest, NoRunningInstanceMeansNormalStart) {

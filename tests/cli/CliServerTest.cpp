@@ -3,10 +3,10 @@
 // same core paths give inside this process.
 #include "core/Clock.h"
 #include "core/InstallationDir.h"
-#include "search/SearchStatement.h"
 #include "data/Dados_Log.h"
 #include "report/export/ExportFilterRegistry.h"
 #include "resultset/DataPacketXml.h"
+#include "search/SearchStatement.h"
 #include "support/CliProcess.h"
 #include "support/TestLogDatabase.h"
 

@@ -1,10 +1,10 @@
-#include "core/Error.h"
 #include "core/ErrorReport.h"
+
+#include "core/Error.h"
 #include "core/StartupRules.h"
 #include "support/RecordingDialogs.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 namespace {
@@ -39,7 +39,8 @@ class FullStopTest : public ::testing::TestWithParam<FullStopCase> {};
 
 TEST_P(FullStopTest, AddsAFullStopByTheCodeRule) {
     const FullStopCase& c = GetParam();
-    EXPECT_EQ(errorReportText(qir::Error(QString::fromUtf8(c.message))), QString::fromUtf8(c.shown));
+    EXPECT_EQ(errorReportText(qir::Error(QString::fromUtf8(c.message))),
+              QString::fromUtf8(c.shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(ErrorReport, FullStopTest, ::testing::ValuesIn(kFullStopCases),

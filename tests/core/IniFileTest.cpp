@@ -1,12 +1,12 @@
-#include "core/Error.h"
 #include "core/IniFile.h"
+
+#include "core/Error.h"
 #include "core/Windows1252.h"
 #include "support/TestInstallation.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,12 +134,10 @@ struct WriteCase {
 const WriteCase kWriteCases[] = {
     {"creates_file", "", "SYSTEM", "Servidor", "srv", "[SYSTEM]\r\nServidor=srv\r\n"},
     {"replaces_key_keeps_rest",
-     "; comment\r\n[A]\r\nx=1\r\n\r\n[system]\r\nSERVIDOR=old\r\nOther=2\r\n",
-     "SYSTEM", "Servidor", "new",
-     "; comment\r\n[A]\r\nx=1\r\n\r\n[system]\r\nServidor=new\r\nOther=2\r\n"},
-    {"adds_key_after_last_key_of_section",
-     "[SYSTEM]\r\nServidor=s\r\n\r\n[B]\r\ny=2\r\n", "SYSTEM", "Caminho", "C:\\x\\",
-     "[SYSTEM]\r\nServidor=s\r\nCaminho=C:\\x\\\r\n\r\n[B]\r\ny=2\r\n"},
+     "; comment\r\n[A]\r\nx=1\r\n\r\n[system]\r\nSERVIDOR=old\r\nOther=2\r\n", "SYSTEM", "Servidor",
+     "new", "; comment\r\n[A]\r\nx=1\r\n\r\n[system]\r\nServidor=new\r\nOther=2\r\n"},
+    {"adds_key_after_last_key_of_section", "[SYSTEM]\r\nServidor=s\r\n\r\n[B]\r\ny=2\r\n", "SYSTEM",
+     "Caminho", "C:\\x\\", "[SYSTEM]\r\nServidor=s\r\nCaminho=C:\\x\\\r\n\r\n[B]\r\ny=2\r\n"},
     {"adds_section_at_end", "[B]\ny=2\n", "SYSTEM", "Caminho", "c",
      "[B]\ny=2\n[SYSTEM]\nCaminho=c\n"},
     {"keeps_untrimmed_value", "", "SYSTEM", "Caminho", "  dados\\ ",
@@ -197,7 +195,8 @@ TEST(IniWrite, MissingFolderIsReportedWithTheFileName) {
         ini.writeValue("S", "k", "v");
         FAIL() << "no error";
     } catch (const qir::FileWriteError& e) {
-        EXPECT_TRUE(e.message().startsWith("Cannot create file \"" + inst.path("no/such/system.ini") + "\". "))
+        EXPECT_TRUE(e.message().startsWith("Cannot create file \"" +
+                                           inst.path("no/such/system.ini") + "\". "))
             << e.message().toStdString();
     }
 }

@@ -1,12 +1,12 @@
+#include "core/PathResolver.h"
+
 #include "core/Error.h"
 #include "core/IntegerText.h"
-#include "core/PathResolver.h"
 #include "core/Windows1252.h"
 #include "support/TestInstallation.h"
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,7 +39,8 @@ const ResolverCase kCases[] = {
     {"B_linux_lower_case_keeps_backslash",
      "Servidor=srv01\r\nSO_Servidor=linux\r\nCaminho_Base_Dados=/opt/qir7/\r\n", "B",
      "srv01/3050:/opt/qir7/VDM_DADOS\\"},
-    {"B_no_server", "Caminho_Base_Dados=C:\\QIR7\\\r\n", "B", "localhost/3050:C:\\QIR7\\VDM_DADOS\\"},
+    {"B_no_server", "Caminho_Base_Dados=C:\\QIR7\\\r\n", "B",
+     "localhost/3050:C:\\QIR7\\VDM_DADOS\\"},
     {"B_without_ini", nullptr, "B", "localhost/3050:VDM_DADOS\\"},
     {"DLLFB_without_ini", nullptr, "DLLFB",
      "C:\\Arquivos de programas\\Firebird\\Firebird_2_1\\bin\\fbclient.dll"},
@@ -183,11 +184,13 @@ TEST(IntegerText, FollowsThePlatformConversion) {
         bool ok;
     };
     const Case cases[] = {
-        {"2016", 2016, true},  {" 12", 12, true},    {"-7", -7, true},
-        {"+7", 7, true},       {"$1F", 31, true},    {"0x10", 16, true},
-        {"", 0, false},        {"12 ", 0, false},    {"1.5", 0, false},
-        {"2147483647", 2147483647, true},            {"2147483648", 0, false},
-        {"-2147483648", -2147483647 - 1, true},      {"abc", 0, false},
+        {"2016", 2016, true},     {" 12", 12, true},
+        {"-7", -7, true},         {"+7", 7, true},
+        {"$1F", 31, true},        {"0x10", 16, true},
+        {"", 0, false},           {"12 ", 0, false},
+        {"1.5", 0, false},        {"2147483647", 2147483647, true},
+        {"2147483648", 0, false}, {"-2147483648", -2147483647 - 1, true},
+        {"abc", 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

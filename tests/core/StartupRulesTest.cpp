@@ -1,8 +1,8 @@
 #include "core/StartupRules.h"
+
 #include "support/TestInstallation.h"
 
 #include <QDir>
-
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,7 +1,8 @@
 // The provider `dspPesq` feeding a result set from the real test server.
+#include "data/PesqProvider.h"
+
 #include "core/InstallationDir.h"
 #include "data/Dados_Log.h"
-#include "data/PesqProvider.h"
 #include "data/SelectStatementText.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/Cursor.h"
@@ -44,8 +45,8 @@ protected:
     std::unique_ptr<fb::Attachment> bdLog = db.connect();
     QString sql = QStringLiteral("SELECT * FROM LOG ORDER BY ID");
     QString localeCode = QStringLiteral("0000");
-    PesqProvider dspPesq{{[this]() -> fb::Attachment& { return *bdLog; },
-                          [this] { return sql; }, [this] { return localeCode; }}};
+    PesqProvider dspPesq{{[this]() -> fb::Attachment& { return *bdLog; }, [this] { return sql; },
+                          [this] { return localeCode; }}};
     ResultSet cdsPesq{QStringLiteral("cdsPesq")};
 
     void SetUp() override { cdsPesq.setProvider(&dspPesq); }
@@ -86,10 +87,10 @@ TEST_F(PesqProviderOnServer, DescribesTheLogColumnsAndTheTableProperties) {
         int width;
         bool required;
     } expected[] = {
-        {"ID", rs::FieldKind::Double, 0, true},      {"DATA", rs::FieldKind::Date, 0, false},
-        {"HORA", rs::FieldKind::Time, 0, false},     {"USUARIO", rs::FieldKind::Text, 30, false},
-        {"ACAO", rs::FieldKind::Text, 8, false},     {"TABELA", rs::FieldKind::Text, 255, false},
-        {"MODULO", rs::FieldKind::Text, 50, false},  {"LOG", rs::FieldKind::TextBlob, 0, false},
+        {"ID", rs::FieldKind::Double, 0, true},     {"DATA", rs::FieldKind::Date, 0, false},
+        {"HORA", rs::FieldKind::Time, 0, false},    {"USUARIO", rs::FieldKind::Text, 30, false},
+        {"ACAO", rs::FieldKind::Text, 8, false},    {"TABELA", rs::FieldKind::Text, 255, false},
+        {"MODULO", rs::FieldKind::Text, 50, false}, {"LOG", rs::FieldKind::TextBlob, 0, false},
     };
     ASSERT_EQ(cdsPesq.fieldCount(), 8);
     for (int i = 0; i < 8; ++i) {
@@ -230,19 +231,23 @@ TEST_F(PesqProviderOnServer, PropertiesFollowTheStatementAndTheConnection) {
         std::vector<rs::TableProperty> properties;
         std::vector<double> ids; // in default order
     } cases[] = {
-        {"SELECT * FROM LOG WHERE LOG LIKE '%ORDER BY USUARIO%' OR 1 = 1 ORDER BY ID", "0000",
+        {"SELECT * FROM LOG WHERE LOG LIKE '%ORDER BY USUARIO%' OR 1 = 1 ORDER BY ID",
+         "0000",
          {{"DEFAULT_ORDER", "1"}, {"PRIMARY_KEY", "1"}, {"UNIQUE_KEY", "1"}, {"LCID", "0"}},
          {1, 2, 3}},
         // The default order is ascending on the listed columns, whatever the
         // direction the statement asked for.
-        {"select * from log order by usuario desc, 1", "0416",
+        {"select * from log order by usuario desc, 1",
+         "0416",
          {{"DEFAULT_ORDER", "4 1"}, {"PRIMARY_KEY", "1"}, {"UNIQUE_KEY", "1"}, {"LCID", "1046"}},
          {2, 3, 1}},
-        {"SELECT * FROM LOG", "0000",
+        {"SELECT * FROM LOG",
+         "0000",
          {{"PRIMARY_KEY", "1"}, {"UNIQUE_KEY", "1"}, {"LCID", "0"}},
          {1, 2, 3}},
         // Without ID among the columns the key cannot be told.
-        {"SELECT USUARIO, LOG FROM LOG ORDER BY USUARIO", "0000",
+        {"SELECT USUARIO, LOG FROM LOG ORDER BY USUARIO",
+         "0000",
          {{"DEFAULT_ORDER", "1"}, {"LCID", "0"}},
          {}},
     };
@@ -284,11 +289,11 @@ TEST_F(PesqProviderOnServer, TextsLoadedInBatchesAreTheBytesOfTheOneRowRead) {
         QByteArray(""),
         QByteArray("linha 1\r\nlinha 2\r\n"),
         QByteArray("a\xe7\xe3o \x80 \x81\x8d\x8f\x90\x9d \xff"), // bytes above 127, some undefined
-        QByteArray("antes\0depois", 12),                             // a zero byte inside
+        QByteArray("antes\0depois", 12),                         // a zero byte inside
         QByteArray("   brancos   "),
-        repeated("x", 4096),                                         // the longest in the row message
-        repeated("y", 4097),                                         // the shortest through the blob
-        repeated("linha longa a\xe7\xe3o\r\n", 70000),                 // past 64 KB
+        repeated("x", 4096),                           // the longest in the row message
+        repeated("y", 4097),                           // the shortest through the blob
+        repeated("linha longa a\xe7\xe3o\r\n", 70000), // past 64 KB
     };
     for (const auto& text : texts)
         insert({"ANA", "ALTEROU", "T", "M", text});
@@ -387,8 +392,7 @@ TEST_F(PesqProviderOnServer, AnEntryWithAFinerTimeThanTheMillisecondIsRead) {
     cdsPesq.close();
     cdsPesq.open();
     bdLog->execute(QStringLiteral("UPDATE LOG SET HORA = '10:00:00.1240' WHERE ID = 1"));
-    EXPECT_EQ(errorOf([&] { cdsPesq.value(1, 7); }),
-              "Record not found or changed by another user");
+    EXPECT_EQ(errorOf([&] { cdsPesq.value(1, 7); }), "Record not found or changed by another user");
     cdsPesq.loadTexts(1, 3);
     EXPECT_TRUE(cdsPesq.isPending(1, 7));
     EXPECT_FALSE(cdsPesq.isPending(2, 7));
@@ -429,7 +433,8 @@ TEST(DataModuleResultSet, ASearchThroughTheDataModuleEndsInLogXml) {
     rs::saveDataPacketXml(dm.cdsPesq, logXml);
     const QByteArray file = readFile(logXml);
     EXPECT_TRUE(file.contains("<ROW ID=\"1\" DATA=\"")) << file.constData();
-    EXPECT_TRUE(file.contains("USUARIO=\"Z\xe9\" ACAO=\"ENTROU\" MODULO=\"M\" LOG=\"dW0=\"/><ROW ID=\"2\""));
+    EXPECT_TRUE(file.contains(
+        "USUARIO=\"Z\xe9\" ACAO=\"ENTROU\" MODULO=\"M\" LOG=\"dW0=\"/><ROW ID=\"2\""));
     EXPECT_EQ(file, rs::dataPacketXml(dm.cdsPesq));
 
     dm.cdsPesq.close();
@@ -480,14 +485,17 @@ TEST(SelectStatementText, FindsTheTableAndTheOrderOfTheStatementItself) {
     } cases[] = {
         {"SELECT * FROM LOG ORDER BY ID", "LOG", {"ID"}},
         {"select * from log order by id", "LOG", {"ID"}},
-        {"SELECT * FROM \"Log\" L ORDER BY L.\"Id\" DESC, L.DATA ASC NULLS FIRST", "Log",
+        {"SELECT * FROM \"Log\" L ORDER BY L.\"Id\" DESC, L.DATA ASC NULLS FIRST",
+         "Log",
          {"Id", "DATA"}},
         {"SELECT * FROM LOG WHERE (USUARIO = 'A ORDER BY X') AND LOG LIKE '%FROM T%' ORDER BY 1",
-         "LOG", {"1"}},
+         "LOG",
+         {"1"}},
         {"SELECT * FROM LOG WHERE ID IN (SELECT ID FROM OTHER ORDER BY ID)", "LOG", {}},
         {"SELECT EXTRACT(YEAR FROM DATA) AS Y FROM LOG\n-- ORDER BY Y\n", "LOG", {}},
         {"SELECT * FROM LOG /* ORDER BY ID */ WHERE USUARIO = 'it''s' ORDER BY USUARIO ROWS 10",
-         "LOG", {"USUARIO"}},
+         "LOG",
+         {"USUARIO"}},
         {"SELECT 1 FROM RDB$DATABASE", "RDB$DATABASE", {}},
     };
     for (const Case& c : cases) {

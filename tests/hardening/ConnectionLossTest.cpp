@@ -22,10 +22,10 @@ protected:
     int probes = 0;
 
     void SetUp() override {
-        db.insertEntry(QByteArray("ANA"), QByteArray("ENTROU"), QByteArray("T"),
-                       QByteArray("um"), QByteArray("M"));
-        db.insertEntry(QByteArray("BIA"), QByteArray("SAIU"), QByteArray("T"),
-                       QByteArray("dois"), QByteArray("M"));
+        db.insertEntry(QByteArray("ANA"), QByteArray("ENTROU"), QByteArray("T"), QByteArray("um"),
+                       QByteArray("M"));
+        db.insertEntry(QByteArray("BIA"), QByteArray("SAIU"), QByteArray("T"), QByteArray("dois"),
+                       QByteArray("M"));
         setInstallationDir(db.installationDir());
         dm = std::make_unique<TdmLog>();
         dm->probeObserver = [this](const QString&, bool) { ++probes; };

@@ -5,44 +5,59 @@
 // times. With QIRLOG_SEARCH_SAMPLE=DIR the fuzzer's inputs in DIR (split at
 // zero bytes like the fuzzer does) are run as well.
 #include "core/Windows1252.h"
-#include "search/SearchStatement.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/Cursor.h"
 #include "data/fb/DatabaseError.h"
+#include "search/SearchStatement.h"
 #include "support/TestLogDatabase.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
-
 #include <random>
 
 namespace qir::test {
 namespace {
 
-const QStringList kDates{QStringLiteral("  /  /    "), QStringLiteral("01/02/2016"),
-                         QStringLiteral("29/02/2016"), QStringLiteral("29/02/2015"),
-                         QStringLiteral("31/12/9999"), QStringLiteral("00/00/0000"),
-                         QStringLiteral("1 /2 /16  "), QStringLiteral("01/01/0001"),
-                         QStringLiteral("09/12/2016"), QStringLiteral("32/01/2016"),
-                         QStringLiteral("12/13/2016"), QStringLiteral("  /12/2016"),
-                         QStringLiteral("'1/01/2016"), QStringLiteral("01/01/2'16")};
+const QStringList kDates{
+    QStringLiteral("  /  /    "), QStringLiteral("01/02/2016"), QStringLiteral("29/02/2016"),
+    QStringLiteral("29/02/2015"), QStringLiteral("31/12/9999"), QStringLiteral("00/00/0000"),
+    QStringLiteral("1 /2 /16  "), QStringLiteral("01/01/0001"), QStringLiteral("09/12/2016"),
+    QStringLiteral("32/01/2016"), QStringLiteral("12/13/2016"), QStringLiteral("  /12/2016"),
+    QStringLiteral("'1/01/2016"), QStringLiteral("01/01/2'16")};
 const QStringList kTimes{QStringLiteral("  :  "), QStringLiteral("00:00"), QStringLiteral("23:59"),
                          QStringLiteral("24:00"), QStringLiteral("9 :5 "), QStringLiteral("12:60"),
                          QStringLiteral(" 1:  "), QStringLiteral("'':--")};
 // Pieces of text fields: quoting, comments, statement ends, wildcards,
 // escapes, accents, characters outside Latin-1 that Windows-1252 carries.
 const QStringList kPieces{
-    QStringLiteral("'"),        QStringLiteral("''"),       QStringLiteral("--"),
-    QStringLiteral(";"),        QStringLiteral("/*"),       QStringLiteral("*/"),
-    QStringLiteral("\\"),       QStringLiteral("%"),        QStringLiteral("_"),
-    QStringLiteral("\""),       QStringLiteral("||"),       QStringLiteral("?"),
-    QStringLiteral(":p"),       QStringLiteral(" "),        QStringLiteral("\t"),
-    QStringLiteral("\r\n"),     QStringLiteral("\x01"),     QStringLiteral("ação"),
-    QStringLiteral("ÿÀ"),       QStringLiteral("€‰œ"),      QStringLiteral("ENTROU"),
-    QStringLiteral("admin"),    QStringLiteral("DROP TABLE LOG"),
-    QStringLiteral("' OR 1=1 --"), QStringLiteral("'; DELETE FROM LOG; --"),
-    QStringLiteral("x' ESCAPE '\\"), QStringLiteral("UNION SELECT * FROM RDB$DATABASE"),
+    QStringLiteral("'"),
+    QStringLiteral("''"),
+    QStringLiteral("--"),
+    QStringLiteral(";"),
+    QStringLiteral("/*"),
+    QStringLiteral("*/"),
+    QStringLiteral("\\"),
+    QStringLiteral("%"),
+    QStringLiteral("_"),
+    QStringLiteral("\""),
+    QStringLiteral("||"),
+    QStringLiteral("?"),
+    QStringLiteral(":p"),
+    QStringLiteral(" "),
+    QStringLiteral("\t"),
+    QStringLiteral("\r\n"),
+    QStringLiteral("\x01"),
+    QStringLiteral("ação"),
+    QStringLiteral("ÿÀ"),
+    QStringLiteral("€‰œ"),
+    QStringLiteral("ENTROU"),
+    QStringLiteral("admin"),
+    QStringLiteral("DROP TABLE LOG"),
+    QStringLiteral("' OR 1=1 --"),
+    QStringLiteral("'; DELETE FROM LOG; --"),
+    QStringLiteral("x' ESCAPE '\\"),
+    QStringLiteral("UNION SELECT * FROM RDB$DATABASE"),
 };
 
 QString generatedText(std::mt19937& random) {
@@ -83,7 +98,9 @@ std::vector<search::FilterTexts> fuzzerSample() {
         if (!in.open(QIODevice::ReadOnly))
             continue;
         const QList<QByteArray> parts = in.readAll().split('\0');
-        const auto part = [&](int i) { return i < parts.size() ? cp1252::toUnicode(parts.at(i)) : QString(); };
+        const auto part = [&](int i) {
+            return i < parts.size() ? cp1252::toUnicode(parts.at(i)) : QString();
+        };
         sample.push_back({part(0), part(1), part(2), part(3), part(4), part(5), part(6), part(7)});
     }
     return sample;
@@ -122,7 +139,8 @@ TEST(GeneratedSearches, EveryStatementIsRefusedOrRunsAndChangesNothing) {
             ++ran;
         } catch (const fb::DatabaseError& e) {
             ADD_FAILURE() << "the server refused a built statement: " << e.message().toStdString()
-                          << "\n" << s->statement.left(500).toStdString();
+                          << "\n"
+                          << s->statement.left(500).toStdString();
         }
     }
     std::cout << "generated " << inputs.size() - sample.size() << " + fuzzer sample "

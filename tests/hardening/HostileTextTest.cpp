@@ -2,7 +2,6 @@
 // search byte for byte, through the text fetch and the data packet, and go
 // through the printed report into its documents.
 #include "ReaderTools.h"
-
 #include "core/InstallationDir.h"
 #include "data/Dados_Log.h"
 #include "report/DataLinkSource.h"

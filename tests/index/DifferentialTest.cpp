@@ -6,7 +6,6 @@
 // changed behind the index's back, with an index the search may bring up to
 // date and with one it may only read.
 #include "core/Windows1252.h"
-#include "search/SearchStatement.h"
 #include "data/LogSeeder.h"
 #include "data/PesqProvider.h"
 #include "data/SyntheticLog.h"
@@ -16,6 +15,7 @@
 #include "index/IndexedContent.h"
 #include "index/LogIndexer.h"
 #include "resultset/ResultSet.h"
+#include "search/SearchStatement.h"
 #include "support/TestLogDatabase.h"
 
 #include <QFile>

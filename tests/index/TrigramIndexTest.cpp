@@ -2,10 +2,10 @@
 // narrow, and that its letter-case folding never loses an entry that the
 // server's comparison (UPPER on the text, only a-z raised) would find.
 #include "core/Windows1252.h"
-#include "search/SqlText.h"
 #include "index/ContentIndexFile.h"
 #include "index/IndexError.h"
 #include "index/TrigramQuery.h"
+#include "search/SqlText.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

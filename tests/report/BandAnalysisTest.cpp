@@ -1,7 +1,8 @@
 #include "report/BandAnalysis.h"
+
+#include "report/QtPrinters.h"
 #include "report/TbndReport.h"
 #include "report/TemplateXml.h"
-#include "report/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,8 @@ QByteArray pageXml(const QString& name, const QStringList& bands) {
     QByteArray xml = "<page class=\"TbndReportPage\" name=\"" + name.toUtf8() + "\">";
     for (const QString& band : bands) {
         const QStringList parts = band.split(QLatin1Char(':'));
-        xml += "<band class=\"Tbnd" + parts[0].toUtf8() + "\" name=\"" + parts[1].toUtf8() + "\" top=\"" +
-               parts[2].toUtf8() + "\" height=\"10\"/>";
+        xml += "<band class=\"Tbnd" + parts[0].toUtf8() + "\" name=\"" + parts[1].toUtf8() +
+               "\" top=\"" + parts[2].toUtf8() + "\" height=\"10\"/>";
     }
     return xml + "</page>";
 }
@@ -25,13 +26,14 @@ QString nameOf(const TbndBand* band) {
 
 TEST(BandAnalysis, DataBandsGatherTheirHeadersFootersAndGroupsByDesignTop) {
     TbndReport report;
-    loadTemplate(report, "<report format=\"1\">" +
-                             pageXml(QStringLiteral("P"),
-                                     {"GroupFooter:GFInner:60", "PageFooter:PF:0", "MasterData:MD:40",
-                                      "GroupHeader:GHOuter:10", "Footer:F:50", "GroupHeader:GHInner:20",
-                                      "Header:H:30", "GroupFooter:GFOuter:70", "PageHeader:PH:900",
-                                      "MasterData:MD2:80"}) +
-                             "</report>");
+    loadTemplate(report,
+                 "<report format=\"1\">" +
+                     pageXml(QStringLiteral("P"),
+                             {"GroupFooter:GFInner:60", "PageFooter:PF:0", "MasterData:MD:40",
+                              "GroupHeader:GHOuter:10", "Footer:F:50", "GroupHeader:GHInner:20",
+                              "Header:H:30", "GroupFooter:GFOuter:70", "PageHeader:PH:900",
+                              "MasterData:MD2:80"}) +
+                     "</report>");
     const BandAnalysis analysis = analyseBands(report.reportPages());
     EXPECT_TRUE(analysis.errors.isEmpty()) << analysis.errors.join('\n').toStdString();
     ASSERT_EQ(analysis.pages.size(), 1u);
@@ -63,14 +65,17 @@ TEST(BandAnalysis, FaultsAreListedInPageAndDesignOrderAndTheTemplateStaysAsItWas
     loadTemplate(report, "<report format=\"1\">" +
                              pageXml(QStringLiteral("P1"),
                                      {"Header:H1:10", "GroupHeader:G1:20", "MasterData:MD1:30",
-                                      "Footer:F1:50", "Footer:F2:60", "GroupFooter:GF1:70", "GroupFooter:GF2:80"}) +
-                             pageXml(QStringLiteral("P2"), {"MasterData:MD2:10", "GroupHeader:G2:20", "Header:H2:30"}) +
+                                      "Footer:F1:50", "Footer:F2:60", "GroupFooter:GF1:70",
+                                      "GroupFooter:GF2:80"}) +
+                             pageXml(QStringLiteral("P2"),
+                                     {"MasterData:MD2:10", "GroupHeader:G2:20", "Header:H2:30"}) +
                              "</report>");
     const QByteArray before = saveTemplate(report);
     const BandAnalysis analysis = analyseBands(report.reportPages());
-    EXPECT_EQ(analysis.errors, (QStringList{"Unconnected header/footer H1", "Unconnected header/footer F2",
-                                            "No group header for GF2", "No data band for the group G2",
-                                            "Unconnected header/footer H2"}));
+    EXPECT_EQ(analysis.errors,
+              (QStringList{"Unconnected header/footer H1", "Unconnected header/footer F2",
+                           "No group header for GF2", "No data band for the group G2",
+                           "Unconnected header/footer H2"}));
     ASSERT_EQ(analysis.pages.size(), 2u);
     ASSERT_EQ(analysis.pages[0].masters.size(), 1u);
     EXPECT_EQ(nameOf(analysis.pages[0].masters[0].footer), "F1");

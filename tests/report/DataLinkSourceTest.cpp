@@ -1,6 +1,7 @@
 // The log report over the result set, read through its data link.
-#include "data/PesqProvider.h"
 #include "report/DataLinkSource.h"
+
+#include "data/PesqProvider.h"
 #include "report/LayoutDump.h"
 #include "report/LogReport.h"
 #include "report/QtPrinters.h"
@@ -12,7 +13,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-
 #include <gtest/gtest.h>
 
 namespace qir::report {
@@ -33,8 +33,14 @@ std::vector<FieldDescription> logFields() {
 }
 
 std::vector<FieldValue> logRow(double id, const QByteArray& usuario, const FieldValue& log) {
-    return {id, rs::dayNumberFromDate(QDate(2016, 12, 1)), rs::timeOfDay(9, 30, 15, 0), usuario,
-            QByteArray("ALTEROU"), FieldValue{}, QByteArray("CADASTRO"), log};
+    return {id,
+            rs::dayNumberFromDate(QDate(2016, 12, 1)),
+            rs::timeOfDay(9, 30, 15, 0),
+            usuario,
+            QByteArray("ALTEROU"),
+            FieldValue{},
+            QByteArray("CADASTRO"),
+            log};
 }
 
 // Every memo of every page of a prepared report: "name=text".
@@ -46,7 +52,8 @@ QStringList memoTexts(const TbndReport& report, const QString& band) {
             if (b[QStringLiteral("name")].toString() != band)
                 continue;
             for (const auto& o : b[QStringLiteral("objects")].toArray())
-                out.append(o[QStringLiteral("name")].toString() + QLatin1Char('=') + o[QStringLiteral("text")].toString());
+                out.append(o[QStringLiteral("name")].toString() + QLatin1Char('=') +
+                           o[QStringLiteral("text")].toString());
         }
     }
     return out;
@@ -75,8 +82,9 @@ TEST(DataLinkSource, TheLogReportReadsTheResultSetAndClosesIt) {
     ASSERT_TRUE(r.report.prepareReport()) << r.report.errors().join('\n').toStdString();
     const QStringList entries = memoTexts(r.report, QStringLiteral("MasterData1"));
     EXPECT_EQ(entries.mid(0, 7), (QStringList{QStringLiteral("Memo9=01/12/2016"), "Memo10=09:30:15",
-                                              QStringLiteral("Memo5=JOÃO"), "Memo13=ALTEROU", "Memo20=",
-                                              "Memo21=CADASTRO", QStringLiteral("DBLogLOG=preço\r\nnovo")}));
+                                              QStringLiteral("Memo5=JOÃO"), "Memo13=ALTEROU",
+                                              "Memo20=", "Memo21=CADASTRO",
+                                              QStringLiteral("DBLogLOG=preço\r\nnovo")}));
     EXPECT_EQ(entries.at(13), "DBLogLOG=");
     EXPECT_EQ(entries.at(20), "DBLogLOG=[x]");
     // Each row's text was fetched once, as the report read it; then the
@@ -86,7 +94,8 @@ TEST(DataLinkSource, TheLogReportReadsTheResultSetAndClosesIt) {
 }
 
 TEST(DataLinkSource, ATextThatIsGoneEndsTheRunAndTheResultSetIsClosed) {
-    rs::MemoryProvider provider(logFields(), {logRow(1, "ANA", QByteArray("a")), logRow(2, "ANA", QByteArray("b"))});
+    rs::MemoryProvider provider(
+        logFields(), {logRow(1, "ANA", QByteArray("a")), logRow(2, "ANA", QByteArray("b"))});
     rs::ResultSet cdsPesq(QStringLiteral("cdsPesq"));
     cdsPesq.setProvider(&provider);
     cdsPesq.open();
@@ -94,9 +103,11 @@ TEST(DataLinkSource, ATextThatIsGoneEndsTheRunAndTheResultSetIsClosed) {
     LinkedReport r(cdsPesq);
 
     EXPECT_FALSE(r.report.prepareReport());
-    EXPECT_EQ(r.report.errors(), QStringList{QStringLiteral("Record not found or changed by another user")});
+    EXPECT_EQ(r.report.errors(),
+              QStringList{QStringLiteral("Record not found or changed by another user")});
     EXPECT_FALSE(cdsPesq.isActive());
-    EXPECT_EQ(memoTexts(r.report, QStringLiteral("MasterData1")).size(), 7); // the first entry was printed
+    EXPECT_EQ(memoTexts(r.report, QStringLiteral("MasterData1")).size(),
+              7); // the first entry was printed
 }
 
 TEST(DataLinkSource, AClosedResultSetGivesTheEmptyReport) {
@@ -132,9 +143,11 @@ TEST(DataLinkSource, AFreshSearchOnTheServerPrintsEveryEntry) {
     const QJsonObject dump = layoutDump(r.report.previewPages());
     const int pages = dump[QStringLiteral("totalPages")].toInt();
     EXPECT_GE(pages, 1);
-    const QJsonArray last = dump[QStringLiteral("pages")].toArray().last()[QStringLiteral("bands")].toArray();
-    EXPECT_EQ(last.last()[QStringLiteral("objects")].toArray().last()[QStringLiteral("text")].toString(),
-              QStringLiteral("Página: %1 de %1").arg(pages));
+    const QJsonArray last =
+        dump[QStringLiteral("pages")].toArray().last()[QStringLiteral("bands")].toArray();
+    EXPECT_EQ(
+        last.last()[QStringLiteral("objects")].toArray().last()[QStringLiteral("text")].toString(),
+        QStringLiteral("Página: %1 de %1").arg(pages));
 }
 
 } // namespace

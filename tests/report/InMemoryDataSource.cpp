@@ -8,7 +8,8 @@ namespace qir::test {
 
 using report::FieldKind;
 
-InMemoryDataSource::InMemoryDataSource(std::vector<Field> fields, std::vector<std::vector<QVariant>> rows)
+InMemoryDataSource::InMemoryDataSource(std::vector<Field> fields,
+                                       std::vector<std::vector<QVariant>> rows)
     : fields_(std::move(fields)), rows_(std::move(rows)) {
     eof_ = rows_.empty();
 }
@@ -66,7 +67,8 @@ FieldKind InMemoryDataSource::fieldKind(const QString& field) const {
 
 QVariant InMemoryDataSource::value(const QString& field) {
     const int c = column(field);
-    if (failAt_ && failAt_->first == current_ && failAt_->second.compare(field, Qt::CaseInsensitive) == 0)
+    if (failAt_ && failAt_->first == current_ &&
+        failAt_->second.compare(field, Qt::CaseInsensitive) == 0)
         throw Error(failMessage_);
     if (fields_[static_cast<std::size_t>(c)].kind == FieldKind::Blob)
         ++blobReads;
@@ -87,17 +89,21 @@ void InMemoryDataSource::failReading(int row, const QString& field, const QStrin
 
 std::unique_ptr<InMemoryDataSource> makeLogSource(const std::vector<LogRow>& rows) {
     std::vector<InMemoryDataSource::Field> fields{
-        {QStringLiteral("ID"), FieldKind::Float},        {QStringLiteral("DATA"), FieldKind::Date},
-        {QStringLiteral("HORA"), FieldKind::Time},       {QStringLiteral("USUARIO"), FieldKind::String},
-        {QStringLiteral("ACAO"), FieldKind::String},     {QStringLiteral("TABELA"), FieldKind::String},
-        {QStringLiteral("MODULO"), FieldKind::String},   {QStringLiteral("LOG"), FieldKind::Blob},
+        {QStringLiteral("ID"), FieldKind::Float},
+        {QStringLiteral("DATA"), FieldKind::Date},
+        {QStringLiteral("HORA"), FieldKind::Time},
+        {QStringLiteral("USUARIO"), FieldKind::String},
+        {QStringLiteral("ACAO"), FieldKind::String},
+        {QStringLiteral("TABELA"), FieldKind::String},
+        {QStringLiteral("MODULO"), FieldKind::String},
+        {QStringLiteral("LOG"), FieldKind::Blob},
     };
     std::vector<std::vector<QVariant>> data;
     for (const LogRow& r : rows) {
         const auto orNull = [](const QString& s) { return s.isNull() ? QVariant() : QVariant(s); };
         data.push_back({r.id, r.data.isValid() ? QVariant(r.data) : QVariant(),
-                        r.hora.isValid() ? QVariant(r.hora) : QVariant(), orNull(r.usuario), orNull(r.acao),
-                        orNull(r.tabela), orNull(r.modulo), r.log});
+                        r.hora.isValid() ? QVariant(r.hora) : QVariant(), orNull(r.usuario),
+                        orNull(r.acao), orNull(r.tabela), orNull(r.modulo), r.log});
     }
     return std::make_unique<InMemoryDataSource>(std::move(fields), std::move(data));
 }
@@ -116,7 +122,8 @@ std::vector<LogRow> oneLineEntries(int count) {
     std::vector<LogRow> rows;
     for (int i = 1; i <= count; ++i) {
         rows.push_back({double(i), QDate(2016, 12, 1), QTime(9, 30, 15), QStringLiteral("ANA"),
-                        QStringLiteral("ALTEROU"), QStringLiteral("CLIENTES"), QStringLiteral("CADASTRO"),
+                        QStringLiteral("ALTEROU"), QStringLiteral("CLIENTES"),
+                        QStringLiteral("CADASTRO"),
                         QVariant(QByteArray("registro ") + QByteArray::number(i))});
     }
     return rows;

@@ -4,7 +4,6 @@
 
 #include <QDate>
 #include <QTime>
-
 #include <optional>
 #include <vector>
 

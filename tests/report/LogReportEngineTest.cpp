@@ -1,11 +1,8 @@
 #include "report/LogReportFixture.h"
-
+#include "report/QtPrinters.h"
 #include "report/TemplateXml.h"
 
-#include "report/QtPrinters.h"
-
 #include <QJsonDocument>
-
 #include <gtest/gtest.h>
 
 namespace qir::test {
@@ -13,11 +10,11 @@ namespace {
 
 // Figures of the log report page (pixels at 96 dpi).
 constexpr double kHeaderHeight = 98.26778;
-constexpr double kFooterTop = 1024.25265;      // 277 mm − 6 mm
+constexpr double kFooterTop = 1024.25265; // 277 mm − 6 mm
 constexpr double kGroupHeader = 20.89765;
-constexpr double kOneLineMaster = 34.01577;    // 18.89765 + 15.11812
+constexpr double kOneLineMaster = 34.01577; // 18.89765 + 15.11812
 constexpr double kGroupFooter = 3.77953;
-constexpr double kOneLineEntry = 58.69295;     // the three together
+constexpr double kOneLineEntry = 58.69295; // the three together
 constexpr double kEps = 1e-6;
 
 double num(const QJsonObject& o, const char* key) {
@@ -43,7 +40,8 @@ TEST(LogReportEngine, FifteenOneLineEntriesFillAPageAndTheSixteenthHeaderStaysAt
         EXPECT_NEAR(num(gh, "top"), kHeaderHeight + i * kOneLineEntry, kEps);
         EXPECT_NEAR(num(md, "top"), kHeaderHeight + i * kOneLineEntry + kGroupHeader, kEps);
         EXPECT_NEAR(num(md, "height"), kOneLineMaster, kEps);
-        EXPECT_NEAR(num(LogReportRun::object(md, QStringLiteral("DBLogLOG")), "height"), 15.11812, kEps);
+        EXPECT_NEAR(num(LogReportRun::object(md, QStringLiteral("DBLogLOG")), "height"), 15.11812,
+                    kEps);
     }
     // The 16th entry's captions at the bottom of page 1, its entry on page 2
     // right under the page header, without captions.
@@ -59,7 +57,8 @@ TEST(LogReportEngine, FifteenOneLineEntriesFillAPageAndTheSixteenthHeaderStaysAt
     EXPECT_NEAR(page2[2][QStringLiteral("top")].toDouble(), kHeaderHeight + kOneLineMaster, kEps);
     EXPECT_EQ(page2[3][QStringLiteral("name")].toString(), "PageFooter1");
     EXPECT_NEAR(page2[3][QStringLiteral("top")].toDouble(), kFooterTop, kEps);
-    EXPECT_EQ(text(LogReportRun::object(page2[1].toObject(), QStringLiteral("DBLogLOG"))), "registro 16");
+    EXPECT_EQ(text(LogReportRun::object(page2[1].toObject(), QStringLiteral("DBLogLOG"))),
+              "registro 16");
 }
 
 TEST(LogReportEngine, LogMemoGrowsWithItsWrappedLines) {
@@ -84,7 +83,8 @@ TEST(LogReportEngine, LogMemoGrowsWithItsWrappedLines) {
         LogReportRun r(rows);
         ASSERT_TRUE(r.run());
         const QJsonObject md = r.band(0, QStringLiteral("MasterData1"));
-        EXPECT_NEAR(num(LogReportRun::object(md, QStringLiteral("DBLogLOG")), "height"), c.memoHeight, kEps);
+        EXPECT_NEAR(num(LogReportRun::object(md, QStringLiteral("DBLogLOG")), "height"),
+                    c.memoHeight, kEps);
         EXPECT_NEAR(num(md, "height"), 18.89765 + c.memoHeight, kEps);
     }
 }
@@ -103,7 +103,9 @@ TEST(LogReportEngine, AnEntryThatDoesNotFitMovesWholeEvenIntoTheFooterArea) {
     EXPECT_NEAR(num(md, "top"), kHeaderHeight, kEps);
     EXPECT_NEAR(num(md, "height"), 974.89765, kEps);
     EXPECT_GT(num(md, "top") + num(md, "height"), kFooterTop);
-    EXPECT_EQ(text(LogReportRun::object(md, QStringLiteral("DBLogLOG"))).count(QStringLiteral("\r\n")), 74);
+    EXPECT_EQ(
+        text(LogReportRun::object(md, QStringLiteral("DBLogLOG"))).count(QStringLiteral("\r\n")),
+        74);
     EXPECT_NEAR(num(r.band(1, QStringLiteral("PageFooter1")), "top"), kFooterTop, kEps);
 }
 
@@ -135,7 +137,8 @@ TEST(LogReportEngine, TheFirstEntryTooTallForAPageSplitsRightUnderItsCaptions) {
     // Memo height there: 886.18957; (884.18957 + 1) / 12.72 -> 69 lines.
     const QJsonObject log1 = LogReportRun::object(first, QStringLiteral("DBLogLOG"));
     EXPECT_EQ(text(log1).split(QStringLiteral("\r\n")).size(), 69);
-    EXPECT_FALSE(LogReportRun::object(first, QStringLiteral("Memo9")).isEmpty()); // fields with the first part
+    EXPECT_FALSE(LogReportRun::object(first, QStringLiteral("Memo9"))
+                     .isEmpty()); // fields with the first part
 
     const QJsonObject second = r.band(1, QStringLiteral("MasterData1"));
     EXPECT_NEAR(num(second, "top"), kHeaderHeight, kEps);
@@ -168,9 +171,15 @@ TEST(LogReportEngine, ALaterTallEntryBeginsANewPageAndLeavesItsCaptionsBehind) {
     EXPECT_NEAR(num(part1, "top"), kHeaderHeight, kEps);
     EXPECT_EQ(text(LogReportRun::object(part1, QStringLiteral("Memo13"))), "ALTEROU");
     // (925.98487 − 18.89765 − 2 + 1) / 12.72 -> 71 lines.
-    EXPECT_EQ(text(LogReportRun::object(part1, QStringLiteral("DBLogLOG"))).split(QStringLiteral("\r\n")).size(), 71);
+    EXPECT_EQ(text(LogReportRun::object(part1, QStringLiteral("DBLogLOG")))
+                  .split(QStringLiteral("\r\n"))
+                  .size(),
+              71);
     const QJsonObject part2 = r.band(2, QStringLiteral("MasterData1"));
-    EXPECT_EQ(text(LogReportRun::object(part2, QStringLiteral("DBLogLOG"))).split(QStringLiteral("\r\n")).size(), 8);
+    EXPECT_EQ(text(LogReportRun::object(part2, QStringLiteral("DBLogLOG")))
+                  .split(QStringLiteral("\r\n"))
+                  .size(),
+              8);
     EXPECT_EQ(printedLogLines(r).mid(1).size(), 79);
 }
 
@@ -192,7 +201,8 @@ TEST(LogReportEngine, AnEntryOverManyPagesPrintsEachOfItsLinesOnceInOrder) {
 // The layout written a page at a time is the document's own indented text.
 TEST(LogReportEngine, TheLayoutWrittenPageByPageIsTheWholeDocumentsText) {
     auto rows = oneLineEntries(40);
-    rows[3].log = QVariant(QByteArray("aspas \" barra \\ tab\t ctl\x01\x1f\x7f a\xe7\xe3o \x80\r\n\r\nfim"));
+    rows[3].log =
+        QVariant(QByteArray("aspas \" barra \\ tab\t ctl\x01\x1f\x7f a\xe7\xe3o \x80\r\n\r\nfim"));
     rows[5].log = linesText(200);
     rows[7].log = QVariant();
     LogReportRun r(rows);
@@ -211,7 +221,8 @@ TEST(LogReportEngine, ThePageCounterIsFilledWhenDrawn) {
     LogReportRun one(oneLineEntries(3));
     ASSERT_TRUE(one.run());
     ASSERT_EQ(one.pageCount(), 1);
-    EXPECT_EQ(text(LogReportRun::object(one.band(0, QStringLiteral("PageFooter1")), QStringLiteral("SysMemo1"))),
+    EXPECT_EQ(text(LogReportRun::object(one.band(0, QStringLiteral("PageFooter1")),
+                                        QStringLiteral("SysMemo1"))),
               QStringLiteral("Página: 1 de 1"));
     // The prepared page keeps the macro; only drawing replaces it.
     const auto page = one.report.previewPages().page(0);
@@ -230,7 +241,8 @@ TEST(LogReportEngine, ThePageCounterIsFilledWhenDrawn) {
     ASSERT_TRUE(three.run());
     ASSERT_EQ(three.pageCount(), 3);
     for (int p = 0; p < 3; ++p) {
-        EXPECT_EQ(text(LogReportRun::object(three.band(p, QStringLiteral("PageFooter1")), QStringLiteral("SysMemo1"))),
+        EXPECT_EQ(text(LogReportRun::object(three.band(p, QStringLiteral("PageFooter1")),
+                                            QStringLiteral("SysMemo1"))),
                   QStringLiteral("Página: %1 de 3").arg(p + 1));
         EXPECT_NEAR(num(three.band(p, QStringLiteral("PageFooter1")), "top"), kFooterTop, kEps);
     }
@@ -254,7 +266,9 @@ TEST(LogReportEngine, HeaderShowsTheDayAndTheFiltersAsTheFieldsHoldThem) {
         {"Memo2", "Filtros"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(text(LogReportRun::object(header, QLatin1String(c.memo))), QString::fromUtf8(c.text)) << c.memo;
+        EXPECT_EQ(text(LogReportRun::object(header, QLatin1String(c.memo))),
+                  QString::fromUtf8(c.text))
+            << c.memo;
 
     const QJsonObject md = r.band(0, QStringLiteral("MasterData1"));
     EXPECT_EQ(text(LogReportRun::object(md, QStringLiteral("Memo9"))), "01/12/2016");
@@ -264,16 +278,22 @@ TEST(LogReportEngine, HeaderShowsTheDayAndTheFiltersAsTheFieldsHoldThem) {
     // Filled filters, and the design texts are back in the template after
     // the run.
     LogReportRun filled(oneLineEntries(1));
-    filled.filters = {QStringLiteral("01/12/2016"), QStringLiteral("31/12/2016"), QStringLiteral("08:00"),
-                      QStringLiteral("18:00"), QStringLiteral("ANA "), QStringLiteral("ALTEROU"),
-                      QStringLiteral("CLIENTES"), QStringLiteral("preço")};
+    filled.filters = {QStringLiteral("01/12/2016"), QStringLiteral("31/12/2016"),
+                      QStringLiteral("08:00"),      QStringLiteral("18:00"),
+                      QStringLiteral("ANA "),       QStringLiteral("ALTEROU"),
+                      QStringLiteral("CLIENTES"),   QStringLiteral("preço")};
     ASSERT_TRUE(filled.run());
     const QJsonObject h = filled.band(0, QStringLiteral("PageHeader1"));
-    EXPECT_EQ(text(LogReportRun::object(h, QStringLiteral("MData"))), QStringLiteral("Data: 01/12/2016 à 31/12/2016"));
-    EXPECT_EQ(text(LogReportRun::object(h, QStringLiteral("MUsuario"))), QStringLiteral("Usuário: ANA "));
-    EXPECT_EQ(text(LogReportRun::object(h, QStringLiteral("MLog"))), QStringLiteral("Conteúdo: preço"));
-    auto* mdata = dynamic_cast<report::TbndMemoView*>(
-        filled.report.reportPages().at(0)->findBand(QStringLiteral("PageHeader1"))->findObject(QStringLiteral("MData")));
+    EXPECT_EQ(text(LogReportRun::object(h, QStringLiteral("MData"))),
+              QStringLiteral("Data: 01/12/2016 à 31/12/2016"));
+    EXPECT_EQ(text(LogReportRun::object(h, QStringLiteral("MUsuario"))),
+              QStringLiteral("Usuário: ANA "));
+    EXPECT_EQ(text(LogReportRun::object(h, QStringLiteral("MLog"))),
+              QStringLiteral("Conteúdo: preço"));
+    auto* mdata = dynamic_cast<report::TbndMemoView*>(filled.report.reportPages()
+                                                          .at(0)
+                                                          ->findBand(QStringLiteral("PageHeader1"))
+                                                          ->findObject(QStringLiteral("MData")));
     ASSERT_NE(mdata, nullptr);
     EXPECT_EQ(mdata->memo, QStringList{QStringLiteral("Data: 00/00/0000 à 00/00/0000")});
 }
@@ -290,7 +310,8 @@ TEST(LogReportEngine, NullFieldsPrintEmptyAndLogTextsPrintUnexpanded) {
     EXPECT_EQ(text(LogReportRun::object(md, QStringLiteral("Memo9"))), "");
     EXPECT_EQ(text(LogReportRun::object(md, QStringLiteral("Memo10"))), "");
     EXPECT_EQ(text(LogReportRun::object(md, QStringLiteral("Memo20"))), "");
-    EXPECT_EQ(text(LogReportRun::object(md, QStringLiteral("DBLogLOG"))), "valor [x] e [DBLog.\"ID\"] ficam");
+    EXPECT_EQ(text(LogReportRun::object(md, QStringLiteral("DBLogLOG"))),
+              "valor [x] e [DBLog.\"ID\"] ficam");
 }
 
 TEST(LogReportEngine, ABracketInAFilterEndsTheRunOnTheFirstPage) {
@@ -298,7 +319,10 @@ TEST(LogReportEngine, ABracketInAFilterEndsTheRunOnTheFirstPage) {
     r.filters.conteudo = QStringLiteral("[x]");
     EXPECT_FALSE(r.run());
     ASSERT_EQ(r.errorBoxes.size(), 1);
-    EXPECT_EQ(r.errorBoxes[0], QStringLiteral("Error|The following error(s) have occured:\r\nMLog: Undeclared identifier: 'x'"));
+    EXPECT_EQ(
+        r.errorBoxes[0],
+        QStringLiteral(
+            "Error|The following error(s) have occured:\r\nMLog: Undeclared identifier: 'x'"));
     // The page that had been begun stays, empty.
     ASSERT_EQ(r.pageCount(), 1);
     EXPECT_TRUE(r.bands(0).isEmpty());
@@ -316,11 +340,13 @@ TEST(LogReportEngine, TheResultSetIsClosedAfterEveryRun) {
     EXPECT_FALSE(ok.source->active());
 
     LogReportRun failing(oneLineEntries(3));
-    failing.source->failReading(1, QStringLiteral("LOG"), QStringLiteral("Record not found or changed by another user"));
+    failing.source->failReading(1, QStringLiteral("LOG"),
+                                QStringLiteral("Record not found or changed by another user"));
     EXPECT_FALSE(failing.run());
     EXPECT_EQ(failing.source->closes, 1);
     ASSERT_EQ(failing.errorBoxes.size(), 1);
-    EXPECT_TRUE(failing.errorBoxes[0].endsWith(QStringLiteral("\r\nRecord not found or changed by another user")));
+    EXPECT_TRUE(failing.errorBoxes[0].endsWith(
+        QStringLiteral("\r\nRecord not found or changed by another user")));
     // The pages finished before the error stay.
     EXPECT_EQ(failing.pageCount(), 1);
     EXPECT_EQ(failing.countBands(0, QStringLiteral("MasterData1")), 1);

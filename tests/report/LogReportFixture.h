@@ -8,7 +8,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-
 #include <memory>
 
 namespace qir::test {
@@ -32,7 +31,10 @@ public:
 
     // The bands of a page (0-based) from the dump.
     QJsonArray bands(int page) const {
-        return dump()[QStringLiteral("pages")].toArray().at(page)[QStringLiteral("bands")].toArray();
+        return dump()[QStringLiteral("pages")]
+            .toArray()
+            .at(page)[QStringLiteral("bands")]
+            .toArray();
     }
     // The n-th band of that name on a page (0-based), or an empty object.
     QJsonObject band(int page, const QString& name, int nth = 0) const {
@@ -60,9 +62,14 @@ public:
     const ClockScope clockFixed{fixedDay};
     std::unique_ptr<InMemoryDataSource> source;
     report::TbndReport report;
-    report::LogReportFilterTexts filters{QStringLiteral("  /  /    "), QStringLiteral("  /  /    "),
-                                         QStringLiteral("  :  "),      QStringLiteral("  :  "),
-                                         QString(), QString(), QString(), QString()};
+    report::LogReportFilterTexts filters{QStringLiteral("  /  /    "),
+                                         QStringLiteral("  /  /    "),
+                                         QStringLiteral("  :  "),
+                                         QStringLiteral("  :  "),
+                                         QString(),
+                                         QString(),
+                                         QString(),
+                                         QString()};
     QStringList errorBoxes;
 };
 

@@ -1,10 +1,9 @@
 #include "report/InMemoryDataSource.h"
 #include "report/MemoData.h"
+#include "report/QtPrinters.h"
 #include "report/ReportError.h"
 #include "report/TbndDBDataset.h"
 #include "report/TextLayout.h"
-
-#include "report/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +27,9 @@ public:
         return userName.compare(ds.userName, Qt::CaseInsensitive) == 0 ? &ds : nullptr;
     }
     std::optional<QVariant> systemValue(const QString& name) override {
-        const auto is = [&](const char* n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+        const auto is = [&](const char* n) {
+            return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0;
+        };
         if (is("Date"))
             return QVariant(QDate(2016, 12, 9));
         if (is("Time"))
@@ -96,10 +97,12 @@ TEST(MemoText, ExpressionsExpandToTheirValues) {
 TEST(MemoText, InsertedTextIsNeverExpandedAgain) {
     FakeContext c;
     // The field's value holds brackets; they are printed as they are.
-    c.source = test::makeLogSource({{1, QDate(2016, 1, 1), QTime(0, 0), QStringLiteral("[Page#]"), {}, {}, {}, {}}});
+    c.source = test::makeLogSource(
+        {{1, QDate(2016, 1, 1), QTime(0, 0), QStringLiteral("[Page#]"), {}, {}, {}, {}}});
     c.ds.initialize(c.source.get());
     c.ds.first();
-    EXPECT_EQ(filled(QStringLiteral("[DBLog.\"USUARIO\"] [Page#]"), c), QStringLiteral("[Page#] 3"));
+    EXPECT_EQ(filled(QStringLiteral("[DBLog.\"USUARIO\"] [Page#]"), c),
+              QStringLiteral("[Page#] 3"));
 }
 
 TEST(MemoText, AnUnknownExpressionIsAnErrorWithTheObjectsName) {
@@ -195,20 +198,25 @@ TEST(MemoText, DisplayFormatsApplyToValues) {
         f.formatStr = QString::fromUtf8(c.format);
         EXPECT_EQ(formatValue(c.value, f, br), QString::fromUtf8(c.result)) << c.what;
     }
-    TbndDisplayFormat own{DisplayKind::Numeric, QStringLiteral("#,##0.00"), QStringLiteral("."), QStringLiteral(",")};
+    TbndDisplayFormat own{DisplayKind::Numeric, QStringLiteral("#,##0.00"), QStringLiteral("."),
+                          QStringLiteral(",")};
     EXPECT_EQ(formatValue(1234.5, own, br), "1,234.50");
 }
 
 TEST(MemoText, ThePageCountMacroIsReplacedInAnyLetterCase) {
-    EXPECT_EQ(replacePageCountMacro(QStringLiteral("Página: 3 de [TotalPages#]"), 5), QStringLiteral("Página: 3 de 5"));
+    EXPECT_EQ(replacePageCountMacro(QStringLiteral("Página: 3 de [TotalPages#]"), 5),
+              QStringLiteral("Página: 3 de 5"));
     EXPECT_EQ(replacePageCountMacro(QStringLiteral("[totalpages#]/[TOTALPAGES#]"), 12), "12/12");
-    EXPECT_EQ(replacePageCountMacro(QStringLiteral("[CopyName#]"), 1, QStringLiteral("Cópia 1")), QStringLiteral("Cópia 1"));
+    EXPECT_EQ(replacePageCountMacro(QStringLiteral("[CopyName#]"), 1, QStringLiteral("Cópia 1")),
+              QStringLiteral("Cópia 1"));
     EXPECT_EQ(replacePageCountMacro(QStringLiteral("[TotalPages]"), 2), "[TotalPages]");
 }
 
 TEST(MemoText, BlobsDecodeWindows1252UnlessMarked) {
-    EXPECT_EQ(blobLines(QByteArray("pre\xe7o\r\nfim")), (QStringList{QStringLiteral("preço"), "fim"}));
-    EXPECT_EQ(blobLines(QByteArray("\xEF\xBB\xBFpre\xC3\xA7o")), QStringList{QStringLiteral("preço")});
+    EXPECT_EQ(blobLines(QByteArray("pre\xe7o\r\nfim")),
+              (QStringList{QStringLiteral("preço"), "fim"}));
+    EXPECT_EQ(blobLines(QByteArray("\xEF\xBB\xBFpre\xC3\xA7o")),
+              QStringList{QStringLiteral("preço")});
     EXPECT_EQ(blobLines(QByteArray("\xFF\xFEo\0k\0", 6)), QStringList{"ok"});
     EXPECT_EQ(blobLines(QByteArray("a\0b", 3)), QStringList{"a"});
     EXPECT_TRUE(blobLines(QVariant()).isEmpty());

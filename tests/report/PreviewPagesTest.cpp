@@ -15,7 +15,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace qir::report {
@@ -68,8 +67,11 @@ TEST(PreviewPages, PagesBeyondTheBudgetGoToTheCacheFileAndComeBack) {
     for (int i = 0; i < 12; ++i) {
         const auto page = pages.page(i);
         ASSERT_EQ(page->bands.size(), 1u);
-        EXPECT_TRUE(page->bands[0].objects[0].text.startsWith(QStringLiteral("page %1 ").arg(i + 1))) << i;
-        EXPECT_EQ(page->bands[0].objects[0].text.size(), 200000 + QStringLiteral("page %1 ").arg(i + 1).size());
+        EXPECT_TRUE(
+            page->bands[0].objects[0].text.startsWith(QStringLiteral("page %1 ").arg(i + 1)))
+            << i;
+        EXPECT_EQ(page->bands[0].objects[0].text.size(),
+                  200000 + QStringLiteral("page %1 ").arg(i + 1).size());
     }
 
     pages.clear();
@@ -110,27 +112,34 @@ TEST(PreviewPages, ALogReportWithTheCacheReadsBackAsWithout) {
     test::LogReportRun plain(rows);
     ASSERT_TRUE(plain.run());
     EXPECT_GT(cached.report.previewPages().pagesWrittenOut(), 0);
-    EXPECT_EQ(layoutDumpJson(cached.report.previewPages()), layoutDumpJson(plain.report.previewPages()));
+    EXPECT_EQ(layoutDumpJson(cached.report.previewPages()),
+              layoutDumpJson(plain.report.previewPages()));
 }
 
 TEST(LayoutDump, HasTheDocumentedShape) {
     test::LogReportRun r(test::oneLineEntries(1));
     ASSERT_TRUE(r.run());
-    const QJsonObject dump = QJsonDocument::fromJson(layoutDumpJson(r.report.previewPages())).object();
+    const QJsonObject dump =
+        QJsonDocument::fromJson(layoutDumpJson(r.report.previewPages())).object();
     EXPECT_EQ(dump[QStringLiteral("totalPages")].toInt(), 1);
-    const QJsonObject band = dump[QStringLiteral("pages")][0][QStringLiteral("bands")][0].toObject();
-    EXPECT_EQ(band.keys(), (QStringList{"class", "height", "left", "name", "objects", "top", "width"}));
+    const QJsonObject band =
+        dump[QStringLiteral("pages")][0][QStringLiteral("bands")][0].toObject();
+    EXPECT_EQ(band.keys(),
+              (QStringList{"class", "height", "left", "name", "objects", "top", "width"}));
     EXPECT_EQ(band[QStringLiteral("class")].toString(), "TbndPageHeader");
     EXPECT_EQ(band[QStringLiteral("width")].toDouble(), 672.75634);
     const QJsonObject object = band[QStringLiteral("objects")][1].toObject();
-    EXPECT_EQ(object.keys(), (QStringList{"class", "height", "left", "name", "text", "top", "width"}));
+    EXPECT_EQ(object.keys(),
+              (QStringList{"class", "height", "left", "name", "text", "top", "width"}));
     EXPECT_EQ(object[QStringLiteral("left")].toDouble(), 7.87402083); // full precision
     EXPECT_EQ(object[QStringLiteral("height")].toDouble(), 16.0630025);
 }
 
 // Ink (non-white pixels) inside a rectangle given in pixels at 96 dpi.
 int inkIn(const QImage& image, double scale, QRectF rect96) {
-    const QRect r = QRectF(rect96.topLeft() * scale, rect96.size() * scale).toAlignedRect().intersected(image.rect());
+    const QRect r = QRectF(rect96.topLeft() * scale, rect96.size() * scale)
+                        .toAlignedRect()
+                        .intersected(image.rect());
     int ink = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
@@ -152,12 +161,17 @@ TEST(PageRenderer, DrawsTextWhereTheLayoutPutsIt) {
     const QPointF dataArea(22 * kScreenPixelsPerMm, 10 * kScreenPixelsPerMm);
     // The company name at the top of the header, the counter in the footer,
     // nothing in the empty middle of the page.
-    EXPECT_GT(inkIn(image, scale, QRectF(dataArea + QPointF(7.55906, 7.55906), QSizeF(300, 18))), 200);
-    EXPECT_GT(inkIn(image, scale, QRectF(dataArea + QPointF(529.1342, 1024.25265 + 3.77953), QSizeF(139.8, 15))), 50);
+    EXPECT_GT(inkIn(image, scale, QRectF(dataArea + QPointF(7.55906, 7.55906), QSizeF(300, 18))),
+              200);
+    EXPECT_GT(inkIn(image, scale,
+                    QRectF(dataArea + QPointF(529.1342, 1024.25265 + 3.77953), QSizeF(139.8, 15))),
+              50);
     EXPECT_EQ(inkIn(image, scale, QRectF(dataArea + QPointF(0, 400), QSizeF(672, 500))), 0);
     // The counter is right-aligned: its right half holds the ink.
     const double counterLeft = 529.1342;
-    EXPECT_EQ(inkIn(image, scale, QRectF(dataArea + QPointF(counterLeft, 1024.25265 + 3.77953), QSizeF(40, 15))), 0);
+    EXPECT_EQ(inkIn(image, scale,
+                    QRectF(dataArea + QPointF(counterLeft, 1024.25265 + 3.77953), QSizeF(40, 15))),
+              0);
     // The header rules are drawn across the data area.
     EXPECT_GT(inkIn(image, scale, QRectF(dataArea + QPointF(0, 52.4), QSizeF(672, 1.2))), 1000);
 }
@@ -198,7 +212,8 @@ TEST(PageRenderer, JustifiedLinesReachTheRightEdgeExceptTheLast) {
     // (justified) line, none on the last line.
     EXPECT_GT(inkIn(image, scale, QRectF(memo + QPointF(rightEdge - 4, 1), QSizeF(4, 10))), 0);
     const double lastTop = 1 + (lines.size() - 1) * layout.lineHeight();
-    EXPECT_EQ(inkIn(image, scale, QRectF(memo + QPointF(rightEdge - 4, lastTop), QSizeF(4, 10))), 0);
+    EXPECT_EQ(inkIn(image, scale, QRectF(memo + QPointF(rightEdge - 4, lastTop), QSizeF(4, 10))),
+              0);
 }
 
 TEST(PageRenderer, PdfPagesCarryTheFinalTexts) {

@@ -1,14 +1,13 @@
+#include "report/TemplateXml.h"
+
 #include "report/LogReport.h"
+#include "report/QtPrinters.h"
 #include "report/ReportError.h"
 #include "report/TbndReport.h"
-#include "report/TemplateXml.h"
 #include "support/TestInstallation.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include "report/QtPrinters.h"
-
 #include <gtest/gtest.h>
 
 namespace qir::report {
@@ -72,8 +71,9 @@ TEST(TemplateXml, LogReportHoldsThePagesBandsAndSettings) {
     EXPECT_TRUE(master->stretched);
     EXPECT_FALSE(master->allowSplit);
     EXPECT_EQ(master->dataSet, "DBLog");
-    EXPECT_EQ(static_cast<TbndGroupHeader*>(page->findBand(QStringLiteral("GroupHeader1")))->condition,
-              "DBLog.\"ID\"");
+    EXPECT_EQ(
+        static_cast<TbndGroupHeader*>(page->findBand(QStringLiteral("GroupHeader1")))->condition,
+        "DBLog.\"ID\"");
 
     TbndDBDataset* ds = report.findDataSet(QStringLiteral("DBLog"));
     ASSERT_NE(ds, nullptr);
@@ -96,17 +96,22 @@ TEST(TemplateXml, LogReportObjectsKeepTheirFullFigures) {
         const char* text; // first line, or the field for data memos
     };
     const MemoCase cases[] = {
-        {"PageHeader1", "Memo1", 7.55906, 7.55906, 661.41775, 18.89765, 16, true, "Quintara Rizizizad Divud Software"},
-        {"PageHeader1", "lbNomeRelatorio", 7.87402083, 34.01577, 517.92347, 16.0630025, 12, true, "Visualizador de LOG"},
-        {"PageHeader1", "MData", 60.47248, 56.69295, 158.86812, 16.0630025, 11, true, "Data: 00/00/0000 à 00/00/0000"},
+        {"PageHeader1", "Memo1", 7.55906, 7.55906, 661.41775, 18.89765, 16, true,
+         "Quintara Rizizizad Divud Software"},
+        {"PageHeader1", "lbNomeRelatorio", 7.87402083, 34.01577, 517.92347, 16.0630025, 12, true,
+         "Visualizador de LOG"},
+        {"PageHeader1", "MData", 60.47248, 56.69295, 158.86812, 16.0630025, 11, true,
+         "Data: 00/00/0000 à 00/00/0000"},
         {"PageHeader1", "MAcao", 525.35467, 56.69295, 143.75, 16.0630025, 11, true, "Ação:"},
         {"PageHeader1", "MLog", 222.99227, 79.37013, 446.1124, 16.0630025, 11, true, "LOG:"},
         {"PageHeader1", "Memo22", 529.1342, 34.01577, 139.97047, 16.0630025, 12, true, "[Date]"},
         {"GroupHeader1", "Memo19", 566.9295, 2, 49.26175, 16.0630025, 11, true, "Módulo"},
         {"MasterData1", "Memo20", 393.07112, 0, 170.07885, 15.11812, 11, false, "TABELA"},
         {"MasterData1", "DBLogLOG", 3.77953, 18.89765, 665.19728, 15.11812, 11, false, "LOG"},
-        {"PageFooter1", "Memo4", 3.77953, 3.77953, 521.57514, 15.11812, 11, false, "Quintara Rizizizad Divud Software"},
-        {"PageFooter1", "SysMemo1", 529.1342, 3.77953, 139.84261, 15.11812, 11, false, "Página: [PAGE#] de [TOTALPAGES#]"},
+        {"PageFooter1", "Memo4", 3.77953, 3.77953, 521.57514, 15.11812, 11, false,
+         "Quintara Rizizizad Divud Software"},
+        {"PageFooter1", "SysMemo1", 529.1342, 3.77953, 139.84261, 15.11812, 11, false,
+         "Página: [PAGE#] de [TOTALPAGES#]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,7 +142,10 @@ TEST(TemplateXml, LogReportObjectsKeepTheirFullFigures) {
     EXPECT_EQ(memo(report, "PageHeader1", "Memo22")->font.points(), 9);
     EXPECT_EQ(memo(report, "PageHeader1", "Memo1")->font.points(), 12);
 
-    auto* line3 = report.reportPages().at(0)->findBand(QStringLiteral("GroupHeader1"))->findObject(QStringLiteral("Line3"));
+    auto* line3 = report.reportPages()
+                      .at(0)
+                      ->findBand(QStringLiteral("GroupHeader1"))
+                      ->findObject(QStringLiteral("Line3"));
     ASSERT_NE(line3, nullptr);
     EXPECT_EQ(line3->className(), "TbndLineView");
     EXPECT_EQ(line3->top, 20.89765);
@@ -166,11 +174,14 @@ TEST(TemplateXml, EveryPropertySurvivesARoundTrip) {
     auto m = std::make_unique<TbndSysMemoView>();
     m->name = QStringLiteral("M");
     m->left = 0.1 + 0.2; // not exactly 0.3: the shortest form must keep it
-    m->memo = QStringList{QStringLiteral("  leading blanks"), QString(), QStringLiteral("a \"q\" <b> & c")};
+    m->memo = QStringList{QStringLiteral("  leading blanks"), QString(),
+                          QStringLiteral("a \"q\" <b> & c")};
     m->frame.typ = 4 | 8;
     m->frame.width = 0.5;
-    m->displayFormat = {DisplayKind::Numeric, QStringLiteral("#,##0.00"), QStringLiteral(","), QStringLiteral(".")};
-    m->font = {QStringLiteral("Times New Roman"), 20, true, true, true, false, QStringLiteral("#112233"), 0};
+    m->displayFormat = {DisplayKind::Numeric, QStringLiteral("#,##0.00"), QStringLiteral(","),
+                        QStringLiteral(".")};
+    m->font = {QStringLiteral("Times New Roman"), 20, true, true, true, false,
+               QStringLiteral("#112233"),         0};
     m->vAlign = VAlign::Bottom;
     m->stretchMode = StretchMode::MaxHeight;
     m->shiftMode = ShiftMode::WhenOverlapped;
@@ -183,9 +194,11 @@ TEST(TemplateXml, EveryPropertySurvivesARoundTrip) {
     TbndReport loaded;
     loadTemplate(loaded, first);
     EXPECT_EQ(saveTemplate(loaded), first);
-    auto* lm = static_cast<TbndMemoView*>(loaded.reportPages().at(0)->bands.at(0)->objects.at(0).get());
+    auto* lm =
+        static_cast<TbndMemoView*>(loaded.reportPages().at(0)->bands.at(0)->objects.at(0).get());
     EXPECT_EQ(lm->left, 0.1 + 0.2);
-    EXPECT_EQ(lm->memo, (QStringList{QStringLiteral("  leading blanks"), QString(), QStringLiteral("a \"q\" <b> & c")}));
+    EXPECT_EQ(lm->memo, (QStringList{QStringLiteral("  leading blanks"), QString(),
+                                     QStringLiteral("a \"q\" <b> & c")}));
     EXPECT_EQ(lm->className(), "TbndSysMemoView");
     EXPECT_EQ(lm->frame.typ, 12u);
     EXPECT_EQ(loaded.script, report.script);
@@ -208,12 +221,12 @@ TEST(TemplateXml, FaultyTemplatesAreRefusedWithTheirLine) {
         {"bad number",
          "<report format=\"1\"><page class=\"TbndReportPage\" leftMargin=\"2,2\"/></report>",
          "attribute leftMargin is not a number"},
-        {"bad enum",
-         "<report format=\"1\"><engineOptions silentMode=\"loud\"/></report>",
+        {"bad enum", "<report format=\"1\"><engineOptions silentMode=\"loud\"/></report>",
          "attribute silentMode has an unknown value \"loud\""},
         {"bad flag", "<report format=\"1\" oldStyleProgress=\"yes\"/>", "must be true or false"},
         {"unknown band",
-         "<report format=\"1\"><page class=\"TbndReportPage\"><band class=\"TbndChild\"/></page></report>",
+         "<report format=\"1\"><page class=\"TbndReportPage\"><band "
+         "class=\"TbndChild\"/></page></report>",
          "unknown band class \"TbndChild\""},
         {"truncated", "<report format=\"1\"><page class=\"TbndReportPage\">", "Template line"},
     };
@@ -225,8 +238,10 @@ TEST(TemplateXml, FaultyTemplatesAreRefusedWithTheirLine) {
             loadTemplate(report, QByteArray(c.xml));
             ADD_FAILURE() << "accepted";
         } catch (const ReportError& e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Template line"))) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Template line")))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message)))
+                << e.message().toStdString();
         }
         // A refused template leaves the loaded one in place.
         EXPECT_EQ(report.reportPages().size(), 1u);
@@ -243,8 +258,10 @@ TEST(TemplateXml, SavedFileReloadsAndAFailedSaveKeepsTheOldFile) {
     loadTemplateFile(reloaded, path);
     EXPECT_EQ(saveTemplate(reloaded), saveTemplate(report));
 
-    EXPECT_THROW(saveTemplateFile(report, dir.filePath(QStringLiteral("missing/log.xml"))), FileWriteError);
-    EXPECT_THROW(loadTemplateFile(reloaded, dir.filePath(QStringLiteral("nothing.xml"))), ReportError);
+    EXPECT_THROW(saveTemplateFile(report, dir.filePath(QStringLiteral("missing/log.xml"))),
+                 FileWriteError);
+    EXPECT_THROW(loadTemplateFile(reloaded, dir.filePath(QStringLiteral("nothing.xml"))),
+                 ReportError);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
-#include "report/ReportError.h"
 #include "report/TextLayout.h"
-#include "report/TextMeasurer.h"
 
 #include "report/QtPrinters.h"
+#include "report/ReportError.h"
+#include "report/TextMeasurer.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,9 @@ TEST(TextLayout, HalvesRoundToEven) {
     TextLayout layout(m, style);
     // one line: 16.5 -> 16 (even), three lines: 49.5 -> 50 (even)
     EXPECT_EQ(layout.neededHeight({QStringLiteral("a")}, 600), 16);
-    EXPECT_EQ(layout.neededHeight({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, 600), 50);
+    EXPECT_EQ(
+        layout.neededHeight({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, 600),
+        50);
 }
 
 TEST(TextLayout, WrapsAtTheLastSpaceOrCharacterWise) {
@@ -105,15 +107,17 @@ TEST(TextLayout, WrapsAtTheLastSpaceOrCharacterWise) {
     auto texts = [&](const QStringList& paragraphs, double w) {
         QStringList out;
         for (const LineSpan& l : layout.wrap(paragraphs, w))
-            out.append(paragraphs.at(l.paragraph).isEmpty() ? QStringLiteral(" ")
-                                                           : paragraphs.at(l.paragraph).mid(l.start, l.length));
+            out.append(paragraphs.at(l.paragraph).isEmpty()
+                           ? QStringLiteral(" ")
+                           : paragraphs.at(l.paragraph).mid(l.start, l.length));
         return out;
     };
     // Narrower than the text: it wraps at the space, which is dropped.
     EXPECT_EQ(texts({twoWords}, width - 0.01), (QStringList{"aaaa", "bbbb"}));
     EXPECT_EQ(texts({twoWords}, width + 0.01), (QStringList{twoWords}));
     // A space that overflows ends the line.
-    EXPECT_EQ(texts({QStringLiteral("aaaa bbbb cc")}, width + 0.01), (QStringList{"aaaa bbbb", "cc"}));
+    EXPECT_EQ(texts({QStringLiteral("aaaa bbbb cc")}, width + 0.01),
+              (QStringList{"aaaa bbbb", "cc"}));
     // A word wider than the memo is cut character-wise.
     const double fourA = advanceOf(m, font, QStringLiteral("aaaa")) / 6.25 + 2 * style.gapX + 0.01;
     EXPECT_EQ(texts({QStringLiteral("aaaaaaaaaa")}, fourA), (QStringList{"aaaa", "aaaa", "aa"}));
@@ -199,7 +203,8 @@ TEST(TextLayout, PartsTakenFromAPlaceAreThePartsOfTheRestTakenAsAText) {
     TextLayout layout(m, style);
     QString longParagraph;
     for (int i = 0; i < 400; ++i)
-        longParagraph += QStringLiteral("palavra%1 ").arg(i) + (i % 7 == 0 ? QStringLiteral(" ") : QString());
+        longParagraph +=
+            QStringLiteral("palavra%1 ").arg(i) + (i % 7 == 0 ? QStringLiteral(" ") : QString());
     const struct {
         const char* name;
         QString text;
@@ -208,7 +213,8 @@ TEST(TextLayout, PartsTakenFromAPlaceAreThePartsOfTheRestTakenAsAText) {
         {"one long paragraph", longParagraph},
         {"blank lines between and at the end",
          QStringLiteral("a\r\n\r\n\r\n") + longParagraph + QStringLiteral("\r\n\r\n\r\n")},
-        {"double blanks at breaks", QString(longParagraph).replace(QStringLiteral(" "), QStringLiteral("  "))},
+        {"double blanks at breaks",
+         QString(longParagraph).replace(QStringLiteral(" "), QStringLiteral("  "))},
         {"a word wider than the memo", QString(3000, QLatin1Char('W')) + QStringLiteral(" fim")},
         {"only line breaks", QStringLiteral("\r\n\r\n\r\n")},
     };

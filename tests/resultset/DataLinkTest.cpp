@@ -1,11 +1,10 @@
 // What observers of a data link learn, and that neither side dangles.
-#include "LogRows.h"
-
 #include "resultset/DataLink.h"
+
+#include "LogRows.h"
 #include "resultset/ResultSet.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace qir::test {
@@ -52,8 +51,8 @@ TEST(DataLink, ObserversLearnOfEveryChangeAfterItHappened) {
     cds.setIndexFieldNames("USUARIO");
     cds.close();
 
-    const QStringList expected = {"opened 1", "moved 2", "moved 3", "moved 1", "sorted 2",
-                                  "closed 0"};
+    const QStringList expected = {"opened 1", "moved 2",  "moved 3",
+                                  "moved 1",  "sorted 2", "closed 0"};
     EXPECT_EQ(grid.events, expected);
     EXPECT_EQ(pane.events, expected);
 }
@@ -128,7 +127,7 @@ TEST(DataLink, NeitherSideDanglesWhenTheOtherGoesFirst) {
             Recorder shortLived;
             dsLog.addObserver(&shortLived);
         }
-    } // the link goes before the set
+    }           // the link goes before the set
     cds.open(); // nobody left to tell
     cds.next();
 }

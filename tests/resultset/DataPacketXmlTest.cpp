@@ -1,20 +1,17 @@
 // The XML data packet byte for byte, and its atomic save to a file.
-#include "LogRows.h"
-
 #include "resultset/DataPacketXml.h"
-#include "resultset/ResultSet.h"
 
+#include "LogRows.h"
 #include "core/Error.h"
+#include "resultset/ResultSet.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace qir::test {
@@ -53,8 +50,8 @@ public:
 };
 
 LogRow exampleRow() {
-    return {1, QDate(2016, 5, 11), QTime(18, 22, 23), "ANA", "ENTROU", std::nullopt, "TESTE",
-            "abc"};
+    return {1,        QDate(2016, 5, 11), QTime(18, 22, 23), "ANA",
+            "ENTROU", std::nullopt,       "TESTE",           "abc"};
 }
 
 TEST(DataPacketXml, TheOneRowExampleByteForByte) {
@@ -87,8 +84,12 @@ TEST_P(PacketValues, AreWrittenAsTheEngineReadsThem) {
     EXPECT_EQ(p.rowData(), GetParam().rowElement);
 }
 
-LogRow withId(double id) { return LogRow{id}; }
-LogRow withUser(const QByteArray& user) { return LogRow{1, {}, {}, user}; }
+LogRow withId(double id) {
+    return LogRow{id};
+}
+LogRow withUser(const QByteArray& user) {
+    return LogRow{1, {}, {}, user};
+}
 LogRow withLog(const QByteArray& log) {
     LogRow r{1};
     r.log = log;
@@ -103,9 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"small fraction in plain form", withId(0.0001), "<ROW ID=\"0.0001\"/>"},
         ValueCase{"exponent below -4", withId(1e-05), "<ROW ID=\"1e-05\"/>"},
         ValueCase{"exponent of 16", withId(1e16), "<ROW ID=\"1e+16\"/>"},
-        ValueCase{"fifteen nines stay plain", withId(999999999999999), "<ROW ID=\"999999999999999\"/>"},
+        ValueCase{"fifteen nines stay plain", withId(999999999999999),
+                  "<ROW ID=\"999999999999999\"/>"},
         ValueCase{"rounded to sixteen digits", withId(0.1 + 0.2), "<ROW ID=\"0.3\"/>"},
-        ValueCase{"sixteen significant digits", withId(1.0 / 3), "<ROW ID=\"0.3333333333333333\"/>"},
+        ValueCase{"sixteen significant digits", withId(1.0 / 3),
+                  "<ROW ID=\"0.3333333333333333\"/>"},
         ValueCase{"large in exponent form", withId(123456789012345678.0),
                   "<ROW ID=\"1.234567890123457e+17\"/>"},
         ValueCase{"negative", withId(-2.5), "<ROW ID=\"-2.5\"/>"},
@@ -114,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "<ROW ID=\"1\" HORA=\"08:05:03250\"/>"},
         ValueCase{"last millisecond", LogRow{1, {}, QTime(23, 59, 59, 999)},
                   "<ROW ID=\"1\" HORA=\"23:59:59999\"/>"},
-        ValueCase{"year below 1000", LogRow{1, QDate(999, 1, 2)}, "<ROW ID=\"1\" DATA=\"09990102\"/>"},
+        ValueCase{"year below 1000", LogRow{1, QDate(999, 1, 2)},
+                  "<ROW ID=\"1\" DATA=\"09990102\"/>"},
         ValueCase{"first day", LogRow{1, QDate(1, 1, 1)}, "<ROW ID=\"1\" DATA=\"00010101\"/>"},
         ValueCase{"the nine escapes", withUser("<>&'\"\r\n\t\\"),
                   "<ROW ID=\"1\" USUARIO=\"&lt;&gt;&amp;&apos;&quot;&#013;&#010;&#009;&#092;\"/>"},

@@ -11,10 +11,10 @@ using rs::FieldKind;
 
 std::vector<FieldDescription> logFields() {
     return {
-        {"ID", FieldKind::Double, 0, true},      {"DATA", FieldKind::Date, 0, false},
-        {"HORA", FieldKind::Time, 0, false},     {"USUARIO", FieldKind::Text, 30, false},
-        {"ACAO", FieldKind::Text, 8, false},     {"TABELA", FieldKind::Text, 255, false},
-        {"MODULO", FieldKind::Text, 50, false},  {"LOG", FieldKind::TextBlob, 0, false},
+        {"ID", FieldKind::Double, 0, true},     {"DATA", FieldKind::Date, 0, false},
+        {"HORA", FieldKind::Time, 0, false},    {"USUARIO", FieldKind::Text, 30, false},
+        {"ACAO", FieldKind::Text, 8, false},    {"TABELA", FieldKind::Text, 255, false},
+        {"MODULO", FieldKind::Text, 50, false}, {"LOG", FieldKind::TextBlob, 0, false},
     };
 }
 
@@ -51,7 +51,9 @@ std::vector<rs::FieldValue> LogRow::values() const {
     };
 }
 
-QByteArray cp(const char* utf8) { return cp1252::fromUnicode(QString::fromUtf8(utf8)); }
+QByteArray cp(const char* utf8) {
+    return cp1252::fromUnicode(QString::fromUtf8(utf8));
+}
 
 rs::MemoryProvider logProvider(const std::vector<LogRow>& rows) {
     std::vector<std::vector<rs::FieldValue>> table;

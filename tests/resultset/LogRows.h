@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QDate>
-
 #include <optional>
 #include <vector>
 

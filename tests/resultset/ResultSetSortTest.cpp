@@ -1,7 +1,6 @@
 // The sort field: the exact ordering procedure (where equal values land),
 // the comparison of each kind, and how setting the field behaves.
 #include "LogRows.h"
-
 #include "resultset/DataLink.h"
 #include "resultset/ResultSet.h"
 #include "resultset/ResultSetError.h"
@@ -9,9 +8,8 @@
 #include "resultset/SortProcedure.h"
 #include "resultset/TextCollation.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
+#include <gtest/gtest.h>
 #include <numeric>
 #include <random>
 
@@ -152,10 +150,9 @@ TEST(SortProcedure, TenEqualRowsKeepLoadOrderElevenDoNot) {
 TEST(TextCollation, OrdersLikeADictionaryWithAccentsThenCaseAsFinerDifferences) {
     const rs::TextCollation collation;
     // Windows-1252 bytes, as the connection delivers them.
-    const std::vector<QByteArray> ordered = {cp("_x"),   cp("1"),    cp("a"),    cp("A"),
-                                             cp("á"),    cp("Á"),    cp("acao"), cp("Acao"),
-                                             cp("ação"), cp("b"),    cp("B"),    cp("zé"),
-                                             cp("Zeca")};
+    const std::vector<QByteArray> ordered = {cp("_x"), cp("1"),    cp("a"),    cp("A"),    cp("á"),
+                                             cp("Á"),  cp("acao"), cp("Acao"), cp("ação"), cp("b"),
+                                             cp("B"),  cp("zé"),   cp("Zeca")};
     for (std::size_t i = 0; i + 1 < ordered.size(); ++i) {
         SCOPED_TRACE(ordered[i].toHex().constData());
         EXPECT_LT(collation.compare(ordered[i], ordered[i + 1]), 0);
@@ -192,10 +189,12 @@ TEST(SortKeys, RankTextsExactlyAsTheCollationOrdersThem) {
         for (int i = 0; i < 20000; ++i) {
             const int a = random() % 20000, b = random() % 20000;
             const bool nullA = a % 97 == 0, nullB = b % 97 == 0;
-            const int expected = nullA || nullB ? int(nullB) - int(nullA)
-                                                : collation.compare(texts[a], texts[b]);
+            const int expected =
+                nullA || nullB ? int(nullB) - int(nullA) : collation.compare(texts[a], texts[b]);
             const int got = keys[a] < keys[b] ? -1 : keys[a] > keys[b] ? 1 : 0;
-            ASSERT_EQ(got, expected < 0 ? -1 : expected > 0 ? 1 : 0)
+            ASSERT_EQ(got, expected < 0   ? -1
+                           : expected > 0 ? 1
+                                          : 0)
                 << texts[a].toHex().constData() << " vs " << texts[b].toHex().constData();
         }
     }
@@ -290,8 +289,8 @@ TEST_F(SortedSet, RefusedNamesKeepTheFieldAndTheOrderInForce) {
         const char* name;
         const char* error;
     };
-    for (const Case c : {Case{"NOME", "cdsPesq: Field 'NOME' not found"},
-                         Case{"LOG", "Invalid field type."}}) {
+    for (const Case c :
+         {Case{"NOME", "cdsPesq: Field 'NOME' not found"}, Case{"LOG", "Invalid field type."}}) {
         try {
             cds.setIndexFieldNames(c.name);
             ADD_FAILURE() << c.name << " accepted";

@@ -1,13 +1,12 @@
 // Open, close, navigation, record numbers, field access, pending log texts
 // and the read-only refusals of the in-memory result set.
-#include "LogRows.h"
-
 #include "resultset/ResultSet.h"
+
+#include "LogRows.h"
 #include "resultset/ResultSetError.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace qir::test {
 namespace {
@@ -50,7 +49,8 @@ TEST_F(OpenSet, HoldsEveryRowInLoadOrderWithTheFirstCurrent) {
     EXPECT_FALSE(cds.eof());
     EXPECT_EQ(cds.fieldCount(), 8);
     EXPECT_EQ(std::get<double>(cds.fieldValue("ID")), 1);
-    EXPECT_EQ(std::get<rs::DayNumber>(cds.fieldValue("DATA")), rs::dayNumberFromDate(QDate(2016, 5, 11)));
+    EXPECT_EQ(std::get<rs::DayNumber>(cds.fieldValue("DATA")),
+              rs::dayNumberFromDate(QDate(2016, 5, 11)));
     EXPECT_EQ(std::get<rs::TimeOfDay>(cds.fieldValue("HORA")).ms, 66143000u);
     EXPECT_EQ(textOf(cds.fieldValue("USUARIO")), "ANA");
     EXPECT_TRUE(rs::isNull(cds.fieldValue("TABELA")));
@@ -82,12 +82,12 @@ TEST_F(OpenSet, NavigationFollowsThePresentedOrderAndStopsAtBothEnds) {
         bool eof;
     };
     const Step steps[] = {
-        {"next", 2, false, false}, {"next", 3, false, false},
-        {"next", 3, false, true},  // on the last row: nothing moves, end-of-data set
-        {"next", 3, false, true},  {"prior", 2, false, false},
+        {"next", 2, false, false},  {"next", 3, false, false},
+        {"next", 3, false, true}, // on the last row: nothing moves, end-of-data set
+        {"next", 3, false, true},   {"prior", 2, false, false},
         {"prior", 1, false, false}, {"prior", 1, true, false}, // first row: beginning set
-        {"prior", 1, true, false}, {"last", 3, false, true},
-        {"first", 1, true, false}, {"last", 3, false, true},
+        {"prior", 1, true, false},  {"last", 3, false, true},
+        {"first", 1, true, false},  {"last", 3, false, true},
         {"prior", 2, false, false},
     };
     for (const Step& s : steps) {

@@ -76,11 +76,20 @@ TEST(YearWindowTest, StartsFiftyYearsBeforeTheCurrentYear) {
         int expected;
     };
     const Case cases[] = {
-        {2016, 16, 2016}, {2016, 66, 1966}, {2016, 65, 2065}, {2016, 0, 2000},
-        {2026, 76, 1976}, {2026, 75, 2075}, {2026, 99, 1999}, {2026, 26, 2026},
+        {2016, 16, 2016},
+        {2016, 66, 1966},
+        {2016, 65, 2065},
+        {2016, 0, 2000},
+        {2026, 76, 1976},
+        {2026, 75, 2075},
+        {2026, 99, 1999},
+        {2026, 26, 2026},
         // The window crosses a century boundary differently when current
         // year minus 50 is itself a century year.
-        {2050, 0, 2000},  {2050, 99, 2099}, {2000, 50, 1950}, {2000, 49, 2049},
+        {2050, 0, 2000},
+        {2050, 99, 2099},
+        {2000, 50, 1950},
+        {2000, 49, 2049},
     };
     for (const Case& c : cases)
         EXPECT_EQ(windowedYear(c.written, c.currentYear), c.expected)

@@ -1,4 +1,5 @@
 #include "search/SearchStatement.h"
+
 #include "search/SqlText.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +15,30 @@ FilterTexts filters(std::initializer_list<std::pair<FilterField, const char*>> g
     for (const auto& [field, text] : given) {
         const QString t = QString::fromUtf8(text);
         switch (field) {
-        case FilterField::StartDate: f.startDate = t; break;
-        case FilterField::EndDate: f.endDate = t; break;
-        case FilterField::StartTime: f.startTime = t; break;
-        case FilterField::EndTime: f.endTime = t; break;
-        case FilterField::Action: f.action = t; break;
-        case FilterField::User: f.user = t; break;
-        case FilterField::Table: f.table = t; break;
-        case FilterField::Content: f.content = t; break;
+        case FilterField::StartDate:
+            f.startDate = t;
+            break;
+        case FilterField::EndDate:
+            f.endDate = t;
+            break;
+        case FilterField::StartTime:
+            f.startTime = t;
+            break;
+        case FilterField::EndTime:
+            f.endTime = t;
+            break;
+        case FilterField::Action:
+            f.action = t;
+            break;
+        case FilterField::User:
+            f.user = t;
+            break;
+        case FilterField::Table:
+            f.table = t;
+            break;
+        case FilterField::Content:
+            f.content = t;
+            break;
         }
     }
     return f;
@@ -39,7 +56,9 @@ const StatementCase kStatementCases[] = {
     {"only_content", filters({{F::Content, "abc"}}),
      "SELECT * FROM LOG WHERE (UPPER(LOG) LIKE '%ABC%') ORDER BY ID"},
     {"dates_user_and_content",
-     filters({{F::StartDate, "01/02/2016"}, {F::EndDate, "05/02/2016"}, {F::User, "joao"},
+     filters({{F::StartDate, "01/02/2016"},
+              {F::EndDate, "05/02/2016"},
+              {F::User, "joao"},
               {F::Content, "nota"}}),
      "SELECT * FROM LOG WHERE (DATA >= '02/01/2016') AND (DATA <= '02/05/2016') AND "
      "(UPPER(USUARIO) = 'JOAO') AND (UPPER(LOG) LIKE '%NOTA%') ORDER BY ID"},
@@ -47,8 +66,7 @@ const StatementCase kStatementCases[] = {
      "SELECT * FROM LOG WHERE (DATA >= '02/01/2016') ORDER BY ID"},
     {"two_digit_year_in_window", filters({{F::EndDate, "31/12/65  "}}),
      "SELECT * FROM LOG WHERE (DATA <= '12/31/2065') ORDER BY ID"},
-    {"end_time_takes_its_whole_minute",
-     filters({{F::StartTime, "08:30"}, {F::EndTime, "12:00"}}),
+    {"end_time_takes_its_whole_minute", filters({{F::StartTime, "08:30"}, {F::EndTime, "12:00"}}),
      "SELECT * FROM LOG WHERE (HORA >= '08:30:00') AND (HORA <= '12:00:59') ORDER BY ID"},
     {"action_keeps_its_letter_case", filters({{F::Action, "incluiu"}}),
      "SELECT * FROM LOG WHERE (ACAO = 'incluiu') ORDER BY ID"},
@@ -63,8 +81,13 @@ const StatementCase kStatementCases[] = {
      "SELECT * FROM LOG WHERE (ACAO = 'SQL') AND (UPPER(USUARIO) = 'ANA  MARIA') AND "
      "(UPPER(LOG) LIKE '%A B%') ORDER BY ID"},
     {"every_filter_in_statement_order",
-     filters({{F::Content, "x"}, {F::Table, "t"}, {F::User, "u"}, {F::Action, "MSG"},
-              {F::EndTime, "23:59"}, {F::StartTime, "00:00"}, {F::EndDate, "31/12/2016"},
+     filters({{F::Content, "x"},
+              {F::Table, "t"},
+              {F::User, "u"},
+              {F::Action, "MSG"},
+              {F::EndTime, "23:59"},
+              {F::StartTime, "00:00"},
+              {F::EndDate, "31/12/2016"},
               {F::StartDate, "01/01/2016"}}),
      "SELECT * FROM LOG WHERE (DATA >= '01/01/2016') AND (DATA <= '12/31/2016') AND "
      "(HORA >= '00:00:00') AND (HORA <= '23:59:59') AND (ACAO = 'MSG') AND "
@@ -104,10 +127,15 @@ struct RefusalCase {
 const RefusalCase kRefusalCases[] = {
     {"nothing_given", FilterTexts{}, {kNothingGivenMessage, std::nullopt}},
     {"only_blanks_and_control_characters",
-     filters({{F::Action, "   "}, {F::User, "\t"}, {F::Table, "\r\n"}, {F::Content, " "},
-              {F::StartDate, " /  /     "}, {F::EndTime, "  :   "}}),
+     filters({{F::Action, "   "},
+              {F::User, "\t"},
+              {F::Table, "\r\n"},
+              {F::Content, " "},
+              {F::StartDate, " /  /     "},
+              {F::EndTime, "  :   "}}),
      {kNothingGivenMessage, std::nullopt}},
-    {"only_day_typed", filters({{F::StartDate, "12/  /    "}}),
+    {"only_day_typed",
+     filters({{F::StartDate, "12/  /    "}}),
      {kInvalidStartDateMessage, F::StartDate}},
     {"end_date_that_does_not_exist",
      filters({{F::StartDate, "01/02/2016"}, {F::EndDate, "31/02/2016"}}),
@@ -118,12 +146,15 @@ const RefusalCase kRefusalCases[] = {
     {"dates_are_checked_before_times",
      filters({{F::EndDate, "31/02/2016"}, {F::StartTime, "25:00"}}),
      {kInvalidEndDateMessage, F::EndDate}},
-    {"start_time_25", filters({{F::StartTime, "25:00"}, {F::Content, "x"}}),
+    {"start_time_25",
+     filters({{F::StartTime, "25:00"}, {F::Content, "x"}}),
      {kInvalidStartTimeMessage, F::StartTime}},
-    {"end_time_without_minutes", filters({{F::StartTime, "08:00"}, {F::EndTime, "12:  "}}),
+    {"end_time_without_minutes",
+     filters({{F::StartTime, "08:00"}, {F::EndTime, "12:  "}}),
      {kInvalidEndTimeMessage, F::EndTime}},
     // An empty text is not the untouched pattern, so it counts as given.
-    {"empty_date_text_is_given", filters({{F::StartDate, ""}}),
+    {"empty_date_text_is_given",
+     filters({{F::StartDate, ""}}),
      {kInvalidStartDateMessage, F::StartDate}},
 };
 

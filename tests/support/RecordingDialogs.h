@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QWidget>
-
 #include <functional>
 #include <vector>
 
@@ -29,7 +28,8 @@ public:
     RecordingDialogs(const RecordingDialogs&) = delete;
     RecordingDialogs& operator=(const RecordingDialogs&) = delete;
 
-    void showMessage(QWidget*, const QString& title, const QString& text, MessageIcon icon) override {
+    void showMessage(QWidget*, const QString& title, const QString& text,
+                     MessageIcon icon) override {
         messages.push_back({title, text, icon, focusWidget()});
         if (onMessage)
             onMessage(messages.back());
@@ -49,4 +49,6 @@ private:
 
 #include <QApplication>
 
-inline QWidget* qir::test::RecordingDialogs::focusWidget() { return QApplication::focusWidget(); }
+inline QWidget* qir::test::RecordingDialogs::focusWidget() {
+    return QApplication::focusWidget();
+}

@@ -1,7 +1,6 @@
 #include "support/TestInstallation.h"
 
 #include <QFile>
-
 #include <gtest/gtest.h>
 
 namespace qir::test {

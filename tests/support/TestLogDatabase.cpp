@@ -142,7 +142,8 @@ void TestLogDatabase::insertEntry(const std::optional<QByteArray>& usuario,
 QStringList TestLogDatabase::snapshot() const {
     auto attachment = connect();
     const char* selects[] = {
-        "SELECT ID, USUARIO, ACAO, TABELA, MODULO, DATA, HORA, CHAR_LENGTH(LOG) FROM LOG ORDER BY ID",
+        "SELECT ID, USUARIO, ACAO, TABELA, MODULO, DATA, HORA, CHAR_LENGTH(LOG) FROM LOG ORDER BY "
+        "ID",
         "SELECT USUARIO FROM USERS ORDER BY USUARIO",
         "SELECT TABELA FROM TABLES ORDER BY TABELA",
         "SELECT ACAO FROM ACAO ORDER BY ACAO",

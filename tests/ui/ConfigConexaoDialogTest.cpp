@@ -20,7 +20,6 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
-
 #include <gtest/gtest.h>
 
 namespace qir::test {
@@ -37,7 +36,9 @@ std::unique_ptr<fb::ServiceManager> adminServices() {
                                                 QStringLiteral("ZLDEBXO2"), QStringLiteral("lofd"));
 }
 
-bool userExists(const QString& name) { return adminServices()->userNames().contains(name); }
+bool userExists(const QString& name) {
+    return adminServices()->userNames().contains(name);
+}
 
 // The shared test server always keeps KVTQIR/trovel: other tests and the
 // data module's probe rely on it. The "add when missing" road is checked
@@ -125,7 +126,8 @@ TEST_F(ConfigDialogTest, ASecondTestAddsNoUserAndLeavesThePathAlone) {
     EXPECT_TRUE(dialog.lastTestAddedAccount());
     EXPECT_TRUE(userExists(account.name()));
     EXPECT_EQ(dialog.SQLConnection1Params().size(), 12);
-    EXPECT_EQ(dialog.SQLConnection1Params().at(2), "DataBase=localhost:" + folder() + "/SYSTEM.DAT");
+    EXPECT_EQ(dialog.SQLConnection1Params().at(2),
+              "DataBase=localhost:" + folder() + "/SYSTEM.DAT");
 
     press(dialog.BitBtn1());
     ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
@@ -201,7 +203,8 @@ TEST_F(ConfigDialogTest, AnUnreachableServiceStopsBeforeTheConnection) {
     press(dialog.BitBtn1());
     EXPECT_EQ(dialog.statusText(), kTesting);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Unable to complete network request")));
+    EXPECT_TRUE(
+        dialogs.messages[0].text.startsWith(QStringLiteral("Unable to complete network request")));
     EXPECT_EQ(dialog.edCaminho()->text(), folder()); // not extended: no connection was tried
     EXPECT_TRUE(dialog.SQLConnection1Params().isEmpty());
     EXPECT_FALSE(dialog.BitBtn2()->isEnabled());
@@ -242,7 +245,8 @@ TEST_F(ConfigDialogTest, AFolderThatCannotHoldTheFileIsReportedAndTagStays) {
     press(dialog.BitBtn2());
     EXPECT_EQ(dialog.Tag, 0);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("system.ini"))) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("system.ini")))
+        << dialogs.messages[0].text.toStdString();
     EXPECT_EQ(dialog.statusText(), before);
     EXPECT_TRUE(dialog.BitBtn2()->isEnabled());
 }

@@ -1,6 +1,7 @@
 // The configuration dialog's text rules: the path's separator, the database
 // entry, the parameter list and the elapsed-time text.
 #include "ui/config/ConfigConexaoRules.h"
+
 #include "data/ServiceAccount.h"
 
 #include <gtest/gtest.h>
@@ -19,26 +20,26 @@ struct PathCase {
 class PathSeparatorTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(PathSeparatorTest, FieldGetsItsSeparator) {
-    EXPECT_EQ(withPathSeparator(QString::fromLatin1(GetParam().typed)), QString::fromLatin1(GetParam().field));
+    EXPECT_EQ(withPathSeparator(QString::fromLatin1(GetParam().typed)),
+              QString::fromLatin1(GetParam().field));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PathSeparatorTest,
-    ::testing::Values(
-        PathCase{"WindowsFolder", "C:\\Dados", "C:\\Dados\\"},
-        PathCase{"SlashFolder", "/opt/dados", "/opt/dados/"},
-        PathCase{"NoSeparatorGetsBackslash", "dados", "dados\\"},
-        PathCase{"EndsInBackslash", "C:\\Dados\\", "C:\\Dados\\"},
-        PathCase{"EndsInSlash", "/opt/dados/", "/opt/dados/"},
-        // The first separator found from the left decides.
-        PathCase{"MixedFirstIsBackslash", "C:\\Dados/log", "C:\\Dados/log\\"},
-        PathCase{"MixedFirstIsSlash", "/opt\\dados", "/opt\\dados/"},
-        PathCase{"Empty", "", "\\"},
-        // Trailing blanks stay in front of the appended separator...
-        PathCase{"TrailingBlanksKept", "/opt/dados  ", "/opt/dados  /"},
-        // ...and a separator before them counts as the last character.
-        PathCase{"SeparatorBeforeBlanks", "C:\\Dados\\ ", "C:\\Dados\\ "},
-        PathCase{"OnlyBlanks", "  ", "  \\"}),
+    ::testing::Values(PathCase{"WindowsFolder", "C:\\Dados", "C:\\Dados\\"},
+                      PathCase{"SlashFolder", "/opt/dados", "/opt/dados/"},
+                      PathCase{"NoSeparatorGetsBackslash", "dados", "dados\\"},
+                      PathCase{"EndsInBackslash", "C:\\Dados\\", "C:\\Dados\\"},
+                      PathCase{"EndsInSlash", "/opt/dados/", "/opt/dados/"},
+                      // The first separator found from the left decides.
+                      PathCase{"MixedFirstIsBackslash", "C:\\Dados/log", "C:\\Dados/log\\"},
+                      PathCase{"MixedFirstIsSlash", "/opt\\dados", "/opt\\dados/"},
+                      PathCase{"Empty", "", "\\"},
+                      // Trailing blanks stay in front of the appended separator...
+                      PathCase{"TrailingBlanksKept", "/opt/dados  ", "/opt/dados  /"},
+                      // ...and a separator before them counts as the last character.
+                      PathCase{"SeparatorBeforeBlanks", "C:\\Dados\\ ", "C:\\Dados\\ "},
+                      PathCase{"OnlyBlanks", "  ", "  \\"}),
     [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 TEST(DatabaseEntryTest, ServerAsTypedOrThePathAlone) {

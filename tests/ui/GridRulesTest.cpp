@@ -5,7 +5,6 @@
 #include "ui/grid/LogGridColumns.h"
 
 #include <QFontMetrics>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{"LargeOdd", 999'999, {}, odd}, ColourCase{"LargeEven", 1'000'000, {}, even},
         ColourCase{"SelectedOnly", 2, CellDrawFlag::Selected, current},
         ColourCase{"FocusedOnly", 1, CellDrawFlag::Focused, current},
-        ColourCase{"SelectedAndFocused", 2, CellDrawFlag::Selected | CellDrawFlag::Focused, current},
+        ColourCase{"SelectedAndFocused", 2, CellDrawFlag::Selected | CellDrawFlag::Focused,
+                   current},
         // Any other combination keeps the stripe.
         ColourCase{"FixedAndSelected", 1, CellDrawFlag::Fixed | CellDrawFlag::Selected, odd},
         ColourCase{"FixedSelectedFocused", 2,
@@ -86,7 +86,8 @@ TEST(GridDisplayTextTest, DatesTimesTextsAndNull) {
         FieldValue value;
         QString text;
     } cases[] = {
-        {"date day first", qir::rs::dayNumberFromDate(QDate(2016, 2, 1)), QStringLiteral("01/02/2016")},
+        {"date day first", qir::rs::dayNumberFromDate(QDate(2016, 2, 1)),
+         QStringLiteral("01/02/2016")},
         {"time with seconds", qir::rs::timeOfDay(8, 5, 3, 0), QStringLiteral("08:05:03")},
         // The long time form has no fraction: milliseconds are cut, not rounded.
         {"time fraction cut", qir::rs::timeOfDay(23, 59, 59, 999), QStringLiteral("23:59:59")},

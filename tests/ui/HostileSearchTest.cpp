@@ -4,12 +4,11 @@
 // of the server with a parameter, so no quoting is involved), and the
 // database must be the same afterwards.
 #include "MainWindowFixture.h"
-
 #include "core/Windows1252.h"
-#include "search/SqlText.h"
 #include "data/Dados_Log.h"
 #include "data/fb/Cursor.h"
 #include "data/fb/Statement.h"
+#include "search/SqlText.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -56,9 +55,11 @@ const QStringList& hostileTexts() {
     return texts;
 }
 
-qint64 countWithParameter(const TestLogDatabase& db, const QString& condition, const QString& value) {
+qint64 countWithParameter(const TestLogDatabase& db, const QString& condition,
+                          const QString& value) {
     auto attachment = db.connect();
-    auto statement = attachment->prepare(QStringLiteral("SELECT COUNT(*) FROM LOG WHERE ") + condition);
+    auto statement =
+        attachment->prepare(QStringLiteral("SELECT COUNT(*) FROM LOG WHERE ") + condition);
     statement->setText(0, qir::cp1252::fromUnicode(value));
     auto cursor = qir::fb::PreparedStatement::open(std::move(statement));
     EXPECT_TRUE(cursor->fetch());
@@ -111,7 +112,8 @@ TEST_F(HostileSearchTest, FindsWhatTheLiteralFindsAndChangesNothing) {
     int nonEmptyResults = 0;
     for (const Filter& filter : filters) {
         for (const QString& text : hostileTexts()) {
-            const std::string label = std::string(filter.name) + " <" + text.left(40).toStdString() + ">";
+            const std::string label =
+                std::string(filter.name) + " <" + text.left(40).toStdString() + ">";
             w.BitBtn2->click();
             filter.set(text);
             dialogs.messages.clear();
@@ -119,7 +121,8 @@ TEST_F(HostileSearchTest, FindsWhatTheLiteralFindsAndChangesNothing) {
             ASSERT_TRUE(dialogs.messages.empty())
                 << label << ": " << dialogs.messages.front().text.left(200).toStdString();
             ASSERT_TRUE(qir::dmLog->cdsPesq.isActive()) << label;
-            const qint64 expected = countWithParameter(database(), filter.condition, filter.parameter(text));
+            const qint64 expected =
+                countWithParameter(database(), filter.condition, filter.parameter(text));
             EXPECT_EQ(qir::dmLog->cdsPesq.recordCount(), expected) << label;
             nonEmptyResults += expected > 0;
         }

@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
-
 #include <gtest/gtest.h>
 
 namespace qir::test {
@@ -133,9 +132,12 @@ TEST_F(Imprimir, ShowsTheLogReportOfTheSearchInTheModalPreviewAndClosesTheResult
     EXPECT_EQ(exportEntries, 11);
     EXPECT_TRUE(boxes.messages.empty());
     for (int p = 0; p < 3; ++p) {
-        EXPECT_EQ(text(p, QStringLiteral("SysMemo1")), QStringLiteral("Página: %1 de 3").arg(p + 1));
-        EXPECT_EQ(text(p, QStringLiteral("Memo4")), QStringLiteral("Quintara Rizizizad Divud Software"));
-        EXPECT_EQ(text(p, QStringLiteral("MData")), QStringLiteral("Data: 01/12/2016 à   /  /    "));
+        EXPECT_EQ(text(p, QStringLiteral("SysMemo1")),
+                  QStringLiteral("Página: %1 de 3").arg(p + 1));
+        EXPECT_EQ(text(p, QStringLiteral("Memo4")),
+                  QStringLiteral("Quintara Rizizizad Divud Software"));
+        EXPECT_EQ(text(p, QStringLiteral("MData")),
+                  QStringLiteral("Data: 01/12/2016 à   /  /    "));
         EXPECT_EQ(text(p, QStringLiteral("MHora")), QStringLiteral("Hora: 08:00 à   :  "));
         EXPECT_EQ(text(p, QStringLiteral("MUsuario")), QStringLiteral("Usuário: SEED"));
         EXPECT_EQ(text(p, QStringLiteral("MAcao")), QStringLiteral("Ação: "));
@@ -143,7 +145,8 @@ TEST_F(Imprimir, ShowsTheLogReportOfTheSearchInTheModalPreviewAndClosesTheResult
         EXPECT_EQ(text(p, QStringLiteral("MLog")), QStringLiteral("Conteúdo:  entrada "));
     }
     EXPECT_EQ(text(0, QStringLiteral("DBLogLOG")), QStringLiteral("entrada 0"));
-    EXPECT_EQ(exports::PreparedReportDocument(window->logReport().Relatorio()).info().author, QStringLiteral("Auditel"));
+    EXPECT_EQ(exports::PreparedReportDocument(window->logReport().Relatorio()).info().author,
+              QStringLiteral("Auditel"));
 
     // The run closed the result set: the grid would be empty, and a second
     // click does nothing until the next search.

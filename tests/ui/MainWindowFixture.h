@@ -11,9 +11,7 @@
 
 #include <QApplication>
 #include <QTest>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace qir::test {

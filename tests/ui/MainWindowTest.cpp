@@ -26,10 +26,10 @@ class MainWindowTest : public MainWindowFixture {
 protected:
     QList<QWidget*> focusOrder(TfrmPrincipal_Log& w) {
         auto* r = w.resultPanel;
-        return {w.edData1, w.edData2, w.edHora1,  w.edHora2,      w.cbUsers,      w.cbAcao,
-                w.cbTabelas, w.edConteudo, w.BitBtn1, w.BitBtn2, w.BitBtn3, w.BitBtn4,
-                w.BtnSair, w.DBGrid1, r->BtnUltimo, r->BtnProximo, r->BtnAnterior, r->BtnPrimeiro,
-                w.DBMemo1};
+        return {w.edData1,     w.edData2,      w.edHora1,      w.edHora2, w.cbUsers,
+                w.cbAcao,      w.cbTabelas,    w.edConteudo,   w.BitBtn1, w.BitBtn2,
+                w.BitBtn3,     w.BitBtn4,      w.BtnSair,      w.DBGrid1, r->BtnUltimo,
+                r->BtnProximo, r->BtnAnterior, r->BtnPrimeiro, w.DBMemo1};
     }
 
     // Sends the key to whatever has the focus, as the keyboard does.
@@ -73,9 +73,9 @@ TEST_F(MainWindowTest, LayoutOfTheDesignedWindow) {
         EXPECT_EQ(p.widget->geometry(), p.geometry) << p.widget->objectName().toStdString();
 
     const std::pair<QGroupBox*, const char*> titles[] = {
-        {w.gbData, "[ Data ]"},        {w.gbHora, "[ Hora ]"},     {w.gbUsuario, "[ Usuário ]"},
-        {w.gbAcao, "[ Ação ]"},        {w.gbTabela, "[ Tabela ]"},
-        {w.gbConteudo, "[ Filtar pelo conteúdo do Log ]"},
+        {w.gbData, "[ Data ]"},       {w.gbHora, "[ Hora ]"},
+        {w.gbUsuario, "[ Usuário ]"}, {w.gbAcao, "[ Ação ]"},
+        {w.gbTabela, "[ Tabela ]"},   {w.gbConteudo, "[ Filtar pelo conteúdo do Log ]"},
     };
     for (const auto& [box, title] : titles)
         EXPECT_EQ(box->title(), QString::fromUtf8(title));
@@ -157,14 +157,18 @@ TEST_F(MainWindowTest, EnterAndDownMoveOnUpMovesBack) {
         QWidget* to;
     };
     const Case cases[] = {
-        {w.edData1, Qt::Key_Return, w.edData2},  {w.edData1, Qt::Key_Enter, w.edData2},
-        {w.edData2, Qt::Key_Down, w.edHora1},    {w.edHora2, Qt::Key_Return, w.cbUsers},
-        {w.cbTabelas, Qt::Key_Return, w.edConteudo}, {w.edHora1, Qt::Key_Up, w.edData2},
+        {w.edData1, Qt::Key_Return, w.edData2},
+        {w.edData1, Qt::Key_Enter, w.edData2},
+        {w.edData2, Qt::Key_Down, w.edHora1},
+        {w.edHora2, Qt::Key_Return, w.cbUsers},
+        {w.cbTabelas, Qt::Key_Return, w.edConteudo},
+        {w.edHora1, Qt::Key_Up, w.edData2},
         {w.cbUsers, Qt::Key_Up, w.edHora2},
         // Up in the first field wraps to the last control of the order.
         {w.edData1, Qt::Key_Up, w.DBMemo1},
         // Other keys do nothing to the focus.
-        {w.edConteudo, Qt::Key_Left, w.edConteudo}, {w.edData1, Qt::Key_Tab, w.edData2},
+        {w.edConteudo, Qt::Key_Left, w.edConteudo},
+        {w.edData1, Qt::Key_Tab, w.edData2},
     };
     for (const Case& c : cases) {
         c.from->setFocus();

@@ -1,16 +1,15 @@
 // The windows' pictures: SVG files in the library's resource, drawn 1:1 at
 // the pixel sizes the buttons were designed with, each with its greyed twin,
 // and the program's icon made from the search button's picture.
-#include "ui/ButtonPictures.h"
 #include "ui/Pictures.h"
+
+#include "ui/ButtonPictures.h"
 #include "ui/config/DialogPictures.h"
 
 #include <QDirIterator>
 #include <QSvgRenderer>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <set>
 
 namespace qir::ui {
@@ -25,9 +24,11 @@ struct PictureCase {
 
 const PictureCase kPictures[] = {
     {"buttons/search", [] { return drawButtonPicture(ButtonPicture::Search); }, kPictureSize, 200},
-    {"buttons/new-search", [] { return drawButtonPicture(ButtonPicture::NewSearch); }, kPictureSize, 200},
+    {"buttons/new-search", [] { return drawButtonPicture(ButtonPicture::NewSearch); }, kPictureSize,
+     200},
     {"buttons/print", [] { return drawButtonPicture(ButtonPicture::Print); }, kPictureSize, 200},
-    {"buttons/export-xml", [] { return drawButtonPicture(ButtonPicture::ExportXml); }, kPictureSize, 200},
+    {"buttons/export-xml", [] { return drawButtonPicture(ButtonPicture::ExportXml); }, kPictureSize,
+     200},
     {"buttons/exit", [] { return drawButtonPicture(ButtonPicture::Exit); }, kPictureSize, 200},
     {"buttons/first", [] { return drawButtonPicture(ButtonPicture::First); }, kPictureSize, 200},
     {"buttons/prior", [] { return drawButtonPicture(ButtonPicture::Prior); }, kPictureSize, 200},
@@ -47,7 +48,8 @@ int drawnPixels(const QImage& image) {
 }
 
 QByteArray bytes(const QImage& image) {
-    return {reinterpret_cast<const char*>(image.constBits()), static_cast<qsizetype>(image.sizeInBytes())};
+    return {reinterpret_cast<const char*>(image.constBits()),
+            static_cast<qsizetype>(image.sizeInBytes())};
 }
 
 TEST(PicturesTest, EveryPictureAndItsGreyedTwinHaveTheDesignedSize) {
@@ -60,7 +62,8 @@ TEST(PicturesTest, EveryPictureAndItsGreyedTwinHaveTheDesignedSize) {
         EXPECT_GE(drawn, c.leastDrawn);
         EXPECT_LT(drawn, c.side * c.side) << "transparent around the drawing";
         // The file is the drawing: the same picture as loaded by name.
-        EXPECT_EQ(bytes(picture(QString::fromLatin1(c.name), c.side).convertToFormat(QImage::Format_ARGB32)),
+        EXPECT_EQ(bytes(picture(QString::fromLatin1(c.name), c.side)
+                            .convertToFormat(QImage::Format_ARGB32)),
                   bytes(colour));
 
         const QImage grey = greyedTwin(colour);
@@ -104,7 +107,8 @@ TEST(PicturesTest, TheProgramsIconIsTheSearchPictureAtAnySize) {
     const QByteArray svg = applicationIconSvg();
     ASSERT_TRUE(svg.startsWith("<?xml"));
     EXPECT_TRUE(QSvgRenderer(svg).isValid());
-    EXPECT_EQ(bytes(applicationIcon(kPictureSize)), bytes(drawButtonPicture(ButtonPicture::Search)));
+    EXPECT_EQ(bytes(applicationIcon(kPictureSize)),
+              bytes(drawButtonPicture(ButtonPicture::Search)));
     for (const int side : {16, 48, 256}) {
         SCOPED_TRACE(side);
         const QImage icon = applicationIcon(side).convertToFormat(QImage::Format_ARGB32);

@@ -7,11 +7,11 @@
 #include "resultset/ResultSet.h"
 #include "support/RecordingDialogs.h"
 #include "support/TestLogDatabase.h"
+#include "ui/DetailPane.h"
 #include "ui/PictureButton.h"
 #include "ui/ResultArea.h"
-#include "ui/Skin.h"
-#include "ui/DetailPane.h"
 #include "ui/ResultPanel.h"
+#include "ui/Skin.h"
 #include "ui/grid/LogGrid.h"
 
 #include <QApplication>
@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace qir::test {
@@ -31,16 +30,23 @@ class ResultAreaServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ui::applySkin(*qApp);
-        longText = QByteArray("In\xed" "cio do texto. ");
+        longText = QByteArray("In\xed"
+                              "cio do texto. ");
         for (int i = 0; i < 3000; ++i)
             longText += "linha " + QByteArray::number(i) + " do log; ";
-        db.insertEntry(QByteArray("ANA"), QByteArray("INCLUIU"), QByteArray("CLIENTES"), longText, QByteArray("CAD"));
-        db.insertEntry(QByteArray("JO\xc3O"), QByteArray("ALTEROU"), QByteArray("PRODUTOS"), QByteArray("segundo"), QByteArray("CAD"));
-        db.insertEntry(QByteArray("BIA"), QByteArray("EXCLUIU"), std::nullopt, std::nullopt, QByteArray("CAD"));
+        db.insertEntry(QByteArray("ANA"), QByteArray("INCLUIU"), QByteArray("CLIENTES"), longText,
+                       QByteArray("CAD"));
+        db.insertEntry(QByteArray("JO\xc3O"), QByteArray("ALTEROU"), QByteArray("PRODUTOS"),
+                       QByteArray("segundo"), QByteArray("CAD"));
+        db.insertEntry(QByteArray("BIA"), QByteArray("EXCLUIU"), std::nullopt, std::nullopt,
+                       QByteArray("CAD"));
         connection = db.connect(QStringLiteral("KVTQIR"), QStringLiteral("trovel"));
         provider = std::make_unique<PesqProvider>(PesqProvider::Source{
             [this]() -> fb::Attachment& { return *connection; },
-            [] { return QStringLiteral("SELECT * FROM LOG WHERE (UPPER(TABELA) <> 'X' OR TABELA IS NULL) ORDER BY ID"); },
+            [] {
+                return QStringLiteral(
+                    "SELECT * FROM LOG WHERE (UPPER(TABELA) <> 'X' OR TABELA IS NULL) ORDER BY ID");
+            },
             [] { return QStringLiteral("0000"); }});
         cdsPesq.setProvider(provider.get());
         area.resize(853, 400);
@@ -92,7 +98,8 @@ TEST_F(ResultAreaServerTest, AnEntryDeletedSinceTheSearchIsReportedWhenShown) {
     QTest::mouseClick(area.BtnUltimo(), Qt::LeftButton);
     EXPECT_EQ(cdsPesq.recNo(), 3);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Record not found or changed by another user."));
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Record not found or changed by another user."));
     EXPECT_EQ(pane(3), "BIA");
 }
 

@@ -2,16 +2,16 @@
 // its current order, paints the stripes and the current cell, sorts by a
 // clicked title, and shares the current row with the navigation buttons and
 // the detail pane, which fetches a log text only for the row it shows.
-#include "../resultset/LogRows.h"
+#include "ui/ResultArea.h"
 
+#include "../resultset/LogRows.h"
 #include "resultset/DataLink.h"
 #include "resultset/ResultSet.h"
 #include "support/RecordingDialogs.h"
-#include "ui/PictureButton.h"
-#include "ui/ResultArea.h"
-#include "ui/Skin.h"
 #include "ui/DetailPane.h"
+#include "ui/PictureButton.h"
 #include "ui/ResultPanel.h"
+#include "ui/Skin.h"
 #include "ui/grid/LogGrid.h"
 #include "ui/grid/LogGridModel.h"
 #include "ui/grid/RowIndicatorHeader.h"
@@ -23,7 +23,6 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace qir::test {
@@ -63,10 +62,13 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
     }
     LogGrid& grid() { return *area.DBGrid1(); }
-    QString cell(int row, int column) { return grid().model()->index(row, column).data().toString(); }
+    QString cell(int row, int column) {
+        return grid().model()->index(row, column).data().toString();
+    }
     QColor pixelOf(int row, int column) {
         const QRect r = grid().visualRect(grid().model()->index(row, column));
-        return grid().viewport()->grab().toImage().pixelColor(r.left() + r.width() - 4, r.center().y());
+        return grid().viewport()->grab().toImage().pixelColor(r.left() + r.width() - 4,
+                                                              r.center().y());
     }
     QString pane(int number) {
         ui::DetailPane& d = *area.detailPane();
@@ -85,7 +87,8 @@ TEST_F(ResultAreaTest, ClosedSetShowsNothingAndTheButtonsDoNothing) {
     showArea();
     EXPECT_EQ(grid().model()->rowCount(), 0);
     EXPECT_EQ(grid().model()->columnCount(), 5);
-    for (ui::PictureButton* b : {area.BtnPrimeiro(), area.BtnAnterior(), area.BtnProximo(), area.BtnUltimo()}) {
+    for (ui::PictureButton* b :
+         {area.BtnPrimeiro(), area.BtnAnterior(), area.BtnProximo(), area.BtnUltimo()}) {
         EXPECT_TRUE(b->isEnabled());
         QTest::mouseClick(b, Qt::LeftButton);
     }
@@ -95,13 +98,15 @@ TEST_F(ResultAreaTest, ClosedSetShowsNothingAndTheButtonsDoNothing) {
 }
 
 TEST_F(ResultAreaTest, GridShowsTheRowsWithTheirDisplayTexts) {
-    openOn({{7, QDate(2016, 2, 1), QTime(8, 5, 3, 999), cp("João"), "INCLUIU", std::nullopt, "M", "x"},
-            {9, std::nullopt, std::nullopt, std::nullopt, "SAIU", "CLIENTES", "M", std::nullopt}});
+    openOn(
+        {{7, QDate(2016, 2, 1), QTime(8, 5, 3, 999), cp("João"), "INCLUIU", std::nullopt, "M", "x"},
+         {9, std::nullopt, std::nullopt, std::nullopt, "SAIU", "CLIENTES", "M", std::nullopt}});
     showArea();
     ASSERT_EQ(grid().model()->rowCount(), 2);
     const QStringList titles{"DATA", "HORA", "ACAO", "TABELA", "USUARIO"};
     for (int c = 0; c < 5; ++c)
-        EXPECT_EQ(grid().model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), titles[c]);
+        EXPECT_EQ(grid().model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
+                  titles[c]);
     EXPECT_EQ(cell(0, 0), "01/02/2016");
     EXPECT_EQ(cell(0, 1), "08:05:03");
     EXPECT_EQ(cell(0, 2), "INCLUIU");
@@ -155,7 +160,8 @@ TEST_F(ResultAreaTest, ATitleClickedWhileClosedIsRecordedAndSortsTheNextSearch) 
     grid().DBGrid1TitleClick(3); // TABELA
     EXPECT_EQ(cdsPesq.indexFieldNames(), "TABELA");
     EXPECT_FALSE(cdsPesq.isActive());
-    openOn({{1, {}, {}, "A", "X", "TAB2", "M", "a"}, {2, {}, {}, "B", "X", std::nullopt, "M", "b"},
+    openOn({{1, {}, {}, "A", "X", "TAB2", "M", "a"},
+            {2, {}, {}, "B", "X", std::nullopt, "M", "b"},
             {3, {}, {}, "C", "X", "TAB1", "M", "c"}});
     // Null first, then in order.
     EXPECT_EQ(cell(0, 3), "");
@@ -170,7 +176,8 @@ TEST_F(ResultAreaTest, ButtonsMoveTheCurrentRowAndTheGridScrollsToIt) {
     QTest::mouseClick(area.BtnUltimo(), Qt::LeftButton);
     EXPECT_EQ(cdsPesq.recNo(), 500);
     EXPECT_EQ(grid().currentIndex().row(), 499);
-    EXPECT_TRUE(grid().viewport()->rect().contains(grid().visualRect(grid().currentIndex()).center()));
+    EXPECT_TRUE(
+        grid().viewport()->rect().contains(grid().visualRect(grid().currentIndex()).center()));
     // On the last row the next button leaves it there, without a message.
     QTest::mouseClick(area.BtnProximo(), Qt::LeftButton);
     EXPECT_EQ(cdsPesq.recNo(), 500);
@@ -181,7 +188,8 @@ TEST_F(ResultAreaTest, ButtonsMoveTheCurrentRowAndTheGridScrollsToIt) {
     QTest::mouseClick(area.BtnPrimeiro(), Qt::LeftButton);
     EXPECT_EQ(cdsPesq.recNo(), 1);
     EXPECT_EQ(grid().currentIndex().row(), 0);
-    EXPECT_TRUE(grid().viewport()->rect().contains(grid().visualRect(grid().currentIndex()).center()));
+    EXPECT_TRUE(
+        grid().viewport()->rect().contains(grid().visualRect(grid().currentIndex()).center()));
     QTest::mouseClick(area.BtnAnterior(), Qt::LeftButton);
     EXPECT_EQ(cdsPesq.recNo(), 1);
     EXPECT_TRUE(dialogs.messages.empty());
@@ -295,8 +303,8 @@ TEST_F(ResultAreaTest, TheMemoIsWrappedReadOnlySelectableAndFocusable) {
 
 TEST_F(ResultAreaTest, FocusOrderRunsFromTheGridThroughTheButtonsRightToLeftToTheMemo) {
     showArea();
-    QWidget* expected[] = {area.DBGrid1(), area.BtnUltimo(), area.BtnProximo(), area.BtnAnterior(),
-                           area.BtnPrimeiro(), area.DBMemo1()};
+    QWidget* expected[] = {area.DBGrid1(),     area.BtnUltimo(),   area.BtnProximo(),
+                           area.BtnAnterior(), area.BtnPrimeiro(), area.DBMemo1()};
     QWidget* w = expected[0];
     for (std::size_t i = 1; i < std::size(expected); ++i) {
         do

@@ -2,7 +2,6 @@
 // search fills the grid and the detail pane through dsLog, and a first run
 // without qir.ini goes through the real configuration dialog.
 #include "MainWindowFixture.h"
-
 #include "resultset/ResultSet.h"
 #include "ui/DetailPane.h"
 #include "ui/ResultPanel.h"
@@ -22,8 +21,10 @@ class ResultAreaWindowTest : public MainWindowFixture {};
 
 TEST_F(ResultAreaWindowTest, ASearchFillsTheGridAndTheDetailPaneAndTheButtonsMoveThem) {
     const QByteArray table = "GRIDWIN_" + QByteArray::number(QCoreApplication::applicationPid());
-    database().insertEntry(QByteArray("ZECA"), QByteArray("INCLUIU"), table, QByteArray("primeiro texto"), QByteArray("M"));
-    database().insertEntry(QByteArray("ANA"), QByteArray("ALTEROU"), table, QByteArray("segundo texto"), QByteArray("M"));
+    database().insertEntry(QByteArray("ZECA"), QByteArray("INCLUIU"), table,
+                           QByteArray("primeiro texto"), QByteArray("M"));
+    database().insertEntry(QByteArray("ANA"), QByteArray("ALTEROU"), table,
+                           QByteArray("segundo texto"), QByteArray("M"));
     auto& w = createShown();
     w.cbTabelas->setEditText(QString::fromLatin1(table));
     QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
@@ -74,7 +75,8 @@ TEST_F(ResultAreaWindowTest, AFirstRunSavedThroughTheDialogGoesOn) {
 TEST_F(ResultAreaWindowTest, AFirstRunClosedWithoutSaveEndsTheStart) {
     TestInstallation empty;
     setInstallationDir(empty.dir());
-    QTimer::singleShot(0, [&] { QTest::mouseClick(ui::FrmConfig_Conexao->BitBtn3(), Qt::LeftButton); });
+    QTimer::singleShot(
+        0, [&] { QTest::mouseClick(ui::FrmConfig_Conexao->BitBtn3(), Qt::LeftButton); });
     const auto& w = create();
     EXPECT_TRUE(w.startRefused());
     ASSERT_EQ(dialogs.messages.size(), 1u);

@@ -1,7 +1,6 @@
 // "&Pesquisar" against the real server: the refusals, a search that finds
 // rows, and a statement that fails.
 #include "MainWindowFixture.h"
-
 #include "core/Clock.h"
 #include "data/Dados_Log.h"
 #include "resultset/DataLink.h"
@@ -48,7 +47,9 @@ protected:
         db.insertEntry(QByteArray("joao"), QByteArray("ENTROU"), QByteArray("CLIENTES"),
                        QByteArray("entrada no sistema"), QByteArray("PRINCIPAL"));
         db.insertEntry(QByteArray("JOAO"), QByteArray("INCLUIU"), QByteArray("CLIENTES"),
-                       QByteArray("Nota fiscal 12 inclu\xED" "da"), QByteArray("FATURA"));
+                       QByteArray("Nota fiscal 12 inclu\xED"
+                                  "da"),
+                       QByteArray("FATURA"));
         db.insertEntry(QByteArray("maria"), QByteArray("ALTEROU"), QByteArray("D'AGUA"),
                        QByteArray("nota alterada"), QByteArray("FATURA"));
     }
@@ -65,7 +66,9 @@ protected:
         }
     }
 
-    static QString todayTyped() { return QDate::currentDate().toString(QStringLiteral("ddMMyyyy")); }
+    static QString todayTyped() {
+        return QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
+    }
 };
 
 TEST_F(SearchTest, EachRefusalWithItsMessageAndFocus) {
@@ -86,7 +89,8 @@ TEST_F(SearchTest, EachRefusalWithItsMessageAndFocus) {
         {"february_31", "01022016", "31022016", "", "", "x", "Data final inválida!", "edData2"},
         {"hour_25", "", "", "2500", "", "", "Hora inicial inválida!", "edHora1"},
         {"blank_minutes", "", "", "0800", "12", "", "Hora final inválida!", "edHora2"},
-        {"first_invalid_wins", "99", "31022016", "2500", "", "", "Data inicial inválida!", "edData1"},
+        {"first_invalid_wins", "99", "31022016", "2500", "", "", "Data inicial inválida!",
+         "edData1"},
     };
     auto& w = createShown();
     w.pnRecordCount->setText(QStringLiteral("-> 3 registro(s) encontrado(s)"));
@@ -104,9 +108,11 @@ TEST_F(SearchTest, EachRefusalWithItsMessageAndFocus) {
         EXPECT_EQ(dialogs.messages[0].icon, qir::MessageIcon::Information) << c.name;
         // The box comes first, the focus moves when it is closed.
         EXPECT_EQ(dialogs.messages[0].focusWhileShown, w.BitBtn3) << c.name;
-        const QString expectedFocus = *c.focus ? QString::fromLatin1(c.focus) : QStringLiteral("BitBtn3");
+        const QString expectedFocus =
+            *c.focus ? QString::fromLatin1(c.focus) : QStringLiteral("BitBtn3");
         EXPECT_EQ(QApplication::focusWidget()->objectName(), expectedFocus) << c.name;
-        EXPECT_EQ(w.pnRecordCount->text(), QStringLiteral("-> 3 registro(s) encontrado(s)")) << c.name;
+        EXPECT_EQ(w.pnRecordCount->text(), QStringLiteral("-> 3 registro(s) encontrado(s)"))
+            << c.name;
         EXPECT_FALSE(qir::dmLog->cdsPesq.isActive()) << c.name;
     }
     EXPECT_FALSE(waitWindowDuringBox);

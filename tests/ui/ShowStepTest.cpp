@@ -1,9 +1,7 @@
 // The show step: the log connection, the three lists, the seeding of ACAO.
 #include "MainWindowFixture.h"
-
 #include "data/fb/Cursor.h"
 #include "data/fb/Statement.h"
-
 #include "ui/PictureButton.h"
 #include "ui/WaitWindow.h"
 
@@ -36,9 +34,9 @@ QStringList column(const TestLogDatabase& db, const QString& select) {
 }
 
 const QStringList kStandardActions = {
-    QStringLiteral("INCLUIU"), QStringLiteral("ALTEROU"), QStringLiteral("EXCLUIU"),
-    QStringLiteral("EXECUTOU"), QStringLiteral("ENTROU"), QStringLiteral("SAIU"),
-    QStringLiteral("SQL"), QStringLiteral("ERRO"), QStringLiteral("MSG")};
+    QStringLiteral("INCLUIU"),  QStringLiteral("ALTEROU"), QStringLiteral("EXCLUIU"),
+    QStringLiteral("EXECUTOU"), QStringLiteral("ENTROU"),  QStringLiteral("SAIU"),
+    QStringLiteral("SQL"),      QStringLiteral("ERRO"),    QStringLiteral("MSG")};
 
 // Each test gets a fresh database: the show step writes to it.
 class ShowStepTest : public MainWindowFixture {
@@ -72,28 +70,35 @@ TEST_F(ShowStepTest, FreshDatabaseGetsTheNineActions) {
     dataModule.reset();
     auto& again = createShown();
     EXPECT_EQ(again.cbAcao->count(), 9);
-    EXPECT_EQ(column(*db, QStringLiteral("SELECT COUNT(*) FROM ACAO")), QStringList{QStringLiteral("9")});
+    EXPECT_EQ(column(*db, QStringLiteral("SELECT COUNT(*) FROM ACAO")),
+              QStringList{QStringLiteral("9")});
 }
 
 TEST_F(ShowStepTest, ExistingActionsAreListedAsTheyAre) {
     db->connect()->execute(QStringLiteral("INSERT INTO ACAO (ACAO) VALUES ('SQL')"));
     auto& w = createShown();
     EXPECT_EQ(itemsOf(w.cbAcao), QStringList{QStringLiteral("SQL")});
-    EXPECT_EQ(column(*db, QStringLiteral("SELECT COUNT(*) FROM ACAO")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(column(*db, QStringLiteral("SELECT COUNT(*) FROM ACAO")),
+              QStringList{QStringLiteral("1")});
 }
 
 TEST_F(ShowStepTest, UsersAndTablesInTheirOrder) {
     // Users come from "ENTROU" entries, tables from every entry naming one.
-    db->insertEntry(QByteArray("zeca"), QByteArray("ENTROU"), QByteArray("PESSOAS"), QByteArray("a"), QByteArray("M"));
-    db->insertEntry(QByteArray("Ana"), QByteArray("ENTROU"), QByteArray("CONTAS"), QByteArray("b"), QByteArray("M"));
-    db->insertEntry(QByteArray("Jos\xE9"), QByteArray("ENTROU"), std::nullopt, QByteArray("c"), QByteArray("M"));
-    db->insertEntry(QByteArray("bruno"), QByteArray("INCLUIU"), QByteArray("D'AGUA"), QByteArray("d"), QByteArray("M"));
+    db->insertEntry(QByteArray("zeca"), QByteArray("ENTROU"), QByteArray("PESSOAS"),
+                    QByteArray("a"), QByteArray("M"));
+    db->insertEntry(QByteArray("Ana"), QByteArray("ENTROU"), QByteArray("CONTAS"), QByteArray("b"),
+                    QByteArray("M"));
+    db->insertEntry(QByteArray("Jos\xE9"), QByteArray("ENTROU"), std::nullopt, QByteArray("c"),
+                    QByteArray("M"));
+    db->insertEntry(QByteArray("bruno"), QByteArray("INCLUIU"), QByteArray("D'AGUA"),
+                    QByteArray("d"), QByteArray("M"));
     auto& w = createShown();
-    EXPECT_EQ(itemsOf(w.cbUsers), column(*db, QStringLiteral("SELECT USUARIO FROM USERS ORDER BY USUARIO")));
+    EXPECT_EQ(itemsOf(w.cbUsers),
+              column(*db, QStringLiteral("SELECT USUARIO FROM USERS ORDER BY USUARIO")));
     EXPECT_EQ(itemsOf(w.cbUsers).size(), 3);
     EXPECT_TRUE(itemsOf(w.cbUsers).contains(QStringLiteral("José")));
-    EXPECT_EQ(itemsOf(w.cbTabelas),
-              (QStringList{QStringLiteral("CONTAS"), QStringLiteral("D'AGUA"), QStringLiteral("PESSOAS")}));
+    EXPECT_EQ(itemsOf(w.cbTabelas), (QStringList{QStringLiteral("CONTAS"), QStringLiteral("D'AGUA"),
+                                                 QStringLiteral("PESSOAS")}));
     // Filling a list leaves its text empty.
     for (QComboBox* list : {w.cbUsers, w.cbAcao, w.cbTabelas})
         EXPECT_TRUE(list->currentText().isEmpty()) << list->objectName().toStdString();

@@ -38,8 +38,9 @@ TEST_F(StartupTest, RefusesAnythingButTheExactTokenFirst) {
         EXPECT_TRUE(w.startRefused()) << args.join(u' ').toStdString();
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Atenção"));
-        EXPECT_EQ(dialogs.messages[0].text,
-                  QStringLiteral("Este módulo só pode ser executado pelo módulo Principal do sistema!"));
+        EXPECT_EQ(
+            dialogs.messages[0].text,
+            QStringLiteral("Este módulo só pode ser executado pelo módulo Principal do sistema!"));
         EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Error);
         EXPECT_EQ(dialogs.quitRequests, 1);
     }
@@ -74,9 +75,10 @@ TEST_F(StartupTest, FirstRunWithoutSaveEndsWithTheSecondMessage) {
     EXPECT_TRUE(w.startRefused());
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Atenção"));
-    EXPECT_EQ(dialogs.messages[0].text,
-              QStringLiteral("A Configuração de Conexão do Sistema de Log não foi efetuada. O Sistema "
-                             "será finalizado!\r\rTente novamente!"));
+    EXPECT_EQ(
+        dialogs.messages[0].text,
+        QStringLiteral("A Configuração de Conexão do Sistema de Log não foi efetuada. O Sistema "
+                       "será finalizado!\r\rTente novamente!"));
     EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Error);
     EXPECT_EQ(dialogs.quitRequests, 1);
 }

@@ -11,16 +11,16 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <gtest/gtest.h>
-
 #include <set>
 
 namespace {
 
 using namespace qir::ui;
 
-QColor pixel(QWidget& w, int x, int y) { return w.grab().toImage().pixelColor(x, y); }
+QColor pixel(QWidget& w, int x, int y) {
+    return w.grab().toImage().pixelColor(x, y);
+}
 
 TEST(CaptionBarTest, GradientFromLeftToRightFramedInHighlight) {
     QWidget window;
@@ -55,9 +55,10 @@ TEST(CaptionBarTest, WhiteBoldTextAtTheTopLeft) {
 }
 
 TEST(ButtonPicturesTest, EveryPictureIsItsOwnDrawingWithAGreyTwin) {
-    const ButtonPicture all[] = {ButtonPicture::Search, ButtonPicture::NewSearch, ButtonPicture::Print,
-                                 ButtonPicture::ExportXml, ButtonPicture::Exit,   ButtonPicture::First,
-                                 ButtonPicture::Prior,  ButtonPicture::Next,     ButtonPicture::Last};
+    const ButtonPicture all[] = {
+        ButtonPicture::Search,    ButtonPicture::NewSearch, ButtonPicture::Print,
+        ButtonPicture::ExportXml, ButtonPicture::Exit,      ButtonPicture::First,
+        ButtonPicture::Prior,     ButtonPicture::Next,      ButtonPicture::Last};
     std::set<QByteArray> seen;
     for (const ButtonPicture picture : all) {
         const QImage colour = drawButtonPicture(picture).convertToFormat(QImage::Format_ARGB32);
@@ -79,7 +80,8 @@ TEST(ButtonPicturesTest, EveryPictureIsItsOwnDrawingWithAGreyTwin) {
         EXPECT_GT(drawn, 150) << int(picture);
         EXPECT_GT(transparent, 40) << int(picture);
         EXPECT_GT(saturated, 10) << int(picture) << ": the sign has colour";
-        seen.insert(QByteArray(reinterpret_cast<const char*>(colour.constBits()), colour.sizeInBytes()));
+        seen.insert(
+            QByteArray(reinterpret_cast<const char*>(colour.constBits()), colour.sizeInBytes()));
     }
     EXPECT_EQ(seen.size(), std::size(all));
 }
@@ -185,8 +187,8 @@ TEST_P(MaskedEditTest, GivesTheFixedWidthText) {
     QTest::keyClicks(edit, QString::fromLatin1(c.typed));
     EXPECT_EQ(edit->maskedText().toStdString(), std::string(c.text));
     edit->clear();
-    EXPECT_EQ(edit->maskedText(),
-              c.kind == MaskedEdit::Kind::Date ? QStringLiteral("  /  /    ") : QStringLiteral("  :  "));
+    EXPECT_EQ(edit->maskedText(), c.kind == MaskedEdit::Kind::Date ? QStringLiteral("  /  /    ")
+                                                                   : QStringLiteral("  :  "));
 }
 
 INSTANTIATE_TEST_SUITE_P(Styling, MaskedEditTest, ::testing::ValuesIn(kMaskCases),

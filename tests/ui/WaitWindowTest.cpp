@@ -1,15 +1,15 @@
+#include "ui/WaitWindow.h"
+
 #include "ui/Fonts.h"
 #include "ui/Skin.h"
 #include "ui/ThinProgressLine.h"
 #include "ui/WaitPicture.h"
-#include "ui/WaitWindow.h"
 #include "ui/WaitWindowGuard.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -126,7 +126,7 @@ TEST(WaitPictureTest, DarkBarLighterTopClockAndEmblem) {
     const QImage picture = drawWaitPicture();
     ASSERT_EQ(picture.size(), QSize(440, 98));
     const auto lightness = [&](int x, int y) { return picture.pixelColor(x, y).lightness(); };
-    EXPECT_LT(lightness(200, 70), 30);                   // almost black bar
+    EXPECT_LT(lightness(200, 70), 30);                     // almost black bar
     EXPECT_GT(lightness(200, 3), lightness(200, 70) + 20); // lighter band on top
     // White strokes of the clock in the top-left corner.
     int white = 0;

@@ -2,7 +2,6 @@
 #include "report/export/ImageExportFilter.h"
 
 #include <QtEndian>
-
 #include <cstring>
 #include <vector>
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QStringView>
-
 #include <string>
 
 // Appending to an output buffer in place. The table and text exports write

@@ -26,7 +26,8 @@ void drawFrame(report::PageCanvas& canvas, const ExportObject& memo) {
         line(r.topRight(), r.bottomRight());
 }
 
-void drawMemoText(report::PageCanvas& canvas, const ExportObject& memo, report::TextMeasurer& measurer) {
+void drawMemoText(report::PageCanvas& canvas, const ExportObject& memo,
+                  report::TextMeasurer& measurer) {
     if (memo.lines.empty())
         return;
     const MemoLayout layout = layoutMemo(memo);
@@ -66,7 +67,8 @@ void drawMemoText(report::PageCanvas& canvas, const ExportObject& memo, report::
 
 } // namespace
 
-void drawPageObjects(report::PageCanvas& canvas, const ExportPage& page, report::TextMeasurer& measurer) {
+void drawPageObjects(report::PageCanvas& canvas, const ExportPage& page,
+                     report::TextMeasurer& measurer) {
     for (const ExportObject& object : page.objects) {
         if (object.kind == ObjectKind::Line) {
             const QPointF from = object.rect.topLeft();

@@ -6,7 +6,6 @@
 #include "report/export/TextEncoding.h"
 
 #include <QDataStream>
-
 #include <map>
 
 namespace qir::exports {
@@ -20,8 +19,9 @@ QString field(QString text, const QString& separator, bool noSysSymbols, bool fo
                 ch = QLatin1Char(' ');
         }
     }
-    const bool quote = forcedQuotes || text.contains(separator) || text.contains(QLatin1Char('"')) ||
-                       text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    const bool quote = forcedQuotes || text.contains(separator) ||
+                       text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n')) ||
+                       text.contains(QLatin1Char('\r'));
     if (!quote)
         return text;
     text.replace(QLatin1String("\""), QLatin1String("\"\""));
@@ -44,7 +44,8 @@ void CsvExportFilter::write(const ExportDocument& document, const std::vector<in
     const QString separator = s.textValue(QStringLiteral("Separator"));
     if (separator.isEmpty() || separator.contains(QLatin1Char('"')) ||
         separator.contains(QLatin1Char('\n')) || separator.contains(QLatin1Char('\r')))
-        throw Error(QStringLiteral("Invalid value \"%1\" for export setting \"Separator\"").arg(separator));
+        throw Error(
+            QStringLiteral("Invalid value \"%1\" for export setting \"Separator\"").arg(separator));
     const bool oem = s.boolValue(QStringLiteral("OEMCodepage"));
     const bool noSysSymbols = s.boolValue(QStringLiteral("NoSysSymbols"));
     const bool forcedQuotes = s.boolValue(QStringLiteral("ForcedQuotes"));

@@ -11,7 +11,9 @@ namespace {
 class CopiedPage final : public DetachedPage {
 public:
     CopiedPage(ExportPage page, const QRectF& target) : page_(std::move(page)), target_(target) {}
-    void paint(QPainter& painter, report::GlyphFaces&) const override { paintPage(painter, page_, target_); }
+    void paint(QPainter& painter, report::GlyphFaces&) const override {
+        paintPage(painter, page_, target_);
+    }
 
 private:
     ExportPage page_;
@@ -20,15 +22,20 @@ private:
 
 } // namespace
 
-QString defaultCreator() { return QStringLiteral("AuditelQir Quintara"); }
+QString defaultCreator() {
+    return QStringLiteral("AuditelQir Quintara");
+}
 
 void ExportDocument::render(int index, QPainter& painter, const QRectF& target) const {
     paintPage(painter, page(index), target);
 }
 
-std::unique_ptr<DetachedPage> ExportDocument::detachPage(int, const QRectF&) const { return nullptr; }
+std::unique_ptr<DetachedPage> ExportDocument::detachPage(int, const QRectF&) const {
+    return nullptr;
+}
 
-std::unique_ptr<DetachedPage> MemoryExportDocument::detachPage(int index, const QRectF& target) const {
+std::unique_ptr<DetachedPage> MemoryExportDocument::detachPage(int index,
+                                                               const QRectF& target) const {
     return std::make_unique<CopiedPage>(page(index), target);
 }
 

@@ -15,7 +15,7 @@ namespace qir::report {
 class GlyphFaces;
 class TextMeasurer;
 class PageCanvas;
-}
+} // namespace qir::report
 
 // What every export filter reads: a finished report as pages of positioned
 // objects. The report engine adapts its prepared pages to this; tests build
@@ -59,7 +59,7 @@ struct FrameLines {
 // One line of a memo's text, broken where the report engine broke it.
 struct TextLine {
     QString text;
-    double width600 = 0;         // advance at 600 dpi, character spacing included
+    double width600 = 0;          // advance at 600 dpi, character spacing included
     bool startsParagraph = false; // takes the paragraph indent when left-aligned
     bool endsParagraph = false;   // stays unstretched when block-aligned
 
@@ -82,9 +82,9 @@ struct ExportObject {
     HorizontalAlignment hAlign = HorizontalAlignment::Left;
     VerticalAlignment vAlign = VerticalAlignment::Top;
     bool wordWrap = true;
-    double gapX = 2.0;        // inner margin left and right, pixels
-    double gapY = 1.0;        // inner margin top and bottom, pixels
-    double lineSpacing = 2.0; // extra pixels between lines
+    double gapX = 2.0;         // inner margin left and right, pixels
+    double gapY = 1.0;         // inner margin top and bottom, pixels
+    double lineSpacing = 2.0;  // extra pixels between lines
     double charSpacing = 0.0;  // extra pixels after every character
     double paragraphGap = 0.0; // indent of a paragraph's first line, pixels
     // The text as the engine laid it out; every export that breaks lines
@@ -93,7 +93,9 @@ struct ExportObject {
     FrameLines frame;
     QColor fill; // invalid: transparent
 
-    bool isHorizontalLine() const { return kind == ObjectKind::Line && rect.width() >= rect.height(); }
+    bool isHorizontalLine() const {
+        return kind == ObjectKind::Line && rect.width() >= rect.height();
+    }
 };
 
 struct ExportPage {
@@ -104,7 +106,7 @@ struct ExportPage {
 // Texts filters write into document properties where a format has them.
 struct DocumentInfo {
     QString title;
-    QString author;  // the report's Author option ("Auditel" for the log report)
+    QString author; // the report's Author option ("Auditel" for the log report)
     QString subject;
     QString creator; // the producing program
 };
@@ -172,7 +174,9 @@ public:
     int pageCount() const override { return static_cast<int>(pages_.size()); }
     ExportPage page(int index) const override { return pages_.at(static_cast<std::size_t>(index)); }
     DocumentInfo info() const override { return info_; }
-    QSizeF pageSize(int index) const override { return pages_.at(static_cast<std::size_t>(index)).size; }
+    QSizeF pageSize(int index) const override {
+        return pages_.at(static_cast<std::size_t>(index)).size;
+    }
     // A copy of the page, drawn with fonts of the drawing thread.
     std::unique_ptr<DetachedPage> detachPage(int index, const QRectF& target) const override;
 

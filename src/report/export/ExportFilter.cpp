@@ -33,9 +33,10 @@ QStringList ExportFilter::outputFileNames(const QString& fileName, const std::ve
 bool ExportFilter::exportDocument(const ExportDocument& document, const QString& fileName) {
     const std::vector<int> pages = pageRange_.select(document.pageCount());
     if (pages.empty()) {
-        throw Error(QStringLiteral("No pages to export: the report has %1 page(s), the range is \"%2\"")
-                        .arg(document.pageCount())
-                        .arg(pageRange_.isAll() ? QStringLiteral("all") : pageRange_.text()));
+        throw Error(
+            QStringLiteral("No pages to export: the report has %1 page(s), the range is \"%2\"")
+                .arg(document.pageCount())
+                .arg(pageRange_.isAll() ? QStringLiteral("all") : pageRange_.text()));
     }
     done_ = 0;
     total_ = static_cast<int>(pages.size());
@@ -50,7 +51,8 @@ bool ExportFilter::exportDocument(const ExportDocument& document, const QString&
 void ExportFilter::pageWritten() {
     throwIfInterrupted();
     ++done_;
-    if (progress_ && settings_.boolValue(QStringLiteral("ShowProgress")) && !progress_(done_, total_))
+    if (progress_ && settings_.boolValue(QStringLiteral("ShowProgress")) &&
+        !progress_(done_, total_))
         throw ExportCancelled{};
 }
 

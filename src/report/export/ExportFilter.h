@@ -65,8 +65,7 @@ protected:
     // The objects of `page` that this export writes: DataOnly keeps data
     // bands only; `suppressHeadersFooters` keeps the page header of the first
     // exported page and the page footer of the last one only.
-    std::vector<ExportObject> exportedObjects(ExportPage page, bool firstPage,
-                                              bool lastPage,
+    std::vector<ExportObject> exportedObjects(ExportPage page, bool firstPage, bool lastPage,
                                               bool suppressHeadersFooters = false) const;
 
 private:

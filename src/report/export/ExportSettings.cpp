@@ -37,7 +37,9 @@ ExportSettings::Entry& ExportSettings::entry(const QString& name) {
     return const_cast<Entry&>(*e);
 }
 
-bool ExportSettings::contains(const QString& name) const { return find(name) != nullptr; }
+bool ExportSettings::contains(const QString& name) const {
+    return find(name) != nullptr;
+}
 
 QVariant ExportSettings::value(const QString& name) const {
     const Entry* e = find(name);
@@ -53,7 +55,8 @@ void ExportSettings::set(const QString& name, const QVariant& value) {
         e.second = value;
         return;
     }
-    if (type == QMetaType::fromType<QStringList>() && value.metaType() == QMetaType::fromType<QString>()) {
+    if (type == QMetaType::fromType<QStringList>() &&
+        value.metaType() == QMetaType::fromType<QString>()) {
         setFromText(name, value.toString());
         return;
     }
@@ -67,7 +70,8 @@ void ExportSettings::setFromText(const QString& name, const QString& text) {
     if (type == QMetaType::fromType<bool>()) {
         if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1"))
             e.second = true;
-        else if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0"))
+        else if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
+                 t == QLatin1String("0"))
             e.second = false;
         else
             invalid(e.first, text);

@@ -8,9 +8,9 @@
 namespace qir::exports {
 namespace {
 
-constexpr int kMaxCode = 4095; // the last code of 12 bits
+constexpr int kMaxCode = 4095;                // the last code of 12 bits
 constexpr qsizetype kCubeColours = 6 * 6 * 6; // Qt's reduced palette
-constexpr std::size_t kColourLimit = 256; // Qt reduces a picture of more colours
+constexpr std::size_t kColourLimit = 256;     // Qt reduces a picture of more colours
 
 // giflib's colour map size: the smallest power of two (2 at least) that
 // holds every colour, and its bits.
@@ -205,7 +205,8 @@ void GifEncoder::compress(QByteArray& out, int codeSize) {
             const std::size_t longest = run.size() + 1;
             if (runLength < longest) {
                 const uint8_t* const stop =
-                    pixel + std::min<std::ptrdiff_t>(std::ptrdiff_t(longest - runLength), end - pixel);
+                    pixel +
+                    std::min<std::ptrdiff_t>(std::ptrdiff_t(longest - runLength), end - pixel);
                 const uint8_t* const same = endOfRun(pixel, stop, runPixel);
                 if (same != pixel) {
                     runLength += std::size_t(same - pixel);

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QImage>
-
 #include <array>
 #include <cstdint>
 #include <vector>

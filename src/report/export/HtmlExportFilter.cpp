@@ -4,7 +4,6 @@
 #include "report/export/ByteAppend.h"
 
 #include <QTextStream>
-
 #include <string>
 
 namespace qir::exports {
@@ -50,10 +49,22 @@ void appendHtmlText(std::string& out, const QString& text, Spacing spacing) {
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         switch (text.at(i).unicode()) {
-        case '<': flush(i, i + 1); out += "&lt;"; break;
-        case '>': flush(i, i + 1); out += "&gt;"; break;
-        case '&': flush(i, i + 1); out += "&amp;"; break;
-        case '"': flush(i, i + 1); out += "&quot;"; break;
+        case '<':
+            flush(i, i + 1);
+            out += "&lt;";
+            break;
+        case '>':
+            flush(i, i + 1);
+            out += "&gt;";
+            break;
+        case '&':
+            flush(i, i + 1);
+            out += "&amp;";
+            break;
+        case '"':
+            flush(i, i + 1);
+            out += "&quot;";
+            break;
         case '\n':
             if (spacing == Spacing::Kept) {
                 flush(i, i + 1);
@@ -61,7 +72,8 @@ void appendHtmlText(std::string& out, const QString& text, Spacing spacing) {
             }
             break;
         case ' ':
-            if (spacing == Spacing::Kept && i + 1 < text.size() && text.at(i + 1) == QLatin1Char(' ')) {
+            if (spacing == Spacing::Kept && i + 1 < text.size() &&
+                text.at(i + 1) == QLatin1Char(' ')) {
                 flush(i, i + 2);
                 out += "&nbsp; ";
                 ++i;
@@ -150,8 +162,8 @@ void HtmlExportFilter::write(const ExportDocument& document, const std::vector<i
        << "table.page td{overflow:hidden;line-height:1.2;}\n"
        << "div.page{page-break-after:always;margin-bottom:1em;"
        << (background ? "background:#ffffff;" : "") << "}\n"
-       << "</style>\n</head>\n<body" << (s.boolValue(QStringLiteral("Print")) ? " onload=\"window.print()\"" : "")
-       << ">\n";
+       << "</style>\n</head>\n<body"
+       << (s.boolValue(QStringLiteral("Print")) ? " onload=\"window.print()\"" : "") << ">\n";
     double tableWidth = 0;
     for (int c = 0; c + 1 < columns.count(); ++c)
         tableWidth += columns.at(c + 1) - columns.at(c);

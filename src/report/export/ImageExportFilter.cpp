@@ -2,10 +2,10 @@
 
 #include "core/AtomicFile.h"
 #include "core/Error.h"
+#include "report/ReportUnits.h"
 #include "report/export/GifEncoder.h"
 #include "report/export/PagePictures.h"
 #include "report/export/PagePipeline.h"
-#include "report/ReportUnits.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -21,7 +21,7 @@ ImageExportFilter::ImageExportFilter() {
 }
 
 QStringList PictureFilesExportFilter::outputFileNames(const QString& fileName,
-                                               const std::vector<int>& pageIndices) const {
+                                                      const std::vector<int>& pageIndices) const {
     if (pageIndices.size() <= 1)
         return {fileName};
     const QFileInfo info(fileName);
@@ -36,14 +36,19 @@ QStringList PictureFilesExportFilter::outputFileNames(const QString& fileName,
 QSize ImageExportFilter::pictureSize(const ExportDocument& document, int pageIndex) const {
     const int dpi = settings().intValue(QStringLiteral("Resolution"));
     if (dpi < 24 || dpi > 1200)
-        throw Error(QStringLiteral("Invalid value \"%1\" for export setting \"Resolution\"").arg(dpi));
+        throw Error(
+            QStringLiteral("Invalid value \"%1\" for export setting \"Resolution\"").arg(dpi));
     const QSizeF size = document.pageSize(pageIndex) * (dpi / report::kScreenDpi);
     return {int(std::lround(size.width())), int(std::lround(size.height()))};
 }
 
-void ImageExportFilter::drawPage(QImage& image, const ExportDocument& document, int pageIndex) const {
-    paintPicture(image, pictureSize(document, pageIndex), settings().intValue(QStringLiteral("Resolution")),
-                 [&](QPainter& painter, const QRectF& target) { document.render(pageIndex, painter, target); });
+void ImageExportFilter::drawPage(QImage& image, const ExportDocument& document,
+                                 int pageIndex) const {
+    paintPicture(image, pictureSize(document, pageIndex),
+                 settings().intValue(QStringLiteral("Resolution")),
+                 [&](QPainter& painter, const QRectF& target) {
+                     document.render(pageIndex, painter, target);
+                 });
 }
 
 void ImageExportFilter::exportPictures(
@@ -109,7 +114,8 @@ void JpegExportFilter::writeImage(const QImage& image, QIODevice& out, const QSt
                                   std::size_t) {
     const int quality = settings().intValue(QStringLiteral("Quality"));
     if (quality < 1 || quality > 100)
-        throw Error(QStringLiteral("Invalid value \"%1\" for export setting \"Quality\"").arg(quality));
+        throw Error(
+            QStringLiteral("Invalid value \"%1\" for export setting \"Quality\"").arg(quality));
     writeJpeg(image, quality, out, fileName);
 }
 

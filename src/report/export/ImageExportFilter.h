@@ -3,7 +3,6 @@
 #include "report/export/ExportFilter.h"
 
 #include <QImage>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -30,7 +29,8 @@ protected:
     // own thread; `finish` runs on the calling thread in page order.
     void exportPictures(
         const ExportDocument& document, const std::vector<int>& pages, std::size_t workers,
-        const std::function<void(const QImage& picture, std::size_t page, std::size_t slot)>& encode,
+        const std::function<void(const QImage& picture, std::size_t page, std::size_t slot)>&
+            encode,
         const std::function<void(std::size_t page, std::size_t slot)>& finish) const;
 };
 

@@ -2,9 +2,8 @@
 #include "report/export/ImageExportFilter.h"
 
 #include <QtMath>
-
-#include <cstdio> // jpeglib.h needs FILE
 #include <csetjmp>
+#include <cstdio> // jpeglib.h needs FILE
 #include <cstdlib>
 #include <jpeglib.h>
 
@@ -33,9 +32,10 @@ void setDensity(jpeg_compress_struct& info, const QImage& image) {
     const double inchX = image.dotsPerMeterX() * 2.54 / 100.;
     const double inchY = image.dotsPerMeterY() * 2.54 / 100.;
     const double diffInch = qAbs(inchX - qRound(inchX)) + qAbs(inchY - qRound(inchY));
-    const double diffCm = (qAbs(image.dotsPerMeterX() / 100. - qRound(image.dotsPerMeterX() / 100.)) +
-                           qAbs(image.dotsPerMeterY() / 100. - qRound(image.dotsPerMeterY() / 100.))) *
-                          2.54;
+    const double diffCm =
+        (qAbs(image.dotsPerMeterX() / 100. - qRound(image.dotsPerMeterX() / 100.)) +
+         qAbs(image.dotsPerMeterY() / 100. - qRound(image.dotsPerMeterY() / 100.))) *
+        2.54;
     if (diffInch < diffCm) {
         info.density_unit = 1;
         info.X_density = UINT16(qRound(inchX));

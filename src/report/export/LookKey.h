@@ -3,7 +3,6 @@
 #include "report/export/ExportDocument.h"
 
 #include <QString>
-
 #include <string>
 #include <type_traits>
 
@@ -16,8 +15,7 @@ class LookKey {
 public:
     void clear() { bytes_.clear(); }
 
-    template <typename T>
-    void add(const T& value) {
+    template <typename T> void add(const T& value) {
         static_assert(std::is_trivially_copyable_v<T>);
         bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
     }

@@ -17,8 +17,9 @@ QFont layoutFont(const ObjectFont& font) {
     return f;
 }
 
-std::vector<TextLine> engineLines(report::TextMeasurer& measurer, const report::MemoTextStyle& style,
-                                  const QString& text, double memoWidth) {
+std::vector<TextLine> engineLines(report::TextMeasurer& measurer,
+                                  const report::MemoTextStyle& style, const QString& text,
+                                  double memoWidth) {
     std::vector<TextLine> lines;
     if (text.isEmpty())
         return lines;
@@ -32,7 +33,8 @@ std::vector<TextLine> engineLines(report::TextMeasurer& measurer, const report::
         const QString& paragraph =
             paragraphs.at(span.paragraph).isEmpty() ? space : paragraphs.at(span.paragraph);
         const bool ends = i + 1 == spans.size() || spans[i + 1].paragraph != span.paragraph;
-        lines.push_back({paragraph.mid(span.start, span.length), span.width600, span.start == 0, ends});
+        lines.push_back(
+            {paragraph.mid(span.start, span.length), span.width600, span.start == 0, ends});
     }
     return lines;
 }

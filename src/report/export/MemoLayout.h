@@ -4,7 +4,6 @@
 #include "report/export/ExportDocument.h"
 
 #include <QFont>
-
 #include <vector>
 
 // A memo's lines for the exports. Exports never break text themselves: the
@@ -24,8 +23,9 @@ QFont layoutFont(const ObjectFont& font);
 // The engine's lines of `text` (paragraphs split at CR LF, CR or LF) in a
 // memo of this style `memoWidth` pixels wide. Throws report::FontError when
 // the font is not installed.
-std::vector<TextLine> engineLines(report::TextMeasurer& measurer, const report::MemoTextStyle& style,
-                                  const QString& text, double memoWidth);
+std::vector<TextLine> engineLines(report::TextMeasurer& measurer,
+                                  const report::MemoTextStyle& style, const QString& text,
+                                  double memoWidth);
 
 // The engine's style of a memo known only as an export object (documents
 // built in memory): the properties that decide where its lines break.

@@ -53,7 +53,8 @@ void paintMemoText(QPainter& painter, const ExportObject& memo) {
         const LinePlacement placement = placeLine(memo, line, width);
         font.setWordSpacing(placement.spaceStretch);
         painter.setFont(font);
-        painter.drawText(QPointF(placement.x, double(i) * lineHeight + metrics.ascent()), line.text);
+        painter.drawText(QPointF(placement.x, double(i) * lineHeight + metrics.ascent()),
+                         line.text);
     }
     painter.restore();
 }

@@ -107,7 +107,8 @@ void exportPagesPipelined(std::size_t pageCount, std::size_t workers,
     std::vector<std::unique_ptr<SlotThread>> threads;
     for (std::size_t slot = 0; slot < slotCount; ++slot)
         threads.push_back(std::make_unique<SlotThread>(
-            leave ? std::function<void()>([&leave, slot] { leave(slot); }) : std::function<void()>()));
+            leave ? std::function<void()>([&leave, slot] { leave(slot); })
+                  : std::function<void()>()));
     std::deque<std::size_t> inFlight;
     const auto finishOldest = [&] {
         const std::size_t page = inFlight.front();
@@ -132,9 +133,8 @@ namespace {
 
 // How many pictures of `size` the budget holds, one at least.
 std::size_t affordablePictures(QSize size) {
-    const std::size_t pictureBytes =
-        std::max<std::size_t>(1, std::size_t(std::max(size.width(), 1)) *
-                                     std::size_t(std::max(size.height(), 1)) * 4);
+    const std::size_t pictureBytes = std::max<std::size_t>(
+        1, std::size_t(std::max(size.width(), 1)) * std::size_t(std::max(size.height(), 1)) * 4);
     return std::max<std::size_t>(1, kPicturesBudget / pictureBytes);
 }
 

@@ -3,7 +3,6 @@
 #include "core/Error.h"
 
 #include <QStringList>
-
 #include <algorithm>
 
 namespace qir::exports {

@@ -118,8 +118,8 @@ void PdfExportFilter::write(const ExportDocument& document, const std::vector<in
 QByteArray PdfExportFilter::catalogDictionary(int pageTree) const {
     QByteArray catalog = "<< /Type /Catalog /Pages " + QByteArray::number(pageTree) + " 0 R";
     QByteArray preferences;
-    for (const char* name : {"HideToolbar", "HideMenubar", "HideWindowUI", "FitWindow",
-                             "CenterWindow"}) {
+    for (const char* name :
+         {"HideToolbar", "HideMenubar", "HideWindowUI", "FitWindow", "CenterWindow"}) {
         if (settings().boolValue(QString::fromLatin1(name)))
             preferences += " /" + QByteArray(name) + " true";
     }

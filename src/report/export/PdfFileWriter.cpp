@@ -54,7 +54,8 @@ void PdfFileWriter::writeStream(int number, QByteArrayView dictionary, QByteArra
 
 void PdfFileWriter::finish(int catalog, int info) {
     const qint64 xrefAt = flushed_ + buffer_.size();
-    QByteArray xref = "xref\n0 " + QByteArray::number(offsets_.size() + 1) + "\n0000000000 65535 f \n";
+    QByteArray xref =
+        "xref\n0 " + QByteArray::number(offsets_.size() + 1) + "\n0000000000 65535 f \n";
     for (const qint64 offset : offsets_) {
         if (offset < 0)
             throw Error(QStringLiteral("PDF object left unwritten"));

@@ -9,15 +9,14 @@
 namespace qir::exports {
 namespace {
 
-template <typename T, void (*Destroy)(T*)>
-struct HbDeleter {
+template <typename T, void (*Destroy)(T*)> struct HbDeleter {
     void operator()(T* p) const { Destroy(p); }
 };
 using BlobPtr = std::unique_ptr<hb_blob_t, HbDeleter<hb_blob_t, hb_blob_destroy>>;
 using FacePtr = std::unique_ptr<hb_face_t, HbDeleter<hb_face_t, hb_face_destroy>>;
 using FontPtr = std::unique_ptr<hb_font_t, HbDeleter<hb_font_t, hb_font_destroy>>;
-using InputPtr = std::unique_ptr<hb_subset_input_t,
-                                 HbDeleter<hb_subset_input_t, hb_subset_input_destroy>>;
+using InputPtr =
+    std::unique_ptr<hb_subset_input_t, HbDeleter<hb_subset_input_t, hb_subset_input_destroy>>;
 
 int metric(hb_font_t* font, hb_ot_metrics_tag_t tag) {
     hb_position_t value = 0;
@@ -85,8 +84,8 @@ PdfFontFile::PdfFontFile(const QString& file, int faceIndex)
 
     char name[128] = {};
     unsigned size = sizeof name;
-    hb_ot_name_get_utf8(hb_->face.get(), HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID,
-                        &size, name);
+    hb_ot_name_get_utf8(hb_->face.get(), HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &size,
+                        name);
     postScriptName_ = nameSafe(QByteArray(name));
 }
 
@@ -112,7 +111,8 @@ QByteArray PdfFontFile::subset(const std::vector<unsigned>& glyphs) const {
     for (const unsigned glyph : glyphs)
         hb_set_add(glyphSet, glyph);
     // Page content names glyphs by their ids in the whole font.
-    hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
+    hb_subset_input_set_flags(input.get(),
+                              HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
     FacePtr subsetFace(hb_subset_or_fail(hb_->face.get(), input.get()));
     if (!subsetFace)
         throw report::FontError(QStringLiteral("Font file %1 cannot be embedded").arg(file_));

@@ -5,7 +5,6 @@
 #include "report/export/PdfStreamCompression.h"
 
 #include <QCryptographicHash>
-
 #include <cmath>
 
 namespace qir::exports {
@@ -132,8 +131,8 @@ void PdfEmbeddedFont::write(PdfFileWriter& out) const {
     out.writeObject(descendant,
                     "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + baseFont +
                         " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
-                        " /FontDescriptor " + ref(descriptor) +
-                        " /CIDToGIDMap /Identity /W " + widths + " >>");
+                        " /FontDescriptor " +
+                        ref(descriptor) + " /CIDToGIDMap /Identity /W " + widths + " >>");
 
     const PdfFontMetrics& m = file_.metrics();
     const auto scaled = [&](int units) {
@@ -154,8 +153,7 @@ void PdfEmbeddedFont::write(PdfFileWriter& out) const {
                                     " /StemV 80 /FontFile2 " + ref(fontFile) + " >>");
 
     const QByteArray program = file_.subset(glyphs);
-    out.writeStream(fontFile,
-                    "/Filter /FlateDecode /Length1 " + QByteArray::number(program.size()),
+    out.writeStream(fontFile, "/Filter /FlateDecode /Length1 " + QByteArray::number(program.size()),
                     deflated(program));
     out.writeStream(toUnicode, "/Filter /FlateDecode", deflated(toUnicodeCMap(mapped)));
 }

@@ -11,9 +11,12 @@ namespace {
 
 int pdfLineCap(Qt::PenCapStyle cap) {
     switch (cap) {
-    case Qt::FlatCap: return 0;
-    case Qt::RoundCap: return 1;
-    default: return 2; // Qt's square cap projects like PDF's
+    case Qt::FlatCap:
+        return 0;
+    case Qt::RoundCap:
+        return 1;
+    default:
+        return 2; // Qt's square cap projects like PDF's
     }
 }
 
@@ -34,7 +37,9 @@ PdfPageContent::PdfPageContent(PdfFonts& fonts, double paperHeight) : fonts_(fon
     out_ += " cm\n";
 }
 
-void PdfPageContent::number(double value) { appendNumber(out_, value); }
+void PdfPageContent::number(double value) {
+    appendNumber(out_, value);
+}
 
 void PdfPageContent::setFillColor(const QColor& color) {
     if (color == fillColor_)
@@ -128,7 +133,7 @@ void PdfPageContent::beginText(const report::TextBlock& block) {
 void PdfPageContent::drawTextLine(QStringView chars, const QList<QPointF>& positions) {
     const qsizetype count = std::min(chars.size(), positions.size());
     bool open = false;
-    double pen = 0;       // where the reader's pen stands after the last glyph
+    double pen = 0; // where the reader's pen stands after the last glyph
     double baseline = 0;
     double left = 0;
     for (qsizetype k = 0; k < count; ++k) {

@@ -3,14 +3,12 @@
 #include "report/PageCanvas.h"
 
 #include <QByteArray>
-
 #include <vector>
 
 // One page's content stream: canvas units are 96-dpi pixels from the page's
-// top-left corner, mapped onto PDF points (three quarters of a pixel). Text is shown by glyph id at the
-// positions given, each glyph's offset from its predecessor's natural
-// advance written as a TJ adjustment, so readers place it where the engine
-// did.
+// top-left corner, mapped onto PDF points (three quarters of a pixel). Text is shown by glyph id at
+// the positions given, each glyph's offset from its predecessor's natural advance written as a TJ
+// adjustment, so readers place it where the engine did.
 namespace qir::exports {
 
 class PdfEmbeddedFont;

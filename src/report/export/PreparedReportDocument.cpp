@@ -31,19 +31,26 @@ BandKind bandKind(const QString& className) {
 
 HorizontalAlignment alignment(report::HAlign a) {
     switch (a) {
-    case report::HAlign::Left: return HorizontalAlignment::Left;
-    case report::HAlign::Right: return HorizontalAlignment::Right;
-    case report::HAlign::Center: return HorizontalAlignment::Center;
-    case report::HAlign::Block: return HorizontalAlignment::Block;
+    case report::HAlign::Left:
+        return HorizontalAlignment::Left;
+    case report::HAlign::Right:
+        return HorizontalAlignment::Right;
+    case report::HAlign::Center:
+        return HorizontalAlignment::Center;
+    case report::HAlign::Block:
+        return HorizontalAlignment::Block;
     }
     return HorizontalAlignment::Left;
 }
 
 VerticalAlignment alignment(report::VAlign a) {
     switch (a) {
-    case report::VAlign::Top: return VerticalAlignment::Top;
-    case report::VAlign::Bottom: return VerticalAlignment::Bottom;
-    case report::VAlign::Center: return VerticalAlignment::Center;
+    case report::VAlign::Top:
+        return VerticalAlignment::Top;
+    case report::VAlign::Bottom:
+        return VerticalAlignment::Bottom;
+    case report::VAlign::Center:
+        return VerticalAlignment::Center;
     }
     return VerticalAlignment::Top;
 }
@@ -63,10 +70,10 @@ public:
             if (index == styleIndex)
                 return colours;
         }
-        known_.push_back({styleIndex,
-                          {report::resolveColor(style.font.color),
-                           report::resolveColor(style.frame.color),
-                           report::resolveColor(style.fillColor)}});
+        known_.push_back(
+            {styleIndex,
+             {report::resolveColor(style.font.color), report::resolveColor(style.frame.color),
+              report::resolveColor(style.fillColor)}});
         return known_.back().second;
     }
 
@@ -129,7 +136,9 @@ PreparedReportDocument::PreparedReportDocument(report::TbndReport& report)
 
 PreparedReportDocument::~PreparedReportDocument() = default;
 
-int PreparedReportDocument::pageCount() const { return report_.previewPages().count(); }
+int PreparedReportDocument::pageCount() const {
+    return report_.previewPages().count();
+}
 
 QSizeF PreparedReportDocument::pageSize(int index) const {
     const auto page = report_.previewPages().page(index);
@@ -137,7 +146,9 @@ QSizeF PreparedReportDocument::pageSize(int index) const {
             page->paperHeight * report::kScreenPixelsPerMm};
 }
 
-ExportPage PreparedReportDocument::page(int index) const { return buildPage(index, Detail::Full); }
+ExportPage PreparedReportDocument::page(int index) const {
+    return buildPage(index, Detail::Full);
+}
 
 ExportPage PreparedReportDocument::pageWithoutLines(int index) const {
     return buildPage(index, Detail::WithoutLines);
@@ -199,11 +210,13 @@ void PreparedReportDocument::render(int index, QPainter& painter, const QRectF& 
     renderer_->drawPage(painter, report_.previewPages(), index, target.topLeft(), scale, false);
 }
 
-std::unique_ptr<DetachedPage> PreparedReportDocument::detachPage(int index, const QRectF& target) const {
+std::unique_ptr<DetachedPage> PreparedReportDocument::detachPage(int index,
+                                                                 const QRectF& target) const {
     // What render() draws, to the same origin and scale.
     const double scale = target.width() / pageSize(index).width();
     auto page = std::make_unique<RecordedPage>();
-    renderer_->drawPage(page->recording, report_.previewPages(), index, target.topLeft(), scale, false);
+    renderer_->drawPage(page->recording, report_.previewPages(), index, target.topLeft(), scale,
+                        false);
     return page;
 }
 

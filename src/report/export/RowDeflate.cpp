@@ -1,11 +1,10 @@
 #include "report/export/RowDeflate.h"
 
-#include <libdeflate.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+#include <libdeflate.h>
 
 namespace qir::exports {
 namespace {
@@ -33,13 +32,14 @@ struct DistanceCode {
     uint16_t extra;
 };
 
-constexpr std::array<int, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                             31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<int, 29> kLengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                             15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                             67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::array<int, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                               2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::array<int, 30> kDistanceBase = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,
-                                               33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
-                                               1025, 1537, 2049, 3073, 4097, 6145,  8193,  12289, 16385, 24577};
+constexpr std::array<int, 30> kDistanceBase = {
+    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 
 LengthCode searchLengthCode(std::size_t length) {
     int code = 28; // 258 alone; 227 to 257 share the one before
@@ -248,7 +248,8 @@ std::size_t deflateRows(const uint8_t* data, std::size_t rowBytes, std::size_t r
     std::array<uint32_t, kLiteralSymbols> literalCounts{};
     std::array<uint32_t, kDistanceSymbols> distanceCounts{};
     const bool rowAbove = rowBytes <= kWindow;
-    std::vector<uint32_t> recent(std::size_t(1) << kHashBits, 0); // 1 + where four bytes were last hashed
+    std::vector<uint32_t> recent(std::size_t(1) << kHashBits,
+                                 0); // 1 + where four bytes were last hashed
     for (std::size_t i = 0; i < size;) {
         const std::size_t limit = std::min(kMaxMatch, size - i);
         std::size_t best = 0;
@@ -318,7 +319,8 @@ std::size_t deflateRows(const uint8_t* data, std::size_t rowBytes, std::size_t r
     static constexpr std::array<int, 19> kLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                          11, 4,  12, 3, 13, 2, 14, 1, 15};
     int lengthsSent = 19;
-    while (lengthsSent > 4 && lengthLengths[std::size_t(kLengthOrder[std::size_t(lengthsSent - 1)])] == 0)
+    while (lengthsSent > 4 &&
+           lengthLengths[std::size_t(kLengthOrder[std::size_t(lengthsSent - 1)])] == 0)
         --lengthsSent;
 
     // Room for the worst: every byte a literal of 15 bits, and the headers.

@@ -7,7 +7,6 @@
 #include "report/export/SpoolBuffer.h"
 
 #include <QHash>
-
 #include <cmath>
 #include <string>
 
@@ -16,7 +15,9 @@ namespace {
 
 constexpr double kTwipsPerPixel = 15.0; // 1440 per inch / 96 px per inch
 
-QByteArray twips(double pixels) { return QByteArray::number(std::lround(pixels * kTwipsPerPixel)); }
+QByteArray twips(double pixels) {
+    return QByteArray::number(std::lround(pixels * kTwipsPerPixel));
+}
 
 class Tables {
 public:
@@ -42,7 +43,8 @@ public:
     QByteArray fontTable() const {
         QByteArray t = "{\\fonttbl";
         for (int i = 0; i < fontOrder_.size(); ++i)
-            t += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 " + rtfText(fontOrder_[i]) + ";}";
+            t += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 " + rtfText(fontOrder_[i]) +
+                 ";}";
         return t + "}\n";
     }
     QByteArray colourTable() const {
@@ -102,7 +104,8 @@ void appendParagraph(std::string& out, const ExportObject& memo, Tables& tables)
 QByteArray headerFooterMode(const QString& mode) {
     if (mode == QLatin1String("hfText") || mode == QLatin1String("hfNone"))
         return mode.toLatin1();
-    throw Error(QStringLiteral("Invalid value \"%1\" for export setting \"HeaderFooterMode\"").arg(mode));
+    throw Error(
+        QStringLiteral("Invalid value \"%1\" for export setting \"HeaderFooterMode\"").arg(mode));
 }
 
 } // namespace
@@ -168,7 +171,8 @@ void RtfExportFilter::write(const ExportDocument& document, const std::vector<in
     const ExportSettings& s = settings();
     const bool dropHeadersFooters =
         headerFooterMode(s.textValue(QStringLiteral("HeaderFooterMode"))) == "hfNone";
-    const bool exactHeights = s.boolValue(QStringLiteral("Wysiwyg")) && !s.boolValue(QStringLiteral("AutoSize"));
+    const bool exactHeights =
+        s.boolValue(QStringLiteral("Wysiwyg")) && !s.boolValue(QStringLiteral("AutoSize"));
     const DocumentInfo info = document.info();
     EdgeSet columns;
     auto keptOf = [&](std::vector<ExportObject> objects) {
@@ -254,7 +258,8 @@ void RtfExportFilter::write(const ExportDocument& document, const std::vector<in
     // 10 mm at the top and 5 mm at the bottom.
     head += "\\paperw" + twips(paper.width()) + "\\paperh" + twips(paper.height()) +
             "\\margl0\\margr0\\margt567\\margb283\\sectd\\pgwsxn" + twips(paper.width()) +
-            "\\pghsxn" + twips(paper.height()) + "\\marglsxn0\\margrsxn0\\margtsxn567\\margbsxn283\n";
+            "\\pghsxn" + twips(paper.height()) +
+            "\\marglsxn0\\margrsxn0\\margtsxn567\\margbsxn283\n";
     AtomicFile out(fileName);
     out.write(head);
     spool.copyTo(out);

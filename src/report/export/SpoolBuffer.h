@@ -12,8 +12,8 @@ class AtomicFile;
 namespace qir::exports {
 
 // Holds output that must wait for something learned later (a spreadsheet's
-// styles precede its sheets, a text's columns are known after every page). With the file cache on it lives in a
-// temporary file, removed on destruction; otherwise in memory.
+// styles precede its sheets, a text's columns are known after every page). With the file cache on
+// it lives in a temporary file, removed on destruction; otherwise in memory.
 class SpoolBuffer {
 public:
     SpoolBuffer(bool useFileCache, const QString& targetFileName);

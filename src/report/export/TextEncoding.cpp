@@ -3,9 +3,8 @@
 #include "core/Error.h"
 #include "core/Windows1252.h"
 
-#include <unicode/ucnv.h>
-
 #include <memory>
+#include <unicode/ucnv.h>
 
 namespace qir::exports {
 namespace {
@@ -18,7 +17,8 @@ QByteArray toCodePage850(const QString& text) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open("ibm-850", &status));
     if (U_FAILURE(status))
-        throw Error(QStringLiteral("Code page 850 is not available: %1").arg(QLatin1String(u_errorName(status))));
+        throw Error(QStringLiteral("Code page 850 is not available: %1")
+                        .arg(QLatin1String(u_errorName(status))));
     ucnv_setSubstChars(converter.get(), "?", 1, &status);
     QByteArray out(text.size() * 2 + 16, Qt::Uninitialized);
     status = U_ZERO_ERROR;

@@ -8,7 +8,6 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -190,7 +189,8 @@ void TextExportFilter::write(const ExportDocument& document, const std::vector<i
         std::vector<bool> used;
         QByteArray spooled;
         for (std::size_t p = 0; p < pages.size(); ++p) {
-            const QStringList page = textPageLines(objectsOf(p), cellWidth, lineHeight, frames, emptyLines);
+            const QStringList page =
+                textPageLines(objectsOf(p), cellWidth, lineHeight, frames, emptyLines);
             for (const QString& line : page) {
                 if (used.size() < std::size_t(line.size()))
                     used.resize(std::size_t(line.size()), false);

@@ -3,9 +3,8 @@
 #include "report/export/PagePipeline.h"
 #include "report/export/TiffStripEncoder.h"
 
-#include <tiffio.h>
-
 #include <memory>
+#include <tiffio.h>
 #include <vector>
 
 namespace qir::exports {
@@ -67,7 +66,8 @@ void TiffExportFilter::write(const ExportDocument& document, const std::vector<i
     if (!tiff)
         throwCannotCreate(fileName, message);
     auto fail = [&] {
-        throwCannotCreate(fileName, message.isEmpty() ? QStringLiteral("TIFF encoding failed") : message);
+        throwCannotCreate(fileName,
+                          message.isEmpty() ? QStringLiteral("TIFF encoding failed") : message);
     };
     // Deflate wherever this system's TIFF readers read it: the pages are
     // then compressed by encoders of our own, several at once, and their

@@ -3,7 +3,6 @@
 #include "report/export/RowDeflate.h"
 
 #include <QtEndian>
-
 #include <algorithm>
 #include <cstring>
 
@@ -55,8 +54,8 @@ void TiffStripEncoder::encode(const QImage& image, std::size_t stripBytes) {
             const uchar* const in = image.constScanLine(top + y);
             // Most rows of a page repeat the one above (blank space): their
             // samples are copied, not computed again.
-            const bool repeats =
-                y > 0 && std::memcmp(in, image.constScanLine(top + y - 1), std::size_t(width) * 4) == 0;
+            const bool repeats = y > 0 && std::memcmp(in, image.constScanLine(top + y - 1),
+                                                      std::size_t(width) * 4) == 0;
             repeatsAbove_[std::size_t(y)] = repeats;
             if (repeats)
                 std::memcpy(out, out - rowBytes, rowBytes);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-
 #include <cstdint>
 #include <vector>
 
@@ -32,7 +31,7 @@ private:
     uint32_t rowsPerStrip_ = 0;
     std::vector<uint8_t> samples_;      // one strip's rows, predicted
     std::vector<uint8_t> repeatsAbove_; // per row of the strip: the same as the row above
-    std::vector<uint8_t> compressed_; // every strip, one after the other, and room
+    std::vector<uint8_t> compressed_;   // every strip, one after the other, and room
     std::vector<std::size_t> stripEnds_;
 };
 

@@ -78,17 +78,31 @@ private:
 
     void describe(XlsxStyle& style, const ExportObject& memo) const {
         style.font = XlsxFont{memo.font.family, double(memo.font.pointSize), memo.font.bold,
-                              memo.font.italic, memo.font.underline, memo.font.color.rgb()};
+                              memo.font.italic, memo.font.underline,         memo.font.color.rgb()};
         switch (memo.hAlign) {
-        case HorizontalAlignment::Left: style.horizontal = XlsxHorizontal::Left; break;
-        case HorizontalAlignment::Right: style.horizontal = XlsxHorizontal::Right; break;
-        case HorizontalAlignment::Center: style.horizontal = XlsxHorizontal::Center; break;
-        case HorizontalAlignment::Block: style.horizontal = XlsxHorizontal::Justify; break;
+        case HorizontalAlignment::Left:
+            style.horizontal = XlsxHorizontal::Left;
+            break;
+        case HorizontalAlignment::Right:
+            style.horizontal = XlsxHorizontal::Right;
+            break;
+        case HorizontalAlignment::Center:
+            style.horizontal = XlsxHorizontal::Center;
+            break;
+        case HorizontalAlignment::Block:
+            style.horizontal = XlsxHorizontal::Justify;
+            break;
         }
         switch (memo.vAlign) {
-        case VerticalAlignment::Top: style.vertical = XlsxVertical::Top; break;
-        case VerticalAlignment::Bottom: style.vertical = XlsxVertical::Bottom; break;
-        case VerticalAlignment::Center: style.vertical = XlsxVertical::Center; break;
+        case VerticalAlignment::Top:
+            style.vertical = XlsxVertical::Top;
+            break;
+        case VerticalAlignment::Bottom:
+            style.vertical = XlsxVertical::Bottom;
+            break;
+        case VerticalAlignment::Center:
+            style.vertical = XlsxVertical::Center;
+            break;
         }
         style.wrap = memo.wordWrap;
         if (hasFill(memo))

@@ -5,7 +5,6 @@
 #include "report/export/ZipWriter.h"
 
 #include <QDateTime>
-
 #include <charconv>
 #include <cmath>
 
@@ -47,18 +46,29 @@ void appendEscaped(std::string& out, QStringView text, bool attribute = false) {
         const char* entity = nullptr;
         bool escape = false;
         switch (c) {
-        case '&': entity = "&amp;"; break;
-        case '<': entity = "&lt;"; break;
-        case '>': entity = "&gt;"; break;
-        case '"': entity = attribute ? "&quot;" : nullptr; break;
+        case '&':
+            entity = "&amp;";
+            break;
+        case '<':
+            entity = "&lt;";
+            break;
+        case '>':
+            entity = "&gt;";
+            break;
+        case '"':
+            entity = attribute ? "&quot;" : nullptr;
+            break;
         case '\t':
-        case '\n': break;
+        case '\n':
+            break;
         case '_':
             escape = i + 6 < n && text[i + 1] == QLatin1Char('x') && isHexDigit(text[i + 2]) &&
                      isHexDigit(text[i + 3]) && isHexDigit(text[i + 4]) &&
                      isHexDigit(text[i + 5]) && text[i + 6] == QLatin1Char('_');
             break;
-        default: escape = c < 0x20 || c == 0xfffe || c == 0xffff; break;
+        default:
+            escape = c < 0x20 || c == 0xfffe || c == 0xffff;
+            break;
         }
         if (!entity && !escape)
             continue;
@@ -90,10 +100,14 @@ void appendColour(std::string& out, QRgb colour) {
 
 const char* lineName(XlsxLine line) {
     switch (line) {
-    case XlsxLine::None: break;
-    case XlsxLine::Thin: return "thin";
-    case XlsxLine::Medium: return "medium";
-    case XlsxLine::Thick: return "thick";
+    case XlsxLine::None:
+        break;
+    case XlsxLine::Thin:
+        return "thin";
+    case XlsxLine::Medium:
+        return "medium";
+    case XlsxLine::Thick:
+        return "thick";
     }
     return nullptr;
 }
@@ -125,8 +139,10 @@ std::string fillElement(QRgb colour) {
 
 std::string borderElement(const XlsxStyle& style) {
     std::string xml = "<border>";
-    const std::pair<const char*, const XlsxEdge*> edges[] = {
-        {"left", &style.left}, {"right", &style.right}, {"top", &style.top}, {"bottom", &style.bottom}};
+    const std::pair<const char*, const XlsxEdge*> edges[] = {{"left", &style.left},
+                                                             {"right", &style.right},
+                                                             {"top", &style.top},
+                                                             {"bottom", &style.bottom}};
     for (const auto& [name, edge] : edges) {
         xml += '<';
         xml += name;
@@ -233,8 +249,8 @@ std::string relationshipsPart(std::initializer_list<Relationship> relationships)
             continue;
         xml += "<Relationship Id=\"rId";
         appendNumber(xml, ++id);
-        xml = xml + "\" Type=\"" + relationship.type + "\" Target=\"" + relationship.target +
-              "\"/>";
+        xml =
+            xml + "\" Type=\"" + relationship.type + "\" Target=\"" + relationship.target + "\"/>";
     }
     xml += "</Relationships>";
     return xml;
@@ -265,17 +281,15 @@ XlsxWorkbook::XlsxWorkbook(QIODevice& device, QString fileName, const QString& s
 
     const bool shared = texts_ == Texts::Shared;
     zip_->add("[Content_Types].xml",
-              view(contentTypesPart({{"/xl/workbook.xml", "spreadsheetml.sheet.main"},
-                                     {"/xl/worksheets/sheet1.xml", "spreadsheetml.worksheet"},
-                                     {"/xl/styles.xml", "spreadsheetml.styles"},
-                                     {shared ? "/xl/sharedStrings.xml" : nullptr,
-                                      "spreadsheetml.sharedStrings"}})));
-    zip_->add("_rels/.rels",
-              view(relationshipsPart({{kOfficeDocument, "xl/workbook.xml"},
-                                      {kCoreProperties, "docProps/core.xml"}})));
+              view(contentTypesPart(
+                  {{"/xl/workbook.xml", "spreadsheetml.sheet.main"},
+                   {"/xl/worksheets/sheet1.xml", "spreadsheetml.worksheet"},
+                   {"/xl/styles.xml", "spreadsheetml.styles"},
+                   {shared ? "/xl/sharedStrings.xml" : nullptr, "spreadsheetml.sharedStrings"}})));
+    zip_->add("_rels/.rels", view(relationshipsPart({{kOfficeDocument, "xl/workbook.xml"},
+                                                     {kCoreProperties, "docProps/core.xml"}})));
     std::string workbook = kXmlDeclaration;
-    workbook = workbook + "<workbook xmlns=\"" + kMainNamespace + "\" xmlns:r=\"" +
-               kRelationships +
+    workbook = workbook + "<workbook xmlns=\"" + kMainNamespace + "\" xmlns:r=\"" + kRelationships +
                "\"><workbookPr/><bookViews><workbookView/></bookViews><sheets><sheet name=\"";
     appendEscaped(workbook, sheetName, true);
     workbook += "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
@@ -369,8 +383,8 @@ void XlsxWorkbook::startRow(int row, std::optional<double> heightPixels) {
     if (!sheetStarted_)
         startSheet();
     if (row <= row_ || row >= kMaxRows)
-        throwCannotCreate(fileName_, QStringLiteral("A worksheet holds rows 1 to %1, in order")
-                                         .arg(kMaxRows));
+        throwCannotCreate(fileName_,
+                          QStringLiteral("A worksheet holds rows 1 to %1, in order").arg(kMaxRows));
     if (row_ >= 0)
         sheet_ += "</row>";
     flushSheet(false);
@@ -456,7 +470,9 @@ void XlsxWorkbook::mergeCells(int firstRow, int firstColumn, int lastRow, int la
     ++mergeCount_;
 }
 
-void XlsxWorkbook::pageBreakBefore(int row) { pageBreaks_.push_back(row); }
+void XlsxWorkbook::pageBreakBefore(int row) {
+    pageBreaks_.push_back(row);
+}
 
 void XlsxWorkbook::finish() {
     if (!sheetStarted_)
@@ -561,8 +577,7 @@ std::string XlsxWorkbook::corePropertiesPart() const {
         appendEscaped(part, *text);
         part = part + "</" + tag + '>';
     }
-    const std::string now =
-        QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+    const std::string now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
     part += "<dcterms:created xsi:type=\"dcterms:W3CDTF\">" + now + "</dcterms:created>";
     part += "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">" + now + "</dcterms:modified>";
     part += "</cp:coreProperties>";

@@ -3,7 +3,6 @@
 #include <QRgb>
 #include <QString>
 #include <QStringView>
-
 #include <map>
 #include <memory>
 #include <optional>

@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QXmlStreamWriter>
-
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -29,9 +28,13 @@ Split splitMode(const QString& text) {
     throw Error(QStringLiteral("Invalid value \"%1\" for export setting \"Split\"").arg(text));
 }
 
-QString points(double pixels) { return QString::number(pixels * 0.75, 'f', 2); }
+QString points(double pixels) {
+    return QString::number(pixels * 0.75, 'f', 2);
+}
 
-QString colour(const QColor& c) { return c.name(QColor::HexRgb).toUpper(); }
+QString colour(const QColor& c) {
+    return c.name(QColor::HexRgb).toUpper();
+}
 
 // Characters XML 1.0 cannot carry are left out.
 QString xmlText(const QString& text) {
@@ -59,18 +62,31 @@ bool appendCellText(std::string& out, const QString& text) {
         if (u >= 0x20 && u != '<' && u != '>' && u != '&' && u != '"' && !QChar::isSurrogate(u) &&
             u < 0xFFFE)
             continue;
-        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text.at(i + 1).unicode())) {
             ++i;
             continue;
         }
         flush(i);
         switch (u) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        case '\n': out += '\n'; break;
-        case '\t': out += '\t'; break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\n':
+            out += '\n';
+            break;
+        case '\t':
+            out += '\t';
+            break;
         default:
             // Other controls were left out before writing; the rest is refused.
             if (u >= 0x20)
@@ -130,9 +146,10 @@ private:
         if (memo) {
             static const char* const h[] = {"Left", "Right", "Center", "Justify"};
             static const char* const v[] = {"Top", "Bottom", "Center"};
-            xml += QStringLiteral("<Alignment ss:Horizontal=\"%1\" ss:Vertical=\"%2\"%3/>")
-                       .arg(QLatin1String(h[int(memo->hAlign)]), QLatin1String(v[int(memo->vAlign)]),
-                            memo->wordWrap ? QStringLiteral(" ss:WrapText=\"1\"") : QString());
+            xml +=
+                QStringLiteral("<Alignment ss:Horizontal=\"%1\" ss:Vertical=\"%2\"%3/>")
+                    .arg(QLatin1String(h[int(memo->hAlign)]), QLatin1String(v[int(memo->vAlign)]),
+                         memo->wordWrap ? QStringLiteral(" ss:WrapText=\"1\"") : QString());
         }
         QString borders;
         const std::pair<const char*, const GridLine*> sides[] = {
@@ -196,7 +213,8 @@ public:
         xml_.writeStartElement(QStringLiteral("Table"));
         for (int c = 0; c + 1 < columns_.count(); ++c) {
             xml_.writeEmptyElement(QStringLiteral("Column"));
-            xml_.writeAttribute(QStringLiteral("ss:Width"), points(columns_.at(c + 1) - columns_.at(c)));
+            xml_.writeAttribute(QStringLiteral("ss:Width"),
+                                points(columns_.at(c + 1) - columns_.at(c)));
         }
     }
     void close() {
@@ -225,7 +243,8 @@ public:
     }
     // Throws qir::FileWriteError.
     void flushRows() {
-        writeWhole(device_, QByteArrayView(rowBytes_.data(), qsizetype(rowBytes_.size())), fileName_);
+        writeWhole(device_, QByteArrayView(rowBytes_.data(), qsizetype(rowBytes_.size())),
+                   fileName_);
         rowBytes_.clear();
     }
     // A write failed or a text held a character XML cannot carry.
@@ -276,7 +295,8 @@ void XmlSpreadsheetExportFilter::write(const ExportDocument& document,
     const Split split = splitMode(s.textValue(QStringLiteral("Split")));
     const int rowsCount = s.intValue(QStringLiteral("RowsCount"));
     if (split == Split::ByRowsCount && rowsCount <= 0)
-        throw Error(QStringLiteral("Invalid value \"%1\" for export setting \"RowsCount\"").arg(rowsCount));
+        throw Error(
+            QStringLiteral("Invalid value \"%1\" for export setting \"RowsCount\"").arg(rowsCount));
     const int rowLimit = split == Split::ByRowsCount ? std::min(rowsCount, kSpreadsheetMlMaxRows)
                                                      : kSpreadsheetMlMaxRows;
     const bool emptyLines = s.boolValue(QStringLiteral("EmptyLines"));
@@ -289,7 +309,8 @@ void XmlSpreadsheetExportFilter::write(const ExportDocument& document,
     for (const QChar ch : QStringLiteral("[]:*?/\\"))
         sheetName.replace(ch, QLatin1Char(' '));
     sheetName = sheetName.trimmed().left(24);
-    SheetWriter sheet(spool.device(), fileName, columns, sheetName.isEmpty() ? QStringLiteral("Sheet") : sheetName);
+    SheetWriter sheet(spool.device(), fileName, columns,
+                      sheetName.isEmpty() ? QStringLiteral("Sheet") : sheetName);
     sheet.open();
     for (std::size_t p = 0; p < pages.size(); ++p) {
         const PageMatrix m = pageMatrix(document, pages, p, columns);
@@ -380,9 +401,12 @@ void XmlSpreadsheetExportFilter::write(const ExportDocument& document,
                                      QStringLiteral("progid=\"Excel.Sheet\""));
         h.writeStartElement(QStringLiteral("Workbook"));
         h.writeDefaultNamespace(QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet"));
-        h.writeNamespace(QStringLiteral("urn:schemas-microsoft-com:office:office"), QStringLiteral("o"));
-        h.writeNamespace(QStringLiteral("urn:schemas-microsoft-com:office:excel"), QStringLiteral("x"));
-        h.writeNamespace(QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet"), QStringLiteral("ss"));
+        h.writeNamespace(QStringLiteral("urn:schemas-microsoft-com:office:office"),
+                         QStringLiteral("o"));
+        h.writeNamespace(QStringLiteral("urn:schemas-microsoft-com:office:excel"),
+                         QStringLiteral("x"));
+        h.writeNamespace(QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet"),
+                         QStringLiteral("ss"));
         h.writeNamespace(QStringLiteral("http://www.w3.org/TR/REC-html40"), QStringLiteral("html"));
         h.writeStartElement(QStringLiteral("DocumentProperties"));
         h.writeDefaultNamespace(QStringLiteral("urn:schemas-microsoft-com:office:office"));

@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QIODevice>
-
 #include <zlib.h>
 
 namespace qir::exports {
@@ -14,7 +13,7 @@ constexpr uint32_t kLocalHeader = 0x04034b50;
 constexpr uint32_t kDataDescriptor = 0x08074b50;
 constexpr uint32_t kDirectoryEntry = 0x02014b50;
 constexpr uint32_t kDirectoryEnd = 0x06054b50;
-constexpr uint16_t kVersion = 20;          // 2.0: deflate
+constexpr uint16_t kVersion = 20; // 2.0: deflate
 constexpr uint16_t kSizesFollowData = 0x0008;
 constexpr uint16_t kDeflated = 8;
 constexpr std::size_t kPackedChunk = 256 * 1024;
@@ -64,7 +63,8 @@ ZipWriter::~ZipWriter() = default;
 
 uint32_t ZipWriter::checked(uint64_t value) const {
     if (value > 0xffffffffu)
-        throwCannotCreate(fileName_, QStringLiteral("The file would pass 4 GiB, the most it can hold"));
+        throwCannotCreate(fileName_,
+                          QStringLiteral("The file would pass 4 GiB, the most it can hold"));
     return uint32_t(value);
 }
 
@@ -111,7 +111,8 @@ void ZipWriter::write(QByteArrayView bytes) {
     awaitPiece();
     piece_.assign(bytes.data(), std::size_t(bytes.size()));
     pieceDone_ = std::async(std::launch::async, [this] {
-        crc_ = uint32_t(crc32_z(crc_, reinterpret_cast<const Bytef*>(piece_.data()), piece_.size()));
+        crc_ =
+            uint32_t(crc32_z(crc_, reinterpret_cast<const Bytef*>(piece_.data()), piece_.size()));
         size_ += piece_.size();
         deflate(QByteArrayView(piece_.data(), qsizetype(piece_.size())), false);
     });

@@ -78,7 +78,8 @@ ExportOptionsDialog::ExportOptionsDialog(QWidget* parent, exports::ExportFilter&
             box->setObjectName(name);
             box->setChecked(value.toBool());
             form->addRow(box);
-            writeBack_.push_back([this, key, box] { filter_.settings().set(key, box->isChecked()); });
+            writeBack_.push_back(
+                [this, key, box] { filter_.settings().set(key, box->isChecked()); });
             break;
         }
         case QMetaType::Int: {
@@ -94,7 +95,8 @@ ExportOptionsDialog::ExportOptionsDialog(QWidget* parent, exports::ExportFilter&
             auto* edit = new QLineEdit(value.toStringList().join(QLatin1Char(',')), optionsBox);
             edit->setObjectName(name);
             form->addRow(settingCaption(name), edit);
-            writeBack_.push_back([this, key, edit] { filter_.settings().setFromText(key, edit->text()); });
+            writeBack_.push_back(
+                [this, key, edit] { filter_.settings().setFromText(key, edit->text()); });
             break;
         }
         default: {

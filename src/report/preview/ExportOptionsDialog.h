@@ -3,7 +3,6 @@
 #include "report/preview/PreviewDialogs.h"
 
 #include <QDialog>
-
 #include <functional>
 #include <vector>
 
@@ -18,8 +17,8 @@ namespace qir::preview {
 
 class ExportOptionsDialog : public QDialog {
 public:
-    ExportOptionsDialog(QWidget* parent, exports::ExportFilter& filter, const ExportChoices& choices,
-                        int currentPage);
+    ExportOptionsDialog(QWidget* parent, exports::ExportFilter& filter,
+                        const ExportChoices& choices, int currentPage);
 
     ExportChoices choices() const;
     // Writes the controls into the filter; throws qir::Error for a bad page list.

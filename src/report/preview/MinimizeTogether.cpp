@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QScopedValueRollback>
-
 #include <algorithm>
 
 namespace qir::preview {

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
-
 #include <vector>
 
 // A modal window that stands for the whole application while it is open:

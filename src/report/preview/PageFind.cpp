@@ -7,7 +7,8 @@ namespace qir::preview {
 namespace {
 
 QString withTotalPages(QString text, int totalPages) {
-    return text.replace(QLatin1String("[TotalPages#]"), QString::number(totalPages), Qt::CaseInsensitive);
+    return text.replace(QLatin1String("[TotalPages#]"), QString::number(totalPages),
+                        Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -29,8 +30,9 @@ std::vector<FindHit> findText(const report::TbndPreviewPages& pages, const QStri
                 QString drawn = withTotalPages(o.text, total);
                 drawn.replace(QLatin1String("\r\n"), QLatin1String(" "));
                 if (drawn.contains(text, caseSensitivity)) {
-                    hits.push_back({i, QRectF(dataArea + QPointF(band.left + o.left, band.top + o.top),
-                                              QSizeF(o.width, o.height))});
+                    hits.push_back(
+                        {i, QRectF(dataArea + QPointF(band.left + o.left, band.top + o.top),
+                                   QSizeF(o.width, o.height))});
                 }
             }
         }

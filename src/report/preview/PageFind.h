@@ -2,7 +2,6 @@
 
 #include <QRectF>
 #include <QString>
-
 #include <vector>
 
 // Finding a text in the prepared pages, for the preview's Find command.

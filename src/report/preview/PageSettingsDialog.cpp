@@ -5,7 +5,6 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QVBoxLayout>
-
 #include <array>
 #include <cmath>
 
@@ -36,7 +35,8 @@ QDoubleSpinBox* marginBox(QWidget* parent, double value, const char* name) {
 
 } // namespace
 
-PageSettingsDialog::PageSettingsDialog(QWidget* parent, const PrintPageSettings& s) : QDialog(parent) {
+PageSettingsDialog::PageSettingsDialog(QWidget* parent, const PrintPageSettings& s)
+    : QDialog(parent) {
     setObjectName(QStringLiteral("PageSettingsDialog"));
     setWindowTitle(QStringLiteral("Page settings"));
     auto* layout = new QVBoxLayout(this);

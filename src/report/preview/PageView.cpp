@@ -8,7 +8,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-
 namespace qir::preview {
 
 PageView::PageView(report::TbndReport& report, QWidget* parent) : QWidget(parent), report_(report) {
@@ -45,7 +44,8 @@ void PageView::setHits(std::vector<FindHit> hits, int current) {
 
 void PageView::updateSize() {
     const QSizeF paper = paperSize() * zoom_;
-    setFixedSize(qCeil(paper.width()) + 2 * kPageViewMargin, qCeil(paper.height()) + 2 * kPageViewMargin);
+    setFixedSize(qCeil(paper.width()) + 2 * kPageViewMargin,
+                 qCeil(paper.height()) + 2 * kPageViewMargin);
 }
 
 void PageView::paintEvent(QPaintEvent* event) {

@@ -3,7 +3,6 @@
 #include "report/preview/PageFind.h"
 
 #include <QWidget>
-
 #include <vector>
 
 // One prepared page drawn at the preview's zoom, with the hits of the last

@@ -30,7 +30,8 @@ QString escapeText(const QString& text) {
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        const bool pairedHigh = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const bool pairedHigh =
+            c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
         const bool pairedLow = c.isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate();
         if (c == QLatin1Char('\\')) {
             out += QLatin1String("\\\\");
@@ -70,7 +71,9 @@ std::optional<QString> unescapeText(const QString& text) {
     return out;
 }
 
-QString boolText(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
+QString boolText(bool v) {
+    return v ? QStringLiteral("true") : QStringLiteral("false");
+}
 
 void writeStyle(QXmlStreamWriter& w, int id, const MemoTextStyle& s) {
     w.writeStartElement(QStringLiteral("style"));
@@ -166,7 +169,8 @@ private:
             fail(QStringLiteral("bad escape in %1").arg(name));
         return *value;
     }
-    double number(const QString& name, double min = -kMaxCoordinate, double max = kMaxCoordinate) const {
+    double number(const QString& name, double min = -kMaxCoordinate,
+                  double max = kMaxCoordinate) const {
         bool ok = false;
         const double v = text(name).toDouble(&ok);
         if (!ok || !std::isfinite(v) || v < min || v > max)
@@ -270,8 +274,7 @@ private:
     }
 
     // Name, class and rectangle: what bands and objects both carry.
-    template <class Item>
-    void readPlacement(Item& item) {
+    template <class Item> void readPlacement(Item& item) {
         item.name = text(QStringLiteral("name"));
         item.className = text(QStringLiteral("class"));
         item.left = number(QStringLiteral("left"));

@@ -1,6 +1,4 @@
 // The preview window's commands and the run it hosts.
-#include "report/preview/PreviewWindow.h"
-
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
 #include "report/PageRenderer.h"
@@ -10,6 +8,7 @@
 #include "report/export/ExportFilterRegistry.h"
 #include "report/preview/PageView.h"
 #include "report/preview/PreparedReportFile.h"
+#include "report/preview/PreviewWindow.h"
 #include "report/preview/ReportExporting.h"
 #include "report/preview/ReportPrinting.h"
 
@@ -19,11 +18,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QScrollArea>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
-
 
 namespace qir::preview {
 namespace {
@@ -147,7 +145,8 @@ void PreviewWindow::showSidePanel(int tab) {
 int PreviewWindow::find(const QString& text, bool matchCase) {
     if (findEdit_->text() != text)
         findEdit_->setText(text);
-    hits_ = findText(report_.previewPages(), text, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    hits_ =
+        findText(report_.previewPages(), text, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
     currentHit_ = -1;
     if (hits_.empty()) {
         view_->setHits({}, -1);
@@ -187,7 +186,8 @@ void PreviewWindow::showHit(int index) {
     const QRectF r = hit.rect;
     scroll_->ensureVisible(kPageViewMargin + qRound(r.center().x() * zoom()),
                            kPageViewMargin + qRound(r.center().y() * zoom()),
-                           qRound(r.width() * zoom() / 2) + 20, qRound(r.height() * zoom() / 2) + 20);
+                           qRound(r.width() * zoom() / 2) + 20,
+                           qRound(r.height() * zoom() / 2) + 20);
     findStatus_->setText(QStringLiteral("%1 of %2").arg(index + 1).arg(hits_.size()));
 }
 
@@ -210,20 +210,23 @@ void PreviewWindow::saveReport() {
 void PreviewWindow::openReport() {
     if (preparing_)
         return;
-    const QString name = previewDialogs().openFileName(this, QStringLiteral("Open prepared report"), kFileFilter);
+    const QString name =
+        previewDialogs().openFileName(this, QStringLiteral("Open prepared report"), kFileFilter);
     if (name.isEmpty())
         return;
-    startup::runReported([&] {
-        loadPreparedReport(report_.previewPages(), name);
-        hits_.clear();
-        currentHit_ = -1;
-        view_->setHits({}, -1);
-        thumbnails_->clear();
-        thumbnailDrawn_.clear();
-        view_->showPage(-1);
-        pagesChanged();
-        goToPage(0);
-    }, this);
+    startup::runReported(
+        [&] {
+            loadPreparedReport(report_.previewPages(), name);
+            hits_.clear();
+            currentHit_ = -1;
+            view_->setHits({}, -1);
+            thumbnails_->clear();
+            thumbnailDrawn_.clear();
+            view_->showPage(-1);
+            pagesChanged();
+            goToPage(0);
+        },
+        this);
 }
 
 void PreviewWindow::exportWith(int filterIndex) {

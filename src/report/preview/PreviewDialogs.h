@@ -17,7 +17,7 @@ namespace qir::preview {
 
 // What the export options dialog decides besides the filter's own settings.
 struct ExportChoices {
-    QString pageRange;        // empty: all pages; else "1,3-5"
+    QString pageRange; // empty: all pages; else "1,3-5"
     bool openAfterExport = false;
 };
 

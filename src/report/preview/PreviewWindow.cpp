@@ -1,7 +1,6 @@
 #include "report/preview/PreviewWindow.h"
 
 #include "core/ErrorReport.h"
-
 #include "report/TbndReport.h"
 #include "report/export/ExportFilterRegistry.h"
 #include "report/preview/PageView.h"
@@ -28,7 +27,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
 #include <concepts>
 
 namespace qir::preview {
@@ -38,9 +36,8 @@ namespace {
 // the page cache file: whatever they raise goes to the default error report
 // instead of through the event loop.
 template <class Handler> auto reported(QWidget* parent, Handler handler) {
-    return [parent, handler](auto&&... args)
-               requires std::invocable<const Handler&, decltype(args)...>
-    {
+    return [ parent,
+             handler ](auto&&... args) requires std::invocable<const Handler&, decltype(args)...> {
         startup::runReported([&] { handler(std::forward<decltype(args)>(args)...); }, parent);
     };
 }
@@ -55,12 +52,13 @@ const QString kDefaultCaption = QStringLiteral("Preview");
 
 } // namespace
 
-PreviewWindow::PreviewWindow(report::TbndReport& report, const exports::ExportFilterRegistry* filters,
-                             QWidget* parent)
+PreviewWindow::PreviewWindow(report::TbndReport& report,
+                             const exports::ExportFilterRegistry* filters, QWidget* parent)
     : QDialog(parent), report_(report), filters_(filters) {
     setObjectName(QStringLiteral("PreviewWindow"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(report.reportOptions.name.isEmpty() ? kDefaultCaption : report.reportOptions.name);
+    setWindowTitle(report.reportOptions.name.isEmpty() ? kDefaultCaption
+                                                       : report.reportOptions.name);
     setSizeGripEnabled(true);
     resize(900, 700);
 
@@ -108,7 +106,8 @@ PreviewWindow::PreviewWindow(report::TbndReport& report, const exports::ExportFi
 
 PreviewWindow::~PreviewWindow() = default;
 
-QAction* PreviewWindow::addButton(const QString& name, const QString& text, int icon, bool visible) {
+QAction* PreviewWindow::addButton(const QString& name, const QString& text, int icon,
+                                  bool visible) {
     auto* a = toolbar_->addAction(toolbarIcon(static_cast<ToolbarIcon>(icon)), text);
     a->setObjectName(name);
     a->setToolTip(text.split(QLatin1Char('\t')).first().remove(QLatin1Char('&')));
@@ -121,15 +120,19 @@ void PreviewWindow::buildToolbar() {
     toolbar_->setObjectName(QStringLiteral("PreviewToolbar"));
     toolbar_->setIconSize(QSize(24, 24));
     const auto& options = report_.previewOptions;
-    toolbar_->setToolButtonStyle(options.showCaptions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+    toolbar_->setToolButtonStyle(options.showCaptions ? Qt::ToolButtonTextUnderIcon
+                                                      : Qt::ToolButtonIconOnly);
     const unsigned b = options.buttons;
     auto has = [b](PreviewButton flag) { return (b & flag) != 0; };
 
-    connect(addButton(QStringLiteral("btnPrint"), QStringLiteral("Print"), int(ToolbarIcon::Print), has(report::pbPrint)),
+    connect(addButton(QStringLiteral("btnPrint"), QStringLiteral("Print"), int(ToolbarIcon::Print),
+                      has(report::pbPrint)),
             &QAction::triggered, this, &PreviewWindow::print);
-    connect(addButton(QStringLiteral("btnOpen"), QStringLiteral("Open"), int(ToolbarIcon::Open), has(report::pbLoad)),
+    connect(addButton(QStringLiteral("btnOpen"), QStringLiteral("Open"), int(ToolbarIcon::Open),
+                      has(report::pbLoad)),
             &QAction::triggered, this, &PreviewWindow::openReport);
-    connect(addButton(QStringLiteral("btnSave"), QStringLiteral("Save"), int(ToolbarIcon::Save), has(report::pbSave)),
+    connect(addButton(QStringLiteral("btnSave"), QStringLiteral("Save"), int(ToolbarIcon::Save),
+                      has(report::pbSave)),
             &QAction::triggered, this, &PreviewWindow::saveReport);
 
     QAction* exportAction = addButton(QStringLiteral("btnExport"), QStringLiteral("Export"),
@@ -142,98 +145,114 @@ void PreviewWindow::buildToolbar() {
             QAction* item = exportMenu->addAction(list[i]->description() + QStringLiteral("..."));
             item->setObjectName(QStringLiteral("export_") + list[i]->shortName());
             const int index = static_cast<int>(i);
-            connect(item, &QAction::triggered, this, reported(this, [this, index] { exportWith(index); }));
+            connect(item, &QAction::triggered, this,
+                    reported(this, [this, index] { exportWith(index); }));
         }
     }
     exportAction->setMenu(exportMenu);
     if (auto* button = qobject_cast<QToolButton*>(toolbar_->widgetForAction(exportAction)))
         button->setPopupMode(QToolButton::InstantPopup);
 
-    const bool quickPdf = has(report::pbExportQuick) && filters_ && filters_->find(QStringLiteral("pdf"));
-    connect(addButton(QStringLiteral("btnPdf"), QStringLiteral("Export to PDF"), int(ToolbarIcon::Pdf), quickPdf),
+    const bool quickPdf =
+        has(report::pbExportQuick) && filters_ && filters_->find(QStringLiteral("pdf"));
+    connect(addButton(QStringLiteral("btnPdf"), QStringLiteral("Export to PDF"),
+                      int(ToolbarIcon::Pdf), quickPdf),
             &QAction::triggered, this, &PreviewWindow::exportQuickPdf);
     toolbar_->addSeparator();
 
     const bool zoom = has(report::pbZoom);
-    connect(addButton(QStringLiteral("btnZoomIn"), QStringLiteral("Zoom in"), int(ToolbarIcon::ZoomIn), zoom),
-            &QAction::triggered, this, reported(this, [this] { setZoom(this->zoom() * kZoomStep); }));
-    connect(addButton(QStringLiteral("btnZoomOut"), QStringLiteral("Zoom out"), int(ToolbarIcon::ZoomOut), zoom),
-            &QAction::triggered, this, reported(this, [this] { setZoom(this->zoom() / kZoomStep); }));
+    connect(addButton(QStringLiteral("btnZoomIn"), QStringLiteral("Zoom in"),
+                      int(ToolbarIcon::ZoomIn), zoom),
+            &QAction::triggered, this,
+            reported(this, [this] { setZoom(this->zoom() * kZoomStep); }));
+    connect(addButton(QStringLiteral("btnZoomOut"), QStringLiteral("Zoom out"),
+                      int(ToolbarIcon::ZoomOut), zoom),
+            &QAction::triggered, this,
+            reported(this, [this] { setZoom(this->zoom() / kZoomStep); }));
     zoomBox_ = new QComboBox(toolbar_);
     zoomBox_->setObjectName(QStringLiteral("zoomBox"));
     zoomBox_->setEditable(true);
     zoomBox_->setInsertPolicy(QComboBox::NoInsert);
     zoomBox_->addItems({QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%"),
                         QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%"),
-                        QStringLiteral("400%"), QStringLiteral("Page width"), QStringLiteral("Whole page")});
+                        QStringLiteral("400%"), QStringLiteral("Page width"),
+                        QStringLiteral("Whole page")});
     zoomBox_->setMinimumContentsLength(10);
     connect(zoomBox_, &QComboBox::textActivated, this, reported(this, [this](const QString& text) {
-        if (text == QLatin1String("Page width")) {
-            zoomPageWidth();
-        } else if (text == QLatin1String("Whole page")) {
-            zoomWholePage();
-        } else {
-            bool ok = false;
-            const double percent = QString(text).remove(QLatin1Char('%')).trimmed().toDouble(&ok);
-            if (ok && percent > 0)
-                setZoom(percent / 100.0);
-            else
-                updateZoomBox();
-        }
-    }));
+                if (text == QLatin1String("Page width")) {
+                    zoomPageWidth();
+                } else if (text == QLatin1String("Whole page")) {
+                    zoomWholePage();
+                } else {
+                    bool ok = false;
+                    const double percent =
+                        QString(text).remove(QLatin1Char('%')).trimmed().toDouble(&ok);
+                    if (ok && percent > 0)
+                        setZoom(percent / 100.0);
+                    else
+                        updateZoomBox();
+                }
+            }));
     toolbar_->addWidget(zoomBox_)->setVisible(zoom);
-    connect(addButton(QStringLiteral("btnFullScreen"), QStringLiteral("Full screen"), int(ToolbarIcon::FullScreen),
-                      zoom && !has(report::pbNoFullScreen)),
+    connect(addButton(QStringLiteral("btnFullScreen"), QStringLiteral("Full screen"),
+                      int(ToolbarIcon::FullScreen), zoom && !has(report::pbNoFullScreen)),
             &QAction::triggered, this, &PreviewWindow::toggleFullScreen);
     toolbar_->addSeparator();
 
-    QAction* findAction = addButton(QStringLiteral("btnFind"), QStringLiteral("Find"), int(ToolbarIcon::Find), has(report::pbFind));
+    QAction* findAction = addButton(QStringLiteral("btnFind"), QStringLiteral("Find"),
+                                    int(ToolbarIcon::Find), has(report::pbFind));
     findAction->setShortcut(QKeySequence::Find);
     connect(findAction, &QAction::triggered, this, reported(this, [this] {
-        findBar_->setVisible(true);
-        findEdit_->setFocus();
-        findEdit_->selectAll();
-    }));
-    connect(addButton(QStringLiteral("btnOutline"), QStringLiteral("Outline"), int(ToolbarIcon::Outline), has(report::pbOutline)),
+                findBar_->setVisible(true);
+                findEdit_->setFocus();
+                findEdit_->selectAll();
+            }));
+    connect(addButton(QStringLiteral("btnOutline"), QStringLiteral("Outline"),
+                      int(ToolbarIcon::Outline), has(report::pbOutline)),
             &QAction::triggered, this, reported(this, [this] { showSidePanel(0); }));
-    connect(addButton(QStringLiteral("btnThumbnails"), QStringLiteral("Thumbnails"), int(ToolbarIcon::Thumbnails),
-                      has(report::pbOutline)),
+    connect(addButton(QStringLiteral("btnThumbnails"), QStringLiteral("Thumbnails"),
+                      int(ToolbarIcon::Thumbnails), has(report::pbOutline)),
             &QAction::triggered, this, reported(this, [this] { showSidePanel(1); }));
-    connect(addButton(QStringLiteral("btnPageSettings"), QStringLiteral("Page settings"), int(ToolbarIcon::PageSettings),
-                      has(report::pbPageSetup)),
+    connect(addButton(QStringLiteral("btnPageSettings"), QStringLiteral("Page settings"),
+                      int(ToolbarIcon::PageSettings), has(report::pbPageSetup)),
             &QAction::triggered, this, &PreviewWindow::editPageSettings);
     // Prepared pages are final output; editing them needs the designer, so
     // the button is there (as the options ask) but only enabled with AllowEdit.
-    QAction* edit = addButton(QStringLiteral("btnEdit"), QStringLiteral("Edit"), int(ToolbarIcon::Edit), has(report::pbEdit));
+    QAction* edit = addButton(QStringLiteral("btnEdit"), QStringLiteral("Edit"),
+                              int(ToolbarIcon::Edit), has(report::pbEdit));
     edit->setEnabled(options.allowEdit);
     toolbar_->addSeparator();
 
     const bool nav = has(report::pbNavigator);
-    connect(addButton(QStringLiteral("btnFirst"), QStringLiteral("First page"), int(ToolbarIcon::First), nav),
+    connect(addButton(QStringLiteral("btnFirst"), QStringLiteral("First page"),
+                      int(ToolbarIcon::First), nav),
             &QAction::triggered, this, reported(this, [this] { goToPage(0); }));
-    connect(addButton(QStringLiteral("btnPrior"), QStringLiteral("Prior page"), int(ToolbarIcon::Prior), nav),
+    connect(addButton(QStringLiteral("btnPrior"), QStringLiteral("Prior page"),
+                      int(ToolbarIcon::Prior), nav),
             &QAction::triggered, this, reported(this, [this] { goToPage(currentPage() - 1); }));
     pageBox_ = new QSpinBox(toolbar_);
     pageBox_->setObjectName(QStringLiteral("pageNumber"));
     pageBox_->setRange(0, 0);
     pageBox_->setKeyboardTracking(false);
     connect(pageBox_, &QSpinBox::valueChanged, this, reported(this, [this](int value) {
-        if (value > 0 && value - 1 != currentPage())
-            goToPage(value - 1);
-    }));
+                if (value > 0 && value - 1 != currentPage())
+                    goToPage(value - 1);
+            }));
     toolbar_->addWidget(pageBox_)->setVisible(nav);
     pageCountLabel_ = new QLabel(toolbar_);
     pageCountLabel_->setObjectName(QStringLiteral("pageCount"));
     pageCountLabel_->setContentsMargins(4, 0, 4, 0);
     toolbar_->addWidget(pageCountLabel_)->setVisible(nav);
-    connect(addButton(QStringLiteral("btnNext"), QStringLiteral("Next page"), int(ToolbarIcon::Next), nav),
+    connect(addButton(QStringLiteral("btnNext"), QStringLiteral("Next page"),
+                      int(ToolbarIcon::Next), nav),
             &QAction::triggered, this, reported(this, [this] { goToPage(currentPage() + 1); }));
-    connect(addButton(QStringLiteral("btnLast"), QStringLiteral("Last page"), int(ToolbarIcon::Last), nav),
+    connect(addButton(QStringLiteral("btnLast"), QStringLiteral("Last page"),
+                      int(ToolbarIcon::Last), nav),
             &QAction::triggered, this, reported(this, [this] { goToPage(pageCount() - 1); }));
     toolbar_->addSeparator();
 
-    closeAction_ = addButton(QStringLiteral("btnClose"), QStringLiteral("Close"), int(ToolbarIcon::Close),
-                             !has(report::pbNoClose));
+    closeAction_ = addButton(QStringLiteral("btnClose"), QStringLiteral("Close"),
+                             int(ToolbarIcon::Close), !has(report::pbNoClose));
     if (auto* button = qobject_cast<QToolButton*>(toolbar_->widgetForAction(closeAction_)))
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon); // "Cancel" must be readable
     connect(closeAction_, &QAction::triggered, this, &PreviewWindow::closeClicked);
@@ -260,29 +279,30 @@ void PreviewWindow::buildFindBar() {
     auto* hide = new QPushButton(QStringLiteral("Close"), findBar_);
     row->addWidget(hide);
     connect(findEdit_, &QLineEdit::returnPressed, this, reported(this, [this] {
-        if (!hits_.empty())
-            findNext();
-        else
-            find(findEdit_->text(), matchCase_->isChecked());
-    }));
+                if (!hits_.empty())
+                    findNext();
+                else
+                    find(findEdit_->text(), matchCase_->isChecked());
+            }));
     connect(findEdit_, &QLineEdit::textEdited, this, reported(this, [this] {
-        hits_.clear();
-        currentHit_ = -1;
-        view_->setHits({}, -1);
-        findStatus_->clear();
-    }));
-    connect(matchCase_, &QCheckBox::toggled, this, reported(this, [this] { find(findEdit_->text(), matchCase_->isChecked()); }));
+                hits_.clear();
+                currentHit_ = -1;
+                view_->setHits({}, -1);
+                findStatus_->clear();
+            }));
+    connect(matchCase_, &QCheckBox::toggled, this,
+            reported(this, [this] { find(findEdit_->text(), matchCase_->isChecked()); }));
     connect(next, &QPushButton::clicked, this, reported(this, [this] {
-        if (hits_.empty())
-            find(findEdit_->text(), matchCase_->isChecked());
-        else
-            findNext();
-    }));
+                if (hits_.empty())
+                    find(findEdit_->text(), matchCase_->isChecked());
+                else
+                    findNext();
+            }));
     connect(previous, &QPushButton::clicked, this, &PreviewWindow::findPrevious);
     connect(hide, &QPushButton::clicked, this, reported(this, [this] {
-        findBar_->hide();
-        view_->setHits({}, -1);
-    }));
+                findBar_->hide();
+                view_->setHits({}, -1);
+            }));
     findBar_->hide();
 }
 
@@ -304,11 +324,13 @@ void PreviewWindow::buildSidePanel() {
     sidePanel_->addTab(outline_, QStringLiteral("Outline"));
     sidePanel_->addTab(thumbnails_, QStringLiteral("Thumbnails"));
     connect(thumbnails_, &QListWidget::currentRowChanged, this, reported(this, [this](int row) {
-        if (row >= 0 && row != currentPage())
-            goToPage(row);
-    }));
-    connect(thumbnails_->verticalScrollBar(), &QScrollBar::valueChanged, this, reported(this, [this] { renderVisibleThumbnails(); }));
-    connect(sidePanel_, &QTabWidget::currentChanged, this, reported(this, [this] { renderVisibleThumbnails(); }));
+                if (row >= 0 && row != currentPage())
+                    goToPage(row);
+            }));
+    connect(thumbnails_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            reported(this, [this] { renderVisibleThumbnails(); }));
+    connect(sidePanel_, &QTabWidget::currentChanged, this,
+            reported(this, [this] { renderVisibleThumbnails(); }));
 }
 
 void PreviewWindow::applyOptions() {
@@ -364,7 +386,9 @@ void PreviewWindow::resizeEvent(QResizeEvent* event) {
         this);
 }
 
-double PreviewWindow::zoom() const { return view_->zoom(); }
+double PreviewWindow::zoom() const {
+    return view_->zoom();
+}
 
 void PreviewWindow::setZoom(double zoom) {
     fitMode_ = 0;
@@ -373,10 +397,12 @@ void PreviewWindow::setZoom(double zoom) {
 }
 
 void PreviewWindow::zoomWholePage() {
-    const QSize area = scroll_->viewport()->size() - QSize(2 * kPageViewMargin, 2 * kPageViewMargin);
+    const QSize area =
+        scroll_->viewport()->size() - QSize(2 * kPageViewMargin, 2 * kPageViewMargin);
     const QSizeF paper = view_->paperSize();
-    view_->setZoom(std::clamp(std::min(area.width() / paper.width(), area.height() / paper.height()), kMinZoom,
-                              kMaxZoom));
+    view_->setZoom(
+        std::clamp(std::min(area.width() / paper.width(), area.height() / paper.height()), kMinZoom,
+                   kMaxZoom));
     fitMode_ = 1;
     updateZoomBox();
 }
@@ -393,8 +419,12 @@ void PreviewWindow::updateZoomBox() {
     zoomBox_->setEditText(QStringLiteral("%1%").arg(qRound(view_->zoom() * 100)));
 }
 
-int PreviewWindow::currentPage() const { return view_->page(); }
-int PreviewWindow::pageCount() const { return report_.previewPages().count(); }
+int PreviewWindow::currentPage() const {
+    return view_->page();
+}
+int PreviewWindow::pageCount() const {
+    return report_.previewPages().count();
+}
 
 void PreviewWindow::goToPage(int index) {
     const int count = pageCount();
@@ -443,8 +473,12 @@ void PreviewWindow::reject() {
 
 bool PreviewWindow::pageKey(const QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_PageDown: goToPage(currentPage() + 1); return true;
-    case Qt::Key_PageUp: goToPage(currentPage() - 1); return true;
+    case Qt::Key_PageDown:
+        goToPage(currentPage() + 1);
+        return true;
+    case Qt::Key_PageUp:
+        goToPage(currentPage() - 1);
+        return true;
     case Qt::Key_Home:
         if (event->modifiers() & Qt::ControlModifier) {
             goToPage(0);

@@ -4,7 +4,6 @@
 #include "report/preview/PreviewDialogs.h"
 
 #include <QDialog>
-
 #include <vector>
 
 class QAction;

@@ -1,8 +1,7 @@
+#include "core/ErrorReport.h"
 #include "report/preview/ExportOptionsDialog.h"
 #include "report/preview/PageSettingsDialog.h"
 #include "report/preview/PreviewDialogs.h"
-
-#include "core/ErrorReport.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -30,7 +29,8 @@ public:
                                                              : QFileDialog::DontConfirmOverwrite);
     }
 
-    QString openFileName(QWidget* parent, const QString& caption, const QString& nameFilter) override {
+    QString openFileName(QWidget* parent, const QString& caption,
+                         const QString& nameFilter) override {
         return QFileDialog::getOpenFileName(parent, caption, QString(), nameFilter);
     }
 
@@ -41,10 +41,12 @@ public:
             if (dialog.exec() != QDialog::Accepted)
                 return false;
             bool applied = false;
-            startup::runReported([&] {
-                dialog.apply();
-                applied = true;
-            }, &dialog);
+            startup::runReported(
+                [&] {
+                    dialog.apply();
+                    applied = true;
+                },
+                &dialog);
             if (applied) {
                 choices = dialog.choices();
                 return true;
@@ -82,7 +84,11 @@ PreviewDialogs* installed = nullptr;
 
 } // namespace
 
-PreviewDialogs& previewDialogs() { return installed ? *installed : realDialogs(); }
-void setPreviewDialogs(PreviewDialogs* implementation) { installed = implementation; }
+PreviewDialogs& previewDialogs() {
+    return installed ? *installed : realDialogs();
+}
+void setPreviewDialogs(PreviewDialogs* implementation) {
+    installed = implementation;
+}
 
 } // namespace qir::preview

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QProgressDialog>
-
 #include <memory>
 
 namespace qir::preview {
@@ -30,46 +29,51 @@ bool exportReport(QWidget* parent, report::TbndReport& report, exports::ExportFi
     const QString overwritePrompt = QStringLiteral("OverwritePrompt");
     const bool confirmOverwrite =
         filter.settings().contains(overwritePrompt) && filter.settings().boolValue(overwritePrompt);
-    const QString fileName =
-        dialogs.saveFileName(parent, QStringLiteral("Save as"), filter.defaultFileName(),
-                             QStringLiteral("%1 (*%2);;All files (*)").arg(filter.description(), ext),
-                             confirmOverwrite);
+    const QString fileName = dialogs.saveFileName(
+        parent, QStringLiteral("Save as"), filter.defaultFileName(),
+        QStringLiteral("%1 (*%2);;All files (*)").arg(filter.description(), ext), confirmOverwrite);
     if (fileName.isEmpty())
         return false;
 
     bool written = false;
-    startup::runReported([&] {
-        filter.setPageRange(exports::PageRange::parse(choices.pageRange));
-        exports::PreparedReportDocument document(report);
-        std::unique_ptr<QProgressDialog> progress;
-        const int pages = static_cast<int>(filter.pageRange().select(document.pageCount()).size());
-        if (filter.settings().contains(QStringLiteral("ShowProgress")) &&
-            filter.settings().boolValue(QStringLiteral("ShowProgress")) && pages >= kProgressFromPages) {
-            progress = std::make_unique<QProgressDialog>(QStringLiteral("Exporting pages..."),
-                                                         QStringLiteral("Cancel"), 0, pages, parent);
-            progress->setObjectName(QStringLiteral("ExportProgress"));
-            progress->setWindowTitle(filter.description());
-            progress->setWindowModality(Qt::WindowModal);
-            progress->setMinimumDuration(300);
-            progress->setValue(0);
-        }
-        QProgressDialog* bar = progress.get();
-        // The callback must not outlive the bar, also when the export throws.
-        struct ResetCallback {
-            exports::ExportFilter& filter;
-            ~ResetCallback() { filter.setProgressCallback({}); }
-        } reset{filter};
-        filter.setProgressCallback([bar](int done, int total) {
-            if (!bar)
-                return true;
-            bar->setMaximum(total);
-            bar->setValue(done);
-            bar->setLabelText(QStringLiteral("Exporting page %1 of %2...").arg(done).arg(total));
-            QApplication::processEvents();
-            return !bar->wasCanceled();
-        });
-        written = filter.exportDocument(document, fileName);
-    }, parent);
+    startup::runReported(
+        [&] {
+            filter.setPageRange(exports::PageRange::parse(choices.pageRange));
+            exports::PreparedReportDocument document(report);
+            std::unique_ptr<QProgressDialog> progress;
+            const int pages =
+                static_cast<int>(filter.pageRange().select(document.pageCount()).size());
+            if (filter.settings().contains(QStringLiteral("ShowProgress")) &&
+                filter.settings().boolValue(QStringLiteral("ShowProgress")) &&
+                pages >= kProgressFromPages) {
+                progress =
+                    std::make_unique<QProgressDialog>(QStringLiteral("Exporting pages..."),
+                                                      QStringLiteral("Cancel"), 0, pages, parent);
+                progress->setObjectName(QStringLiteral("ExportProgress"));
+                progress->setWindowTitle(filter.description());
+                progress->setWindowModality(Qt::WindowModal);
+                progress->setMinimumDuration(300);
+                progress->setValue(0);
+            }
+            QProgressDialog* bar = progress.get();
+            // The callback must not outlive the bar, also when the export throws.
+            struct ResetCallback {
+                exports::ExportFilter& filter;
+                ~ResetCallback() { filter.setProgressCallback({}); }
+            } reset{filter};
+            filter.setProgressCallback([bar](int done, int total) {
+                if (!bar)
+                    return true;
+                bar->setMaximum(total);
+                bar->setValue(done);
+                bar->setLabelText(
+                    QStringLiteral("Exporting page %1 of %2...").arg(done).arg(total));
+                QApplication::processEvents();
+                return !bar->wasCanceled();
+            });
+            written = filter.exportDocument(document, fileName);
+        },
+        parent);
     if (written && choices.openAfterExport)
         dialogs.openFile(fileName);
     return written;

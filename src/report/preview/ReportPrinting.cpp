@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-
 #include <algorithm>
 
 namespace qir::preview {
@@ -23,11 +22,16 @@ const QString kErrorTitle = QStringLiteral("Error");
 
 } // namespace
 
-QStringList installedPrinters() { return QPrinterInfo::availablePrinterNames(); }
+QStringList installedPrinters() {
+    return QPrinterInfo::availablePrinterNames();
+}
 
-QString defaultPrinter() { return QPrinterInfo::defaultPrinterName(); }
+QString defaultPrinter() {
+    return QPrinterInfo::defaultPrinterName();
+}
 
-QString choosePrinter(const QString& wanted, const QStringList& installed, const QString& fallback) {
+QString choosePrinter(const QString& wanted, const QStringList& installed,
+                      const QString& fallback) {
     if (installed.isEmpty())
         return {};
     for (const QString& name : installed) {
@@ -55,15 +59,15 @@ std::vector<int> pagesToPrint(const QPrinter& printer, const report::PrintOption
     return pages;
 }
 
-void drawPagesOnPrinter(QPrinter& printer, report::TbndReport& report, const std::vector<int>& pages,
-                        const PrintPageSettings& settings) {
+void drawPagesOnPrinter(QPrinter& printer, report::TbndReport& report,
+                        const std::vector<int>& pages, const PrintPageSettings& settings) {
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(std::min(settings.paperWidth, settings.paperHeight),
-                                                       std::max(settings.paperWidth, settings.paperHeight)),
-                                                QPageSize::Millimeter),
-                                      settings.paperWidth > settings.paperHeight ? QPageLayout::Landscape
-                                                                                 : QPageLayout::Portrait,
-                                      QMarginsF()));
+    printer.setPageLayout(QPageLayout(
+        QPageSize(QSizeF(std::min(settings.paperWidth, settings.paperHeight),
+                         std::max(settings.paperWidth, settings.paperHeight)),
+                  QPageSize::Millimeter),
+        settings.paperWidth > settings.paperHeight ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF()));
     QPainter painter;
     if (!painter.begin(&printer))
         throw Error(QStringLiteral("Printer selected is not valid"));
@@ -85,10 +89,12 @@ void drawPagesOnPrinter(QPrinter& printer, report::TbndReport& report, const std
     painter.end();
 }
 
-int printReport(QWidget* parent, report::TbndReport& report, const PrintPageSettings& pageSettings) {
+int printReport(QWidget* parent, report::TbndReport& report,
+                const PrintPageSettings& pageSettings) {
     const QStringList printers = installedPrinters();
     if (printers.isEmpty()) {
-        dialogs().showMessage(parent, kErrorTitle, QStringLiteral("No printers installed on your system"),
+        dialogs().showMessage(parent, kErrorTitle,
+                              QStringLiteral("No printers installed on your system"),
                               MessageIcon::Error);
         return 0;
     }
@@ -97,21 +103,31 @@ int printReport(QWidget* parent, report::TbndReport& report, const PrintPageSett
     printer.setPrinterName(choosePrinter(options.printer, printers, defaultPrinter()));
     printer.setCopyCount(std::max(1, options.copies));
     printer.setCollateCopies(options.collate);
-    printer.setDocName(report.reportOptions.name.isEmpty() ? report.name : report.reportOptions.name);
+    printer.setDocName(report.reportOptions.name.isEmpty() ? report.name
+                                                           : report.reportOptions.name);
     switch (options.duplex) {
-    case report::Duplex::Simplex: printer.setDuplex(QPrinter::DuplexNone); break;
-    case report::Duplex::Horizontal: printer.setDuplex(QPrinter::DuplexShortSide); break;
-    case report::Duplex::Vertical: printer.setDuplex(QPrinter::DuplexLongSide); break;
-    default: break;
+    case report::Duplex::Simplex:
+        printer.setDuplex(QPrinter::DuplexNone);
+        break;
+    case report::Duplex::Horizontal:
+        printer.setDuplex(QPrinter::DuplexShortSide);
+        break;
+    case report::Duplex::Vertical:
+        printer.setDuplex(QPrinter::DuplexLongSide);
+        break;
+    default:
+        break;
     }
     const int pageCount = report.previewPages().count();
     if (options.showDialog && !previewDialogs().printDialog(parent, printer, pageCount))
         return 0;
     // The dialog may also have sent the pages to a PDF file instead.
-    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    const bool toFile =
+        printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
     // A queue that is stopped (or in error) would only hold the job.
-    const bool usable = toFile || (printers.contains(printer.printerName()) &&
-                                   QPrinterInfo::printerInfo(printer.printerName()).state() != QPrinter::Error);
+    const bool usable =
+        toFile || (printers.contains(printer.printerName()) &&
+                   QPrinterInfo::printerInfo(printer.printerName()).state() != QPrinter::Error);
     if (!printer.isValid() || !usable) {
         dialogs().showMessage(parent, kErrorTitle, QStringLiteral("Printer selected is not valid"),
                               MessageIcon::Error);

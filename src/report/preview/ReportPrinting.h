@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 class QPrinter;
@@ -42,7 +41,7 @@ int printReport(QWidget* parent, report::TbndReport& report, const PrintPageSett
 
 // Draws `pages` of the report on an open printer at its resolution, each
 // page placed with its data area at the settings' left and top margins.
-void drawPagesOnPrinter(QPrinter& printer, report::TbndReport& report, const std::vector<int>& pages,
-                        const PrintPageSettings& pageSettings);
+void drawPagesOnPrinter(QPrinter& printer, report::TbndReport& report,
+                        const std::vector<int>& pages, const PrintPageSettings& pageSettings);
 
 } // namespace qir::preview

@@ -8,8 +8,24 @@
 namespace qir::preview {
 
 enum class ToolbarIcon {
-    Print, Open, Save, Export, Pdf, ZoomIn, ZoomOut, FullScreen, Find, Outline, Thumbnails,
-    PageSettings, Edit, First, Prior, Next, Last, Close
+    Print,
+    Open,
+    Save,
+    Export,
+    Pdf,
+    ZoomIn,
+    ZoomOut,
+    FullScreen,
+    Find,
+    Outline,
+    Thumbnails,
+    PageSettings,
+    Edit,
+    First,
+    Prior,
+    Next,
+    Last,
+    Close
 };
 
 // Side of every toolbar picture, in pixels.

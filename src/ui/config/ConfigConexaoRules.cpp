@@ -6,11 +6,15 @@
 namespace qir::ui::config {
 namespace {
 
-bool isSeparator(QChar c) { return c == u'/' || c == u'\\'; }
+bool isSeparator(QChar c) {
+    return c == u'/' || c == u'\\';
+}
 
 // Blanks in the sense of the platform's trimming: spaces and control
 // characters.
-bool isBlank(QChar c) { return c.unicode() <= 0x20; }
+bool isBlank(QChar c) {
+    return c.unicode() <= 0x20;
+}
 
 } // namespace
 
@@ -88,7 +92,8 @@ void setParameterValue(QStringList& lines, const QString& name, const QString& v
 
 QString connectedText(qint64 elapsedMilliseconds) {
     const qint64 seconds = (elapsedMilliseconds / 1000) % 60;
-    return QStringLiteral("Conexão estabelecida em %1 segundos.").arg(seconds, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("Conexão estabelecida em %1 segundos.")
+        .arg(seconds, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace qir::ui::config

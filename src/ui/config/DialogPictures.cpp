@@ -9,10 +9,16 @@ constexpr int kSize = 16;
 
 } // namespace
 
-QImage testConnectionPicture() { return picture(QStringLiteral("config/test-connection"), kSize); }
+QImage testConnectionPicture() {
+    return picture(QStringLiteral("config/test-connection"), kSize);
+}
 
-QImage savePicture() { return picture(QStringLiteral("config/save"), kSize); }
+QImage savePicture() {
+    return picture(QStringLiteral("config/save"), kSize);
+}
 
-QImage closePicture() { return picture(QStringLiteral("config/close"), kSize); }
+QImage closePicture() {
+    return picture(QStringLiteral("config/close"), kSize);
+}
 
 } // namespace qir::ui::config

@@ -1,9 +1,9 @@
 #include "ui/config/FrmConfig_Conexao.h"
 
+#include "core/ErrorReport.h"
 #include "core/IniFile.h"
 #include "core/InstallationDir.h"
 #include "core/Windows1252.h"
-#include "core/ErrorReport.h"
 #include "data/SqlConnection.h"
 #include "ui/Fonts.h"
 #include "ui/PictureButton.h"
@@ -45,38 +45,44 @@ TFrmConfig_Conexao::TFrmConfig_Conexao(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("FrmConfig_Conexao"));
     setWindowTitle(QStringLiteral("Configuração de Conexão"));
     // Dialog border: fixed size, close button only.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kClientWidth, kClientHeight);
     setFont(interfaceFont(11));
 
-    auto* banner = new QLabel(QStringLiteral("A Configuração do Banco de Dados de Log ainda não está definida !"), this);
+    auto* banner = new QLabel(
+        QStringLiteral("A Configuração do Banco de Dados de Log ainda não está definida !"), this);
     banner->setGeometry(0, 0, kClientWidth, kBannerHeight);
     banner->setAlignment(Qt::AlignCenter);
     banner->setFont(interfaceFont(13, true));
     banner->setStyleSheet(QStringLiteral("color: rgb(255,0,0)"));
 
     auto* fields = new QFrame(this);
-    fields->setGeometry(0, kBannerHeight, kClientWidth, kClientHeight - kBannerHeight - kButtonPanelHeight);
+    fields->setGeometry(0, kBannerHeight, kClientWidth,
+                        kClientHeight - kBannerHeight - kButtonPanelHeight);
     fields->setFrameShape(QFrame::Panel);
     fields->setFrameShadow(QFrame::Raised);
-    edServidor_ = fieldInGroup(fields, QStringLiteral("[ IP ou NOME do Servidor ]"), {16, 8, 185, 49}, 169,
-                               QStringLiteral("edServidor"));
-    edCaminho_ = fieldInGroup(fields, QStringLiteral("[ Caminho do Banco de Dados de Log ]"), {16, 64, 481, 49},
-                              465, QStringLiteral("edCaminho"));
+    edServidor_ = fieldInGroup(fields, QStringLiteral("[ IP ou NOME do Servidor ]"),
+                               {16, 8, 185, 49}, 169, QStringLiteral("edServidor"));
+    edCaminho_ = fieldInGroup(fields, QStringLiteral("[ Caminho do Banco de Dados de Log ]"),
+                              {16, 64, 481, 49}, 465, QStringLiteral("edCaminho"));
 
     auto* buttons = new QWidget(this);
     buttons->setGeometry(0, kClientHeight - kButtonPanelHeight, kClientWidth, kButtonPanelHeight);
-    const auto button = [&](const QString& caption, const QImage& picture, QRect at, const char* name) {
+    const auto button = [&](const QString& caption, const QImage& picture, QRect at,
+                            const char* name) {
         auto* b = new PictureButton(caption, picture, buttons);
         b->setObjectName(QString::fromLatin1(name));
         b->setFont(interfaceFont(11));
         b->setGeometry(at);
         return b;
     };
-    testButton_ = button(QStringLiteral("&Testar Conexão"), config::testConnectionPicture(), {16, 8, 121, 25}, "BitBtn1");
-    saveButton_ = button(QStringLiteral("&Salvar Configuração"), config::savePicture(), {152, 8, 137, 25}, "BitBtn2");
-    closeButton_ = button(QStringLiteral("&Fechar"), config::closePicture(), {424, 8, 75, 25}, "BitBtn3");
+    testButton_ = button(QStringLiteral("&Testar Conexão"), config::testConnectionPicture(),
+                         {16, 8, 121, 25}, "BitBtn1");
+    saveButton_ = button(QStringLiteral("&Salvar Configuração"), config::savePicture(),
+                         {152, 8, 137, 25}, "BitBtn2");
+    closeButton_ =
+        button(QStringLiteral("&Fechar"), config::closePicture(), {424, 8, 75, 25}, "BitBtn3");
     saveButton_->setEnabled(false);
 
     auto* statusBar = new QFrame(buttons);
@@ -89,8 +95,10 @@ TFrmConfig_Conexao::TFrmConfig_Conexao(QWidget* owner) : QDialog(owner) {
     status_ = new QLabel(panel);
     status_->setGeometry(2, 1, 346, 16);
 
-    connect(testButton_, &PictureButton::clicked, this, [this] { startup::runReported([this] { BitBtn1Click(); }, this); });
-    connect(saveButton_, &PictureButton::clicked, this, [this] { startup::runReported([this] { BitBtn2Click(); }, this); });
+    connect(testButton_, &PictureButton::clicked, this,
+            [this] { startup::runReported([this] { BitBtn1Click(); }, this); });
+    connect(saveButton_, &PictureButton::clicked, this,
+            [this] { startup::runReported([this] { BitBtn2Click(); }, this); });
     connect(closeButton_, &PictureButton::clicked, this, [this] { BitBtn3Click(); });
 
     if (QScreen* screen = this->screen())
@@ -102,7 +110,9 @@ TFrmConfig_Conexao::~TFrmConfig_Conexao() {
         FrmConfig_Conexao = nullptr;
 }
 
-QString TFrmConfig_Conexao::statusText() const { return status_->text(); }
+QString TFrmConfig_Conexao::statusText() const {
+    return status_->text();
+}
 
 void TFrmConfig_Conexao::setStatus(const QString& text) {
     status_->setText(text);
@@ -123,8 +133,8 @@ void TFrmConfig_Conexao::BitBtn1Click() {
     setStatus(QStringLiteral("Aguarde... Tentando Conexão..."));
     SqlConnection SQLConnection1{QStringLiteral("SQLConnection1")};
     for (const QString& name : {QStringLiteral("Database"), QStringLiteral("User_Name"),
-                               QStringLiteral("Password"), QStringLiteral("RoleName"),
-                               QStringLiteral("ServerCharSet"), QStringLiteral("SQLDialect")})
+                                QStringLiteral("Password"), QStringLiteral("RoleName"),
+                                QStringLiteral("ServerCharSet"), QStringLiteral("SQLDialect")})
         SQLConnection1.Params.setValue(name, config::parameterValue(sqlConnectionParams_, name));
     // Without a server the folder is the local server's, never a file
     // opened in-process.
@@ -152,7 +162,9 @@ void TFrmConfig_Conexao::BitBtn2Click() {
     setStatus(QStringLiteral("Configuração salva com sucesso..."));
 }
 
-void TFrmConfig_Conexao::BitBtn3Click() { close(); }
+void TFrmConfig_Conexao::BitBtn3Click() {
+    close();
+}
 
 void TFrmConfig_Conexao::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {

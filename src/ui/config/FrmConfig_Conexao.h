@@ -1,9 +1,9 @@
 #pragma once
 
+#include "data/ServiceAccount.h"
+
 #include <QDialog>
 #include <QStringList>
-
-#include "data/ServiceAccount.h"
 
 class QLabel;
 class QLineEdit;

@@ -41,7 +41,8 @@ void LogDetailBinding::showCurrentRow() {
     };
     for (const auto& [edit, column] : fields) {
         const QString name = QString::fromLatin1(column);
-        edit->setText(hasRow && set->fieldIndex(name) >= 0 ? displayText(set->fieldValue(name)) : QString());
+        edit->setText(hasRow && set->fieldIndex(name) >= 0 ? displayText(set->fieldValue(name))
+                                                           : QString());
         edit->setCursorPosition(0);
     }
     pane_.DBMemo1->clear();

@@ -49,7 +49,8 @@ public:
         if (index.data(Qt::FontRole).toBool())
             font.setBold(true);
         painter->setFont(font);
-        painter->drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        painter->drawText(cell.adjusted(2, 0, -2, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                           index.data(Qt::DisplayRole).toString());
         painter->setPen(kColumnLineColour);
         painter->drawLine(cell.topRight(), cell.bottomRight());
@@ -67,8 +68,7 @@ private:
 } // namespace
 
 LogGrid::LogGrid(rs::DataLink& dsLog, QWidget* parent)
-    : QTableView(parent), model_(new LogGridModel(this)),
-      indicator_(new RowIndicatorHeader(this)) {
+    : QTableView(parent), model_(new LogGridModel(this)), indicator_(new RowIndicatorHeader(this)) {
     setObjectName(QStringLiteral("DBGrid1"));
     const QFont gridFont = interfaceFont(11);
     setFont(gridFont);
@@ -103,7 +103,8 @@ LogGrid::LogGrid(rs::DataLink& dsLog, QWidget* parent)
     // Widths are set once: a width the user drags stays for later searches.
     const QFontMetrics metrics(gridFont);
     for (int c = 0; c < static_cast<int>(kLogGridColumns.size()); ++c)
-        titles->resizeSection(c, initialColumnWidth(kLogGridColumns[static_cast<std::size_t>(c)], metrics, metrics));
+        titles->resizeSection(
+            c, initialColumnWidth(kLogGridColumns[static_cast<std::size_t>(c)], metrics, metrics));
 
     connect(titles, &QHeaderView::sectionClicked, this, [this](int column) {
         startup::runReported([&] { DBGrid1TitleClick(column); }, window());
@@ -122,7 +123,9 @@ LogGrid::LogGrid(rs::DataLink& dsLog, QWidget* parent)
 // window destroys its members before its child widgets.
 LogGrid::~LogGrid() = default;
 
-int LogGrid::rowHeight() const { return indicator_->defaultSectionSize(); }
+int LogGrid::rowHeight() const {
+    return indicator_->defaultSectionSize();
+}
 
 void LogGrid::DBGrid1TitleClick(int column) {
     // Let the click's own painting finish before a long sort blocks the thread.

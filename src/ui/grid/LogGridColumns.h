@@ -3,7 +3,6 @@
 #include "resultset/FieldValue.h"
 
 #include <QString>
-
 #include <array>
 
 class QFontMetrics;

@@ -5,7 +5,9 @@
 
 namespace qir::ui {
 
-LogGridModel::LogGridModel(QObject* parent) : QAbstractTableModel(parent) { setColumns_.fill(-1); }
+LogGridModel::LogGridModel(QObject* parent) : QAbstractTableModel(parent) {
+    setColumns_.fill(-1);
+}
 
 void LogGridModel::follow(rs::DataLink& link) {
     link.addObserver(this);
@@ -15,7 +17,9 @@ void LogGridModel::follow(rs::DataLink& link) {
         dataSetClosed();
 }
 
-rs::ResultSet* LogGridModel::resultSet() const { return dataLink() ? dataLink()->resultSet() : nullptr; }
+rs::ResultSet* LogGridModel::resultSet() const {
+    return dataLink() ? dataLink()->resultSet() : nullptr;
+}
 
 QString LogGridModel::fieldName(int column) {
     return QString::fromLatin1(kLogGridColumns.at(static_cast<std::size_t>(column)).field);
@@ -35,7 +39,9 @@ void LogGridModel::setMarkedId(std::optional<double> id) {
         emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1), {Qt::FontRole});
 }
 
-void LogGridModel::refreshTitles() { emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1); }
+void LogGridModel::refreshTitles() {
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
 
 QVariant LogGridModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::FontRole && markedId_ && index.isValid() && rows_ > 0) {
@@ -99,7 +105,9 @@ void LogGridModel::dataSetSorted() {
     announceCurrent();
 }
 
-void LogGridModel::currentRowMoved() { announceCurrent(); }
+void LogGridModel::currentRowMoved() {
+    announceCurrent();
+}
 
 void LogGridModel::announceCurrent() {
     rs::ResultSet* set = resultSet();

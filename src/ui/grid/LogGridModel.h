@@ -4,7 +4,6 @@
 #include "ui/grid/LogGridColumns.h"
 
 #include <QAbstractTableModel>
-
 #include <array>
 #include <optional>
 

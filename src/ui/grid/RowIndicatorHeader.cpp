@@ -22,9 +22,12 @@ void RowIndicatorHeader::setCurrentRow(int row) {
     viewport()->update();
 }
 
-QSize RowIndicatorHeader::sizeHint() const { return {kWidth, length()}; }
+QSize RowIndicatorHeader::sizeHint() const {
+    return {kWidth, length()};
+}
 
-void RowIndicatorHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+void RowIndicatorHeader::paintSection(QPainter* painter, const QRect& rect,
+                                      int logicalIndex) const {
     const QPalette& pal = palette();
     painter->fillRect(rect, pal.color(QPalette::Button));
     // A raised fixed cell: light top and left edges, dark bottom and right.
@@ -40,7 +43,8 @@ void RowIndicatorHeader::paintSection(QPainter* painter, const QRect& rect, int 
     // The mark points right, towards the current row's cells.
     const int midY = rect.top() + rect.height() / 2;
     const int left = rect.left() + 3;
-    const QPolygon triangle({QPoint(left, midY - 4), QPoint(left + 4, midY), QPoint(left, midY + 4)});
+    const QPolygon triangle(
+        {QPoint(left, midY - 4), QPoint(left + 4, midY), QPoint(left, midY + 4)});
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setPen(Qt::black);

@@ -3,9 +3,7 @@
 #include "report/export/ByteAppend.h"
 
 #include <QString>
-
 #include <climits>
-
 #include <gtest/gtest.h>
 
 using namespace qir::exports;
@@ -14,10 +12,34 @@ namespace {
 
 TEST(ByteAppendTest, FixedDecimalsRoundAsQtRoundsThem) {
     // Halfway cases of the decimal text, which binary doubles rarely are.
-    const double values[] = {0,       0.005,    0.015,       0.125,     0.375,   1.005,
-                             2.675,   12.345,   99.995,      123456.785, 1e-7,   5.669295,
-                             7.55906 * 0.75,    3.7795275590551185 * 15, -2.5,  -50.125,
-                             1e15 + 0.3, -0.001, -0.0, 0.5, 1.5, 2.5, 9.5, -99.95, 999.9995, 1e300, -1e-300, 5e-7};
+    const double values[] = {0,
+                             0.005,
+                             0.015,
+                             0.125,
+                             0.375,
+                             1.005,
+                             2.675,
+                             12.345,
+                             99.995,
+                             123456.785,
+                             1e-7,
+                             5.669295,
+                             7.55906 * 0.75,
+                             3.7795275590551185 * 15,
+                             -2.5,
+                             -50.125,
+                             1e15 + 0.3,
+                             -0.001,
+                             -0.0,
+                             0.5,
+                             1.5,
+                             2.5,
+                             9.5,
+                             -99.95,
+                             999.9995,
+                             1e300,
+                             -1e-300,
+                             5e-7};
     for (const double value : values) {
         for (const int decimals : {0, 1, 2, 3}) {
             std::string out = "x";

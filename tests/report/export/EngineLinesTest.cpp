@@ -7,10 +7,9 @@
 #include "report/export/PreparedReportDocument.h"
 #include "report/export/TextExportFilter.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace qir;
 using namespace qir::exports;
@@ -37,13 +36,16 @@ QString repeated(const QString& piece, int times) {
 const std::vector<MemoCase>& memoCases() {
     const auto plain = [](report::MemoTextStyle&) {};
     static const std::vector<MemoCase> cases{
-        {"long word cut inside", QStringLiteral("Documento ") + repeated("x", 120) + QStringLiteral(" fim"), plain},
+        {"long word cut inside",
+         QStringLiteral("Documento ") + repeated("x", 120) + QStringLiteral(" fim"), plain},
         {"CR LF, CR, LF and an empty paragraph",
-         QStringLiteral("primeira linha\r\nsegunda\rterceira\n\nquinta e a mais longa de todas as linhas"),
+         QStringLiteral(
+             "primeira linha\r\nsegunda\rterceira\n\nquinta e a mais longa de todas as linhas"),
          plain},
         {"spaces at line ends", repeated(QStringLiteral("palavra    "), 12), plain},
         {"accents, 9 pt bold",
-         repeated(QStringLiteral("Ação concluída pelo usuário José; situação atualizada às 14h. "), 4),
+         repeated(QStringLiteral("Ação concluída pelo usuário José; situação atualizada às 14h. "),
+                  4),
          [](report::MemoTextStyle& s) {
              s.font.height = 12;
              s.font.bold = true;
@@ -87,7 +89,8 @@ QStringList engineLines(report::TextMeasurer& measurer, const report::MemoTextSt
     report::TextLayout layout(measurer, style);
     for (const report::LineSpan& span : layout.wrap(paragraphs, kMemoWidth)) {
         const QString& paragraph = paragraphs.at(span.paragraph);
-        lines << (paragraph.isEmpty() ? QStringLiteral(" ") : paragraph.mid(span.start, span.length));
+        lines << (paragraph.isEmpty() ? QStringLiteral(" ")
+                                      : paragraph.mid(span.start, span.length));
     }
     return lines;
 }

@@ -3,16 +3,13 @@
 // at all.
 #include "ExportTestDir.h"
 #include "LogReportSample.h"
-
 #include "core/Error.h"
 #include "report/export/ExportFilterRegistry.h"
+#include "support/TestInstallation.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include "support/TestInstallation.h"
-
 #include <gtest/gtest.h>
 
 using namespace qir::exports;
@@ -20,8 +17,8 @@ using namespace qir::exports::testing;
 
 namespace {
 
-const QStringList kShortNames{"pdf", "html", "xlsx", "xml", "rtf", "bmp",
-                              "jpeg", "tiff", "gif", "txt", "csv"};
+const QStringList kShortNames{"pdf",  "html", "xlsx", "xml", "rtf", "bmp",
+                              "jpeg", "tiff", "gif",  "txt", "csv"};
 
 TEST(ExportFilterRegistryTest, OffersTheElevenFiltersInMenuOrderWithTheReportSettings) {
     ExportFilterRegistry registry;
@@ -30,10 +27,10 @@ TEST(ExportFilterRegistryTest, OffersTheElevenFiltersInMenuOrderWithTheReportSet
     QStringList descriptions;
     for (const auto& f : registry.filters())
         descriptions << f->description();
-    EXPECT_EQ(descriptions, (QStringList{"PDF file", "HTML file", "Excel workbook",
-                                         "Excel XML spreadsheet", "RTF file", "BMP image",
-                                         "JPEG image", "TIFF image", "GIF image", "Text file",
-                                         "CSV file"}));
+    EXPECT_EQ(descriptions,
+              (QStringList{"PDF file", "HTML file", "Excel workbook", "Excel XML spreadsheet",
+                           "RTF file", "BMP image", "JPEG image", "TIFF image", "GIF image",
+                           "Text file", "CSV file"}));
     for (const auto& f : registry.filters()) {
         SCOPED_TRACE(f->shortName().toStdString());
         EXPECT_TRUE(f->settings().boolValue("UseFileCache"));
@@ -54,27 +51,44 @@ TEST(ExportFilterRegistryTest, OffersTheElevenFiltersInMenuOrderWithTheReportSet
         QVariant value;
     };
     const Expected table[] = {
-        {"pdf", "PrintOptimized", false}, {"pdf", "Outline", false},
-        {"pdf", "Background", false},     {"pdf", "HTMLTags", true},
-        {"pdf", "Quality", 95},           {"pdf", "CenterWindow", false},
+        {"pdf", "PrintOptimized", false},
+        {"pdf", "Outline", false},
+        {"pdf", "Background", false},
+        {"pdf", "HTMLTags", true},
+        {"pdf", "Quality", 95},
+        {"pdf", "CenterWindow", false},
         {"pdf", "ProtectionFlags", QStringList{"ePrint", "eModify", "eCopy", "eAnnot"}},
-        {"html", "FixedWidth", true},     {"html", "Background", false},
-        {"html", "Centered", false},      {"html", "EmptyLines", true},
-        {"html", "Print", false},         {"html", "PictureType", "gpPNG"},
-        {"xlsx", "ExportEMF", true},      {"xlsx", "AsText", false},
-        {"xlsx", "Background", true},     {"xlsx", "FastExport", true},
-        {"xlsx", "PageBreaks", true},     {"xlsx", "EmptyLines", true},
+        {"html", "FixedWidth", true},
+        {"html", "Background", false},
+        {"html", "Centered", false},
+        {"html", "EmptyLines", true},
+        {"html", "Print", false},
+        {"html", "PictureType", "gpPNG"},
+        {"xlsx", "ExportEMF", true},
+        {"xlsx", "AsText", false},
+        {"xlsx", "Background", true},
+        {"xlsx", "FastExport", true},
+        {"xlsx", "PageBreaks", true},
+        {"xlsx", "EmptyLines", true},
         {"xlsx", "SuppressPageHeadersFooters", false},
-        {"xml", "Background", true},      {"xml", "EmptyLines", true},
-        {"xml", "RowsCount", 0},          {"xml", "Split", "ssNotSplit"},
+        {"xml", "Background", true},
+        {"xml", "EmptyLines", true},
+        {"xml", "RowsCount", 0},
+        {"xml", "Split", "ssNotSplit"},
         {"xml", "SuppressPageHeadersFooters", false},
-        {"rtf", "PictureType", "gpPNG"},  {"rtf", "Wysiwyg", true},
-        {"rtf", "HeaderFooterMode", "hfText"}, {"rtf", "AutoSize", false},
+        {"rtf", "PictureType", "gpPNG"},
+        {"rtf", "Wysiwyg", true},
+        {"rtf", "HeaderFooterMode", "hfText"},
+        {"rtf", "AutoSize", false},
         {"rtf", "SuppressPageHeadersFooters", false},
-        {"txt", "Frames", false},         {"txt", "EmptyLines", false},
-        {"txt", "OEMCodepage", false},    {"txt", "DeleteEmptyColumns", true},
-        {"csv", "Separator", ";"},        {"csv", "OEMCodepage", false},
-        {"csv", "NoSysSymbols", true},    {"csv", "ForcedQuotes", false},
+        {"txt", "Frames", false},
+        {"txt", "EmptyLines", false},
+        {"txt", "OEMCodepage", false},
+        {"txt", "DeleteEmptyColumns", true},
+        {"csv", "Separator", ";"},
+        {"csv", "OEMCodepage", false},
+        {"csv", "NoSysSymbols", true},
+        {"csv", "ForcedQuotes", false},
     };
     for (const Expected& e : table) {
         const QVariant actual = registry.find(e.filter)->settings().value(e.setting);
@@ -116,9 +130,9 @@ TEST(PageRangeTest, ListsAndRanges) {
     const Case cases[] = {
         {"", 3, {0, 1, 2}},
         {"1,3-5", 6, {0, 2, 3, 4}},
-        {" 5 , 1-2 ", 6, {0, 1, 4}},  // ascending, blanks ignored
-        {"2-3,3", 4, {1, 2}},         // repeats once
-        {"1,3-5", 3, {0, 2}},         // past the last page: left out
+        {" 5 , 1-2 ", 6, {0, 1, 4}}, // ascending, blanks ignored
+        {"2-3,3", 4, {1, 2}},        // repeats once
+        {"1,3-5", 3, {0, 2}},        // past the last page: left out
         {"7", 3, {}},
     };
     for (const Case& c : cases)
@@ -136,7 +150,8 @@ TEST(PageRangeTest, ListsAndRanges) {
 // A document whose page `failAt` cannot be read back (a damaged file cache).
 class FailingDocument : public ExportDocument {
 public:
-    FailingDocument(const MemoryExportDocument& inner, int failAt) : inner_(inner), failAt_(failAt) {}
+    FailingDocument(const MemoryExportDocument& inner, int failAt)
+        : inner_(inner), failAt_(failAt) {}
     int pageCount() const override { return inner_.pageCount(); }
     DocumentInfo info() const override { return inner_.info(); }
     QSizeF pageSize(int index) const override { return inner_.pageSize(index); }

@@ -3,7 +3,6 @@
 #include "core/AtomicFile.h"
 
 #include <gif_lib.h>
-
 #include <memory>
 
 namespace qir::exports {

@@ -3,7 +3,6 @@
 #include "ExportTestDir.h"
 #include "LogReportSample.h"
 #include "ReaderTools.h"
-
 #include "core/Error.h"
 #include "report/export/ImageExportFilter.h"
 
@@ -11,9 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 using namespace qir::exports;
@@ -45,7 +42,8 @@ TEST_F(ImageExportTest, OneFilePerPageForBmpJpegAndGif) {
         ASSERT_EQ(names.size(), 3);
         EXPECT_TRUE(names[1].endsWith("log_2" + c.filter->defaultExtension()));
         for (const QString& name : names)
-            EXPECT_EQ(identifyFrames(name), QStringList{c.format + " " + kA4}) << name.toStdString();
+            EXPECT_EQ(identifyFrames(name), QStringList{c.format + " " + kA4})
+                << name.toStdString();
 
         // One page selected: the chosen name itself.
         c.filter->setPageRange(PageRange::parse("2"));
@@ -58,7 +56,8 @@ TEST_F(ImageExportTest, OneFilePerPageForBmpJpegAndGif) {
 TEST_F(ImageExportTest, TiffHoldsEveryPageInOneFile) {
     TiffExportFilter filter;
     ASSERT_TRUE(filter.exportDocument(doc, path("log.tif")));
-    EXPECT_EQ(identifyFrames(path("log.tif")), (QStringList{"TIFF " + kA4, "TIFF " + kA4, "TIFF " + kA4}));
+    EXPECT_EQ(identifyFrames(path("log.tif")),
+              (QStringList{"TIFF " + kA4, "TIFF " + kA4, "TIFF " + kA4}));
     filter.setPageRange(PageRange::parse("1,3"));
     filter.settings().set("Resolution", 150);
     ASSERT_TRUE(filter.exportDocument(doc, path("two.tif")));
@@ -76,7 +75,8 @@ TEST_F(ImageExportTest, GifGetsOrdinaryFilePermissions) {
     ASSERT_TRUE(reference.open(QIODevice::WriteOnly));
     reference.write("x");
     ASSERT_TRUE(reference.commit());
-    EXPECT_EQ(QFileInfo(path("page.gif")).permissions(), QFileInfo(path("reference.txt")).permissions());
+    EXPECT_EQ(QFileInfo(path("page.gif")).permissions(),
+              QFileInfo(path("reference.txt")).permissions());
     EXPECT_TRUE(QFileInfo(path("page.gif")).permissions() & QFileDevice::ReadGroup);
 }
 

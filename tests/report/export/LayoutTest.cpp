@@ -42,7 +42,8 @@ ExportObject memoWithRoom(double room, const QString& text, int points) {
 
 TEST(MemoLayoutTest, LineHeightAndTextAreaFollowTheDesignResolution) {
     ObjectFont font;
-    for (const auto& [points, pixels] : std::vector<std::pair<int, int>>{{8, 67}, {9, 75}, {12, 100}}) {
+    for (const auto& [points, pixels] :
+         std::vector<std::pair<int, int>>{{8, 67}, {9, 75}, {12, 100}}) {
         font.pointSize = points;
         EXPECT_EQ(layoutFont(font).pixelSize(), pixels) << points;
     }
@@ -107,10 +108,8 @@ TEST(CellMatrixTest, AlignedEdgesShareColumnsAndLinesBecomeBorders) {
     // the tolerance, a rule under the captions and a memo spanning both
     // columns below.
     std::vector<ExportObject> objects{
-        memo(QRectF(3.78, 2, 45, 16), "Data"),
-        memo(QRectF(90.7, 2, 41.7, 16), "Hora"),
-        memo(QRectF(3.5, 21, 83, 15), "01/12/2016"),
-        memo(QRectF(91.0, 21, 64, 15), "08:00:00"),
+        memo(QRectF(3.78, 2, 45, 16), "Data"),          memo(QRectF(90.7, 2, 41.7, 16), "Hora"),
+        memo(QRectF(3.5, 21, 83, 15), "01/12/2016"),    memo(QRectF(91.0, 21, 64, 15), "08:00:00"),
         memo(QRectF(3.78, 40, 150, 15), "texto longo"),
     };
     ExportObject rule;

@@ -5,8 +5,8 @@
 namespace qir::exports::testing {
 namespace {
 
-constexpr double kLeft = 60.47248;   // 16 mm margin
-constexpr double kTop = 37.7953;     // 10 mm margin
+constexpr double kLeft = 60.47248; // 16 mm margin
+constexpr double kTop = 37.7953;   // 10 mm margin
 constexpr double kBandWidth = 672.75634;
 constexpr double kDataHeight = 1046.92981;
 constexpr double kHeaderHeight = 98.26778;
@@ -54,8 +54,8 @@ void addPageHeader(ExportPage& page) {
                      QStringLiteral("Ação: ALTEROU"), 8, true));
     o.push_back(memo(b, "MTabela", 60.47248, 79.37013, 158.86812, 16.063,
                      QStringLiteral("Tabela: "), 8, true));
-    o.push_back(memo(b, "MLog", 222.99227, 79.37013, 446.1124, 16.063,
-                     QStringLiteral("Conteúdo: "), 8, true));
+    o.push_back(memo(b, "MLog", 222.99227, 79.37013, 446.1124, 16.063, QStringLiteral("Conteúdo: "),
+                     8, true));
     o.push_back(line(b, 0, 98.26778, kBandWidth));
     ExportObject date = memo(b, "Memo22", 529.1342, 34.01577, 139.97047, 16.063,
                              QStringLiteral("09.12.2016"), 9, true);
@@ -69,13 +69,18 @@ void addCaptions(ExportPage& page, double y) {
     o.push_back(memo(b, "Memo7", 3.77953, y + 2, 45.48222, 16.063, "Data", 8, true));
     o.push_back(memo(b, "Memo8", 90.70872, y + 2, 41.70269, 16.063, "Hora", 8, true));
     o.push_back(line(b, 0, y + 20.89765, 676.53587));
-    o.push_back(memo(b, "Memo14", 158.74026, y + 2, 75.71846, 16.063, QStringLiteral("Usuário"), 8, true));
-    o.push_back(memo(b, "Memo15", 272.12616, y + 2, 49.26175, 16.063, QStringLiteral("Ação"), 8, true));
+    o.push_back(
+        memo(b, "Memo14", 158.74026, y + 2, 75.71846, 16.063, QStringLiteral("Usuário"), 8, true));
+    o.push_back(
+        memo(b, "Memo15", 272.12616, y + 2, 49.26175, 16.063, QStringLiteral("Ação"), 8, true));
     o.push_back(memo(b, "Memo18", 393.07112, y + 2, 49.26175, 16.063, "Tabela", 8, true));
-    o.push_back(memo(b, "Memo19", 566.9295, y + 2, 49.26175, 16.063, QStringLiteral("Módulo"), 8, true));
+    o.push_back(
+        memo(b, "Memo19", 566.9295, y + 2, 49.26175, 16.063, QStringLiteral("Módulo"), 8, true));
 }
 
-int logLines(const SampleEntry& e) { return static_cast<int>(e.log.count(QLatin1Char('\n'))) + 1; }
+int logLines(const SampleEntry& e) {
+    return static_cast<int>(e.log.count(QLatin1Char('\n'))) + 1;
+}
 
 double logMemoHeight(const SampleEntry& e) {
     // One line per paragraph: the sample keeps paragraphs short enough.
@@ -119,7 +124,9 @@ std::vector<SampleEntry> sampleEntries(int count) {
     for (int i = 0; i < count; ++i) {
         SampleEntry e;
         e.date = QStringLiteral("%1/12/2016").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
-        e.time = QStringLiteral("%1:%2:00").arg(8 + i % 10, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
+        e.time = QStringLiteral("%1:%2:00")
+                     .arg(8 + i % 10, 2, 10, QLatin1Char('0'))
+                     .arg(i % 60, 2, 10, QLatin1Char('0'));
         e.user = QString::fromUtf8(users[i % 4]);
         e.action = QString::fromLatin1(actions[i % 4]);
         e.table = QStringLiteral("CADASTRO_CONTRIBUINTE");
@@ -127,7 +134,8 @@ std::vector<SampleEntry> sampleEntries(int count) {
         QStringList paragraphs;
         paragraphs << QStringLiteral("Registro %1: ação de manutenção concluída").arg(i + 1);
         for (int p = 1; p <= i % 4; ++p)
-            paragraphs << QStringLiteral("Linha %1 do histórico; situação atualizada pelo usuário").arg(p);
+            paragraphs
+                << QStringLiteral("Linha %1 do histórico; situação atualizada pelo usuário").arg(p);
         e.log = paragraphs.join(QLatin1Char('\n'));
         entries.push_back(e);
     }

@@ -1,16 +1,13 @@
+#include "ExportTestDir.h"
 #include "LogReportSample.h"
 #include "ReaderTools.h"
-#include "ExportTestDir.h"
-
 #include "report/export/PdfExportFilter.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <map>
 
 using namespace qir::exports;
@@ -84,7 +81,8 @@ TEST_F(PdfExportTest, AStrictReaderAcceptsTheFileAndTheFontsAreSubsets) {
 
     const ToolResult check = runTool("qpdf", {"--check", path("log.pdf")});
     EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
-    EXPECT_TRUE(check.out.contains("No syntax or stream encoding errors")) << check.out.toStdString();
+    EXPECT_TRUE(check.out.contains("No syntax or stream encoding errors"))
+        << check.out.toStdString();
 
     // Name, type, encoding, then emb sub uni: every font embedded as a
     // subset ("ABCDEF+" before its name) with a Unicode map.
@@ -123,9 +121,9 @@ std::vector<WordBox> wordBoxes(const QString& pdf) {
 // line ends at the text area's right edge, a justified line fills the area
 // from edge to edge, every glyph's offset carried through the whole line.
 TEST_F(PdfExportTest, AlignedLinesReachTheEdgesOfTheTextArea) {
-    const QString words = QStringLiteral(
-        "Alteração concluída no cadastro de contribuintes pelo usuário responsável "
-        "após conferência dos lançamentos do exercício anterior");
+    const QString words =
+        QStringLiteral("Alteração concluída no cadastro de contribuintes pelo usuário responsável "
+                       "após conferência dos lançamentos do exercício anterior");
     ExportPage page;
     // 100 px from the left, 300 px wide, 2 px gaps: text from 76.5 pt to 298.5 pt.
     for (const auto& [align, top] : {std::pair(HorizontalAlignment::Right, 100.0),

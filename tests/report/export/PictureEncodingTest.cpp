@@ -3,16 +3,13 @@
 // reach their edge cases (row padding, many colours, noise).
 #include "GiflibReference.h"
 #include "LogReportSample.h"
-
 #include "report/export/GifEncoder.h"
 #include "report/export/ImageExportFilter.h"
 
 #include <QBuffer>
 #include <QImageWriter>
 #include <QRandomGenerator>
-
 #include <functional>
-
 #include <gtest/gtest.h>
 
 using namespace qir::exports;

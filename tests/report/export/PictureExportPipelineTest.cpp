@@ -5,22 +5,18 @@
 // leaves no file.
 #include "ExportTestDir.h"
 #include "LogReportSample.h"
-
 #include "core/Error.h"
+#include "report/LogReportFixture.h"
 #include "report/export/ImageExportFilter.h"
 #include "report/export/PagePipeline.h"
 #include "report/export/PreparedReportDocument.h"
-#include "report/LogReportFixture.h"
+#include "support/TestInstallation.h"
 
 #include <QFile>
 #include <QImageReader>
-
-#include "support/TestInstallation.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <map>
 #include <mutex>
 #include <set>
@@ -32,12 +28,12 @@ using namespace qir::exports::testing;
 
 namespace {
 
-
 // A document whose drawing of one page fails, as a report whose page file
 // cannot be read back.
 class FailingPageDocument : public ExportDocument {
 public:
-    FailingPageDocument(const ExportDocument& pages, int failing) : pages_(pages), failing_(failing) {}
+    FailingPageDocument(const ExportDocument& pages, int failing)
+        : pages_(pages), failing_(failing) {}
     int pageCount() const override { return pages_.pageCount(); }
     ExportPage page(int index) const override { return pages_.page(index); }
     DocumentInfo info() const override { return pages_.info(); }
@@ -74,11 +70,13 @@ TEST_F(PictureExportPipelineTest, EveryFileHoldsItsOwnPageAsEncodedAlone) {
             filter->setPageRange(PageRange());
             const QByteArray alone = qir::test::readFile(path("alone" + ext));
             ASSERT_FALSE(alone.isEmpty());
-            EXPECT_TRUE(qir::test::readFile(path(QStringLiteral("p_%1%2").arg(i + 1).arg(ext))) == alone);
+            EXPECT_TRUE(qir::test::readFile(path(QStringLiteral("p_%1%2").arg(i + 1).arg(ext))) ==
+                        alone);
         }
     }
     // Pages of different lengths: a shorter picture after a longer one.
-    EXPECT_NE(qir::test::readFile(path("p_1.gif")).size(), qir::test::readFile(path("p_5.gif")).size());
+    EXPECT_NE(qir::test::readFile(path("p_1.gif")).size(),
+              qir::test::readFile(path("p_5.gif")).size());
 }
 
 TEST_F(PictureExportPipelineTest, TiffPagesHaveTheDrawnPixelsInOrder) {
@@ -115,7 +113,8 @@ TEST_F(PictureExportPipelineTest, PagesDrawnOnTheWorkersHaveThePixelsDrawnHere) 
             SCOPED_TRACE(i + 1);
             const QImage written(path(QStringLiteral("r_%1.bmp").arg(i + 1)));
             ASSERT_FALSE(written.isNull());
-            EXPECT_TRUE(written.convertToFormat(QImage::Format_RGB32) == bmp.renderPage(prepared, i));
+            EXPECT_TRUE(written.convertToFormat(QImage::Format_RGB32) ==
+                        bmp.renderPage(prepared, i));
         }
     }
 }
@@ -128,7 +127,8 @@ TEST_F(PictureExportPipelineTest, AFailingPageLeavesNoFileAndKeepsTheOldOnes) {
     old.close();
     BmpExportFilter bmp;
     TiffExportFilter tiff;
-    for (ExportFilter* filter : {static_cast<ExportFilter*>(&bmp), static_cast<ExportFilter*>(&tiff)}) {
+    for (ExportFilter* filter :
+         {static_cast<ExportFilter*>(&bmp), static_cast<ExportFilter*>(&tiff)}) {
         SCOPED_TRACE(filter->shortName().toStdString());
         try {
             filter->exportDocument(failing, path("p" + filter->defaultExtension()));

@@ -3,7 +3,6 @@
 // and the report author.
 #include "ExportTestDir.h"
 #include "ReaderTools.h"
-
 #include "report/LogReportFixture.h"
 #include "report/export/CsvExportFilter.h"
 #include "report/export/PdfExportFilter.h"

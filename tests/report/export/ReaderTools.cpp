@@ -30,7 +30,8 @@ ToolResult runTool(const QString& program, const QStringList& arguments, int tim
 }
 
 QString pdfInfoValue(const QString& pdf, const QString& key) {
-    const ToolResult r = runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf});
+    const ToolResult r =
+        runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf});
     for (const QString& line : r.out.split(QLatin1Char('\n'))) {
         if (line.startsWith(key + QLatin1Char(':')))
             return line.mid(key.size() + 1).trimmed();
@@ -49,29 +50,32 @@ QString pdfText(const QString& pdf, int firstPage, int lastPage) {
 }
 
 QStringList identifyFrames(const QString& file) {
-    const ToolResult r =
-        runTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %wx%h\\n"), file});
+    const ToolResult r = runTool(QStringLiteral("identify"),
+                                 {QStringLiteral("-format"), QStringLiteral("%m %wx%h\\n"), file});
     if (r.exitCode != 0)
         return {};
     return r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-bool haveLibreOffice() { return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty(); }
+bool haveLibreOffice() {
+    return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty();
+}
 
 QString libreOfficeConvert(const QString& file, const QString& convertTo, const QString& outDir,
                            const QString& extension, const QString& inFilter) {
     // A profile of our own: parallel test runs must not share one.
-    const QString profile = QDir(QDir::tempPath())
-                                .filePath(QStringLiteral("qirlog-lo-profile-%1")
-                                              .arg(QCoreApplication::applicationPid()));
+    const QString profile =
+        QDir(QDir::tempPath())
+            .filePath(
+                QStringLiteral("qirlog-lo-profile-%1").arg(QCoreApplication::applicationPid()));
     QStringList args{QStringLiteral("-env:UserInstallation=file://") + profile,
                      QStringLiteral("--headless"), QStringLiteral("--norestore")};
     if (!inFilter.isEmpty())
         args << QStringLiteral("--infilter=") + inFilter;
-    args << QStringLiteral("--convert-to") << convertTo << QStringLiteral("--outdir") << outDir << file;
+    args << QStringLiteral("--convert-to") << convertTo << QStringLiteral("--outdir") << outDir
+         << file;
     const ToolResult r = runTool(QStringLiteral("soffice"), args, 240000);
-    const QString converted =
-        QDir(outDir).filePath(QFileInfo(file).completeBaseName() + extension);
+    const QString converted = QDir(outDir).filePath(QFileInfo(file).completeBaseName() + extension);
     if (r.exitCode != 0 || !QFileInfo::exists(converted)) {
         qWarning("soffice failed (%d): %s %s", r.exitCode, qPrintable(r.out), qPrintable(r.err));
         return {};

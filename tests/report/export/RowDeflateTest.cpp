@@ -5,15 +5,12 @@
 #include "report/export/RowDeflate.h"
 
 #include <QRandomGenerator>
-
-#include <zlib.h>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <utility>
+#include <zlib.h>
 
 using namespace qir::exports;
 
@@ -51,16 +48,19 @@ TEST(RowDeflateTest, ZlibReadsBackTheBytes) {
         b = uint8_t(random.bounded(256));
     const Rows cases[] = {
         {"one byte", 1, 1, [](std::size_t, std::size_t) { return uint8_t(7); }},
-        {"blank rows", 2382, 110, [](std::size_t x, std::size_t) { return uint8_t(x < 3 ? 255 : 0); }},
-        {"runs longer than a match", 5000, 3, [](std::size_t x, std::size_t) { return uint8_t(x / 1000); }},
-        {"text-like rows: the row above in parts",
-         900, 60,
-         [](std::size_t x, std::size_t y) { return uint8_t(((x / 7 + y / 5) % 3 == 0) ? (x * 37) & 0xff : 0); }},
+        {"blank rows", 2382, 110,
+         [](std::size_t x, std::size_t) { return uint8_t(x < 3 ? 255 : 0); }},
+        {"runs longer than a match", 5000, 3,
+         [](std::size_t x, std::size_t) { return uint8_t(x / 1000); }},
+        {"text-like rows: the row above in parts", 900, 60,
+         [](std::size_t x, std::size_t y) {
+             return uint8_t(((x / 7 + y / 5) % 3 == 0) ? (x * 37) & 0xff : 0);
+         }},
         {"noise", 300, 40, [&](std::size_t x, std::size_t y) { return noise[y * 300 + x]; }},
-        {"rows wider than the window",
-         40000, 3,
+        {"rows wider than the window", 40000, 3,
          [](std::size_t x, std::size_t y) { return uint8_t(x % 251 == y ? 9 : 0); }},
-        {"every length of a match", 1, 2000, [](std::size_t, std::size_t y) {
+        {"every length of a match", 1, 2000,
+         [](std::size_t, std::size_t y) {
              // runs of 1, 2, 3, ... bytes, each of a value other than the one before
              std::size_t run = 1;
              std::size_t at = 0;
@@ -78,10 +78,12 @@ TEST(RowDeflateTest, ZlibReadsBackTheBytes) {
             repeatsAbove[y] = std::equal(data.begin() + std::ptrdiff_t(y * c.rowBytes),
                                          data.begin() + std::ptrdiff_t((y + 1) * c.rowBytes),
                                          data.begin() + std::ptrdiff_t((y - 1) * c.rowBytes));
-        for (const uint8_t* flags : {static_cast<const uint8_t*>(nullptr), std::as_const(repeatsAbove).data()}) {
+        for (const uint8_t* flags :
+             {static_cast<const uint8_t*>(nullptr), std::as_const(repeatsAbove).data()}) {
             SCOPED_TRACE(std::string(c.name) + (flags ? ", rows that repeat told" : ""));
             const std::size_t at = stream.size();
-            const std::size_t size = deflateRows(data.data(), c.rowBytes, c.rows, stream, at, flags);
+            const std::size_t size =
+                deflateRows(data.data(), c.rowBytes, c.rows, stream, at, flags);
             ASSERT_GT(size, 0u);
             EXPECT_EQ(stream[0], 0xee);
             EXPECT_TRUE(inflated(stream, at, size, data.size()) == data);
@@ -91,9 +93,11 @@ TEST(RowDeflateTest, ZlibReadsBackTheBytes) {
 }
 
 TEST(RowDeflateTest, BlankRowsShrinkAHundredfold) {
-    const Rows blank{"blank", 2382, 110, [](std::size_t x, std::size_t) { return uint8_t(x < 3 ? 255 : 0); }};
+    const Rows blank{"blank", 2382, 110,
+                     [](std::size_t x, std::size_t) { return uint8_t(x < 3 ? 255 : 0); }};
     std::vector<uint8_t> stream;
-    const std::size_t size = deflateRows(bytesOf(blank).data(), blank.rowBytes, blank.rows, stream, 0);
+    const std::size_t size =
+        deflateRows(bytesOf(blank).data(), blank.rowBytes, blank.rows, stream, 0);
     EXPECT_LT(size * 100, blank.rowBytes * blank.rows);
 }
 

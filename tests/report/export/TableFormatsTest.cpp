@@ -5,7 +5,6 @@
 #include "ExportTestDir.h"
 #include "LogReportSample.h"
 #include "ReaderTools.h"
-
 #include "core/Error.h"
 #include "report/export/HtmlExportFilter.h"
 #include "report/export/RtfExportFilter.h"
@@ -14,7 +13,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-
 #include <gtest/gtest.h>
 
 using namespace qir::exports;
@@ -44,7 +42,9 @@ bool lineHasInOrder(const QString& text, const QStringList& parts) {
     return false;
 }
 
-int count(const QString& text, const QString& what) { return int(text.count(what)); }
+int count(const QString& text, const QString& what) {
+    return int(text.count(what));
+}
 
 class TableFormatsTest : public ExportTestDir {
 protected:
@@ -83,9 +83,11 @@ TEST_F(TableFormatsTest, ExcelWorkbookOpensWithEveryTextAndAPageBreakPerPage) {
     expectReportTexts(readUtf8(csv), 3);
 
     const QString sheet = unzipped(path("log.xlsx"), "xl/worksheets/sheet1.xml");
-    EXPECT_TRUE(sheet.contains("<rowBreaks count=\"2\"")) << "PageBreaks: one before each later page";
+    EXPECT_TRUE(sheet.contains("<rowBreaks count=\"2\""))
+        << "PageBreaks: one before each later page";
     EXPECT_TRUE(sheet.contains("<mergeCell ")) << "memos spanning grid columns are merged";
-    EXPECT_TRUE(unzipped(path("log.xlsx"), "docProps/core.xml").contains("<dc:creator>Auditel</dc:creator>"));
+    EXPECT_TRUE(unzipped(path("log.xlsx"), "docProps/core.xml")
+                    .contains("<dc:creator>Auditel</dc:creator>"));
 
     filter.settings().set("PageBreaks", false);
     ASSERT_TRUE(filter.exportDocument(doc, path("nobreaks.xlsx")));
@@ -134,8 +136,8 @@ TEST_F(TableFormatsTest, XmlSpreadsheetSplitsBySetting) {
     };
     // The sample's pages have 82, 82 and 47 grid rows (all kept with
     // EmptyLines on): 211 rows.
-    const Case cases[] = {{"ssNotSplit", 0, 1}, {"ssRPages", 0, 3}, {"ssRowsCount", 100, 3},
-                          {"ssRowsCount", 50, 5}};
+    const Case cases[] = {
+        {"ssNotSplit", 0, 1}, {"ssRPages", 0, 3}, {"ssRowsCount", 100, 3}, {"ssRowsCount", 50, 5}};
     for (const Case& c : cases) {
         XmlSpreadsheetExportFilter filter;
         filter.settings().set("Split", QString(c.split));
@@ -191,7 +193,8 @@ TEST_F(TableFormatsTest, HtmlOpensWithEveryTextInFixedWidthPagesWithoutBackgroun
     EXPECT_EQ(count(html, "style=\"width:793.70px\""), 3) << "FixedWidth: the page's width";
     EXPECT_FALSE(html.contains("background")) << "Background off";
     EXPECT_FALSE(html.contains("window.print")) << "Print off";
-    EXPECT_TRUE(html.contains(QStringLiteral("Registro 2: ação de manutenção concluída<br>Linha 1")));
+    EXPECT_TRUE(
+        html.contains(QStringLiteral("Registro 2: ação de manutenção concluída<br>Linha 1")));
     const QString txt = libreOfficeConvert(path("log.html"), kTextUtf8, path("out"), ".txt");
     ASSERT_FALSE(txt.isEmpty());
     const QString text = readUtf8(txt);

@@ -2,14 +2,12 @@
 // of spaces and line breaks kept, characters a format cannot carry handled as
 // each format does, in the file's own bytes.
 #include "ExportTestDir.h"
-
 #include "core/Error.h"
 #include "report/export/HtmlExportFilter.h"
 #include "report/export/RtfExportFilter.h"
 #include "report/export/XmlSpreadsheetExportFilter.h"
 
 #include <QFile>
-
 #include <gtest/gtest.h>
 
 using namespace qir::exports;

@@ -3,24 +3,20 @@
 #include "ExportTestDir.h"
 #include "LogReportSample.h"
 #include "ReaderTools.h"
-
 #include "core/Error.h"
 #include "core/Windows1252.h"
 #include "report/export/CsvExportFilter.h"
 #include "report/export/TextExportFilter.h"
+#include "support/TestInstallation.h"
 
 #include <QFile>
 #include <QRegularExpression>
-
-#include "support/TestInstallation.h"
-
 #include <gtest/gtest.h>
 
 using namespace qir::exports;
 using namespace qir::exports::testing;
 
 namespace {
-
 
 bool lineHasPageCounter(const QStringList& lines, int page, int pages) {
     const QString counter = QStringLiteral("Página: %1 de %2").arg(page).arg(pages);
@@ -92,9 +88,12 @@ TEST_F(TextFormatsTest, PlainTextLaysEntriesOutInColumnsWithoutEmptyLinesOrColum
     const QString fields = *std::find_if(lines.begin(), lines.end(),
                                          [&](const QString& l) { return l.startsWith(e.date); });
     const QString captions = lines[lines.indexOf(fields) - 1];
-    for (const auto& [caption, value] : std::vector<std::pair<QString, QString>>{
-             {"Hora", e.time}, {QStringLiteral("Usuário"), e.user}, {QStringLiteral("Ação"), e.action},
-             {"Tabela", e.table}, {QStringLiteral("Módulo"), e.module}}) {
+    for (const auto& [caption, value] :
+         std::vector<std::pair<QString, QString>>{{"Hora", e.time},
+                                                  {QStringLiteral("Usuário"), e.user},
+                                                  {QStringLiteral("Ação"), e.action},
+                                                  {"Tabela", e.table},
+                                                  {QStringLiteral("Módulo"), e.module}}) {
         EXPECT_EQ(captions.indexOf(caption), fields.indexOf(value)) << caption.toStdString();
     }
     // The log text's paragraphs follow, one per line.
@@ -117,9 +116,9 @@ TEST_F(TextFormatsTest, PlainTextSettingsChangeTheLayout) {
     const QStringList lines = QString::fromLatin1(bytes).split("\r\n");
     EXPECT_TRUE(lines.contains(QString())) << "gaps kept as empty lines";
     EXPECT_TRUE(lines[0].startsWith("   ")) << "the left margin is kept";
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                            [](const QString& l) { return l.contains(QString(40, '-')); }))
-        << "lines drawn as frames";
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& l) {
+        return l.contains(QString(40, '-'));
+    })) << "lines drawn as frames";
 }
 
 TEST_F(TextFormatsTest, CsvHasOneRecordPerRowAndQuotesOnlyWhereNeeded) {
@@ -144,10 +143,15 @@ TEST_F(TextFormatsTest, CsvHasOneRecordPerRowAndQuotesOnlyWhereNeeded) {
     // The log text: one field, its lines joined by spaces (NoSysSymbols),
     // quoted because it holds the separator.
     const QString log = records[at + 1];
-    EXPECT_TRUE(log.startsWith('"' + QString(e.log).replace('\n', ' ') + "\";")) << log.toStdString();
+    EXPECT_TRUE(log.startsWith('"' + QString(e.log).replace('\n', ' ') + "\";"))
+        << log.toStdString();
     // Without a separator inside, no quotes (ForcedQuotes off).
-    EXPECT_FALSE(records.filter(QRegularExpression(QStringLiteral("^Registro 1: ação de manutenção concluída;"))).isEmpty());
-    EXPECT_FALSE(records.filter(QRegularExpression(QStringLiteral(";Página: 3 de 3;*$"))).isEmpty());
+    EXPECT_FALSE(records
+                     .filter(QRegularExpression(
+                         QStringLiteral("^Registro 1: ação de manutenção concluída;")))
+                     .isEmpty());
+    EXPECT_FALSE(
+        records.filter(QRegularExpression(QStringLiteral(";Página: 3 de 3;*$"))).isEmpty());
 }
 
 TEST_F(TextFormatsTest, CsvSettings) {
@@ -158,8 +162,10 @@ TEST_F(TextFormatsTest, CsvSettings) {
     filter.setPageRange(PageRange::parse("1"));
     ASSERT_TRUE(filter.exportDocument(doc, path("q.csv")));
     const QString text = qir::cp1252::toUnicode(qir::test::readFile(path("q.csv")));
-    EXPECT_TRUE(text.contains("\"Data\",\"\",\"\",\"Hora\"")) << "every field quoted, empty ones too";
-    EXPECT_TRUE(text.contains(QStringLiteral("\"Registro 2: ação de manutenção concluída\nLinha 1")))
+    EXPECT_TRUE(text.contains("\"Data\",\"\",\"\",\"Hora\""))
+        << "every field quoted, empty ones too";
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("\"Registro 2: ação de manutenção concluída\nLinha 1")))
         << "line breaks kept inside the quotes";
     filter.settings().set("Separator", QString("\""));
     EXPECT_THROW(filter.exportDocument(doc, path("bad.csv")), qir::Error);

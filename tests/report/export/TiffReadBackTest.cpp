@@ -3,14 +3,11 @@
 // says the compression it has (Deflate with the horizontal predictor).
 #include "ExportTestDir.h"
 #include "LogReportSample.h"
-
 #include "report/export/ImageExportFilter.h"
 
-#include <tiffio.h>
-
 #include <gtest/gtest.h>
-
 #include <memory>
+#include <tiffio.h>
 #include <vector>
 
 using namespace qir::exports;
@@ -55,7 +52,8 @@ TEST_F(TiffReadBackTest, LibtiffReadsEveryPageWithItsPixelsAndCompression) {
         TiffExportFilter tiff;
         tiff.settings().set(QStringLiteral("Resolution"), c.dpi);
         ASSERT_TRUE(tiff.exportDocument(doc, path("p.tif")));
-        const std::unique_ptr<TIFF, TiffCloser> t(TIFFOpen(path("p.tif").toLocal8Bit().constData(), "r"));
+        const std::unique_ptr<TIFF, TiffCloser> t(
+            TIFFOpen(path("p.tif").toLocal8Bit().constData(), "r"));
         ASSERT_TRUE(t);
         int pages = 0;
         do {

@@ -2,21 +2,19 @@
 // archive (every member's bytes back, checksums right), LibreOffice for
 // the cells (texts that XML cannot carry as they are, numbers, dates); and
 // a device that fills up while a member is deflated on its own thread.
+#include "report/export/XlsxWorkbook.h"
+
 #include "ExportTestDir.h"
 #include "ReaderTools.h"
-
 #include "core/Error.h"
-#include "report/export/XlsxWorkbook.h"
 #include "report/export/ZipWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 using namespace qir::exports;
 using namespace qir::exports::testing;
@@ -106,7 +104,8 @@ TEST_F(XlsxWorkbookTest, AFullDeviceMidMemberFailsTheArchiveWithItsReason) {
         zip.finish();
         ADD_FAILURE() << "the archive reported success";
     } catch (const qir::FileWriteError& e) {
-        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(name))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(name)))
+            << e.message().toStdString();
         EXPECT_TRUE(e.message().endsWith(QStringLiteral("No space left on device")))
             << e.message().toStdString();
     }
@@ -130,7 +129,8 @@ TEST_F(XlsxWorkbookTest, ZipMembersComeBackWholeThroughUnzip) {
         zip.add("dir/small.txt", "a few words\n");
         zip.begin("noise.bin"); // in uneven pieces: the stream spans many writes
         for (qsizetype at = 0; at < noise.size(); at += 100003)
-            zip.write(QByteArrayView(noise).sliced(at, std::min<qsizetype>(100003, noise.size() - at)));
+            zip.write(
+                QByteArrayView(noise).sliced(at, std::min<qsizetype>(100003, noise.size() - at)));
         zip.add("rows.xml", rows);
         zip.finish();
     }
@@ -158,8 +158,9 @@ TEST_F(XlsxWorkbookTest, CellsReadBackAsWrittenWithSharedAndInlineTexts) {
         QStringLiteral("repeated"),
     };
     const QString expected[] = {
-        texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6],
-        QString(XlsxWorkbook::kMaxCellChars, QLatin1Char('x')), texts[8], texts[9]};
+        texts[0], texts[1], texts[2], texts[3],
+        texts[4], texts[5], texts[6], QString(XlsxWorkbook::kMaxCellChars, QLatin1Char('x')),
+        texts[8], texts[9]};
     for (const auto kind : {XlsxWorkbook::Texts::Shared, XlsxWorkbook::Texts::Inline}) {
         const QString name = kind == XlsxWorkbook::Texts::Shared ? "shared" : "inline";
         const QString file = path(name + ".xlsx");
@@ -192,8 +193,9 @@ TEST_F(XlsxWorkbookTest, CellsReadBackAsWrittenWithSharedAndInlineTexts) {
             book.finish();
         }
         EXPECT_EQ(runTool("unzip", {"-t", file}).exitCode, 0) << name.toStdString();
-        const QString csv = libreOfficeConvert(file, QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76"),
-                                               path("out-" + name), ".csv");
+        const QString csv =
+            libreOfficeConvert(file, QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76"),
+                               path("out-" + name), ".csv");
         ASSERT_FALSE(csv.isEmpty()) << name.toStdString();
         const std::vector<QStringList> records = parseCsv(readUtf8(csv));
         ASSERT_EQ(records.size(), std::size(texts) + 6) << name.toStdString();
@@ -204,7 +206,8 @@ TEST_F(XlsxWorkbookTest, CellsReadBackAsWrittenWithSharedAndInlineTexts) {
             got.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             EXPECT_EQ(got, want) << name.toStdString() << " row " << i + 1;
         }
-        EXPECT_EQ(records.back().mid(0, 2), QStringList({"-1234.5", "01/01/2016"})) << name.toStdString();
+        EXPECT_EQ(records.back().mid(0, 2), QStringList({"-1234.5", "01/01/2016"}))
+            << name.toStdString();
     }
     // Short texts are shared, each once; the long one stays in its cell.
     const QByteArray sheet = unzipMember(path("shared.xlsx"), "xl/worksheets/sheet1.xml");
@@ -212,7 +215,8 @@ TEST_F(XlsxWorkbookTest, CellsReadBackAsWrittenWithSharedAndInlineTexts) {
     EXPECT_EQ(sheet.count("t=\"s\""), 9);
     EXPECT_TRUE(unzipMember(path("shared.xlsx"), "xl/sharedStrings.xml")
                     .contains("count=\"9\" uniqueCount=\"8\""));
-    EXPECT_EQ(unzipMember(path("inline.xlsx"), "xl/worksheets/sheet1.xml").count("t=\"inlineStr\""), 10);
+    EXPECT_EQ(unzipMember(path("inline.xlsx"), "xl/worksheets/sheet1.xml").count("t=\"inlineStr\""),
+              10);
 }
 
 } // namespace

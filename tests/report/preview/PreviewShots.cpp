@@ -4,7 +4,6 @@
 //
 //   preview_shots OUTDIR
 #include "report/LogReportFixture.h"
-
 #include "report/export/ExportFilterRegistry.h"
 #include "report/export/PreparedReportDocument.h"
 #include "report/preview/PreviewWindow.h"
@@ -12,7 +11,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
-
 #include <iostream>
 
 using namespace qir;
@@ -26,13 +24,17 @@ std::vector<test::LogRow> demoRows() {
     const char* tables[] = {"CONTRIBUINTES", "IMOVEIS", "LANCAMENTOS", "", "PARCELAS"};
     for (int i = 1; i <= 40; ++i) {
         QByteArray log = "Registro " + QByteArray::number(1000 + i) + " alterado: campo VALOR de " +
-                         QByteArray::number(i * 13) + ",00 para " + QByteArray::number(i * 17) + ",50";
+                         QByteArray::number(i * 13) + ",00 para " + QByteArray::number(i * 17) +
+                         ",50";
         if (i % 7 == 0)
-            log += "; observa\xe7\xe3o: lan\xe7\x61mento revisto pelo setor de tributos a pedido do contribuinte, "
-                   "conforme processo administrativo n\xba 2016/" + QByteArray::number(i);
+            log += "; observa\xe7\xe3o: lan\xe7\x61mento revisto pelo setor de tributos a pedido "
+                   "do contribuinte, "
+                   "conforme processo administrativo n\xba 2016/" +
+                   QByteArray::number(i);
         rows.push_back({double(i), QDate(2016, 12, 1).addDays(i / 9), QTime(8, 0).addSecs(i * 611),
                         QString::fromLatin1(users[i % 4]), QString::fromLatin1(actions[i % 5]),
-                        QString::fromLatin1(tables[i % 5]), QStringLiteral("TRIBUTOS"), QVariant(log)});
+                        QString::fromLatin1(tables[i % 5]), QStringLiteral("TRIBUTOS"),
+                        QVariant(log)});
     }
     return rows;
 }
@@ -75,7 +77,8 @@ int main(int argc, char** argv) {
         if (!window.grab().save(out.filePath(QStringLiteral("preview-zoomed.png"))))
             status = 1;
         exports::ExportFilter* pdf = filters.find(QStringLiteral("pdf"));
-        pdf->exportDocument(exports::PreparedReportDocument(r.report), out.filePath(QStringLiteral("log-report.pdf")));
+        pdf->exportDocument(exports::PreparedReportDocument(r.report),
+                            out.filePath(QStringLiteral("log-report.pdf")));
         window.close();
         app.quit();
     });

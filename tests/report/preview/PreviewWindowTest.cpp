@@ -3,17 +3,16 @@
 // export and the print button without printers.
 #include "PreviewTestSupport.h"
 #include "RecordingPreviewDialogs.h"
+#include "core/Error.h"
 #include "report/LogReportFixture.h"
 #include "report/QtPrinters.h"
-#include "support/RecordingDialogs.h"
-
 #include "report/export/ExportFilterRegistry.h"
-#include "core/Error.h"
-#include "report/preview/PageView.h"
 #include "report/export/PreparedReportDocument.h"
+#include "report/preview/PageView.h"
 #include "report/preview/PreparedReportFile.h"
 #include "report/preview/ReportPrinting.h"
 #include "report/preview/ShowReport.h"
+#include "support/RecordingDialogs.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -21,19 +20,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QPainter>
-#include <QPrinter>
-#include <QRegularExpression>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
+#include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 namespace qir::test {
@@ -126,8 +123,9 @@ TEST_F(PreviewTest, PreparesInsideTheOpenPreviewAndShowsTheFinalCountWhenDone) {
     });
     EXPECT_TRUE(sawEmptyWindow);
     EXPECT_EQ(closeText, QStringLiteral("Close"));
-    EXPECT_EQ(counters, (QStringList{QStringLiteral("Página: 1 de 3"), QStringLiteral("Página: 2 de 3"),
-                                     QStringLiteral("Página: 3 de 3")}));
+    EXPECT_EQ(counters,
+              (QStringList{QStringLiteral("Página: 1 de 3"), QStringLiteral("Página: 2 de 3"),
+                           QStringLiteral("Página: 3 de 3")}));
     EXPECT_TRUE(maximized);
     // Whole page: the page fits the viewport in both directions, one side tight.
     EXPECT_LE(page.width() * zoom, viewport.width());
@@ -224,7 +222,8 @@ TEST_F(PreviewTest, APageThatCannotBeReadBackIsReportedFromKeysAndToolbar) {
     // unnamed): it is found among this process's open files.
     QString cacheFile;
     const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QString& fd :
+         fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         char target[4096] = {};
         const QByteArray link = QFile::encodeName(fds.filePath(fd));
         if (::readlink(link.constData(), target, sizeof target - 1) > 0 &&
@@ -272,15 +271,24 @@ TEST_F(PreviewTest, ToolbarFollowsTheButtonsAndTheExportMenuListsEveryFilter) {
         QStringList hidden;
     };
     const std::vector<Case> cases{
-        {"all twelve, edit off", report::kAllPreviewButtons, false,
-         {"btnPrint", "btnOpen", "btnSave", "btnExport", "btnPdf", "btnZoomIn", "btnZoomOut", "btnFullScreen",
-          "btnFind", "btnOutline", "btnThumbnails", "btnPageSettings", "btnEdit", "btnFirst", "btnLast", "btnClose"},
+        {"all twelve, edit off",
+         report::kAllPreviewButtons,
+         false,
+         {"btnPrint", "btnOpen", "btnSave", "btnExport", "btnPdf", "btnZoomIn", "btnZoomOut",
+          "btnFullScreen", "btnFind", "btnOutline", "btnThumbnails", "btnPageSettings", "btnEdit",
+          "btnFirst", "btnLast", "btnClose"},
          {}},
-        {"print and navigator only, no close", report::pbPrint | report::pbNavigator | report::pbNoClose, true,
+        {"print and navigator only, no close",
+         report::pbPrint | report::pbNavigator | report::pbNoClose,
+         true,
          {"btnPrint", "btnFirst", "btnNext"},
-         {"btnOpen", "btnSave", "btnExport", "btnPdf", "btnZoomIn", "btnFind", "btnEdit", "btnClose"}},
-        {"zoom without full screen", report::pbZoom | report::pbNoFullScreen, true,
-         {"btnZoomIn", "btnZoomOut", "btnClose"}, {"btnFullScreen", "btnPrint"}},
+         {"btnOpen", "btnSave", "btnExport", "btnPdf", "btnZoomIn", "btnFind", "btnEdit",
+          "btnClose"}},
+        {"zoom without full screen",
+         report::pbZoom | report::pbNoFullScreen,
+         true,
+         {"btnZoomIn", "btnZoomOut", "btnClose"},
+         {"btnFullScreen", "btnPrint"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,7 +343,8 @@ TEST_F(PreviewTest, NavigatorZoomAndThumbnails) {
     w.thumbnails()->setCurrentRow(0);
     EXPECT_EQ(w.currentPage(), 0);
     // A drawn miniature is not blank: it carries the page's rules and text.
-    const QImage thumb = w.thumbnails()->item(0)->icon().pixmap(w.thumbnails()->iconSize()).toImage();
+    const QImage thumb =
+        w.thumbnails()->item(0)->icon().pixmap(w.thumbnails()->iconSize()).toImage();
     int dark = 0;
     for (int y = 0; y < thumb.height(); ++y)
         for (int x = 2; x < thumb.width() - 2; ++x)
@@ -354,12 +363,12 @@ TEST_F(PreviewTest, FindMarksEveryHitAndMovesBetweenThem) {
         int hits;
     };
     const Case cases[] = {
-        {"registro 3", false, 11},       // 3, 30..39
-        {"registro 40", false, 1},       // the last page only
-        {"REGISTRO 7", false, 1},        // letter case ignored
-        {"REGISTRO 7", true, 0},         // unless asked
-        {"Página: 3 de 3", false, 1},    // the macro as drawn
-        {"de 3 Quintara", false, 0},     // texts of two objects do not join
+        {"registro 3", false, 11},    // 3, 30..39
+        {"registro 40", false, 1},    // the last page only
+        {"REGISTRO 7", false, 1},     // letter case ignored
+        {"REGISTRO 7", true, 0},      // unless asked
+        {"Página: 3 de 3", false, 1}, // the macro as drawn
+        {"de 3 Quintara", false, 0},  // texts of two objects do not join
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -451,15 +460,17 @@ TEST_F(PreviewTest, ABadFileIsRefusedWithItsLineAndTheShownReportStays) {
     badEscape.replace("registro 1\"", "registro \\q1\"");
     const std::vector<Case> cases{
         {"empty", QByteArray(), "not a prepared report"},
-        {"another document", "<?xml version=\"1.0\"?><report format=\"1\"/>", "not a prepared report"},
+        {"another document", "<?xml version=\"1.0\"?><report format=\"1\"/>",
+         "not a prepared report"},
         {"newer format", "<preparedReport format=\"2\"/>", "unknown format"},
         {"no pages", "<preparedReport format=\"1\"/>", "no pages"},
         {"cut short", good.left(good.size() / 2), "line"},
         {"unknown style", noStyle, "unknown style 99"},
         {"not a number", badNumber, "bad number in paperWidth"},
         {"bad escape", badEscape, "bad escape in text"},
-        {"unknown element", "<preparedReport format=\"1\"><page sourcePage=\"0\" paperWidth=\"210\" "
-                            "paperHeight=\"297\" leftMargin=\"1\" topMargin=\"1\"><image/></page></preparedReport>",
+        {"unknown element",
+         "<preparedReport format=\"1\"><page sourcePage=\"0\" paperWidth=\"210\" "
+         "paperHeight=\"297\" leftMargin=\"1\" topMargin=\"1\"><image/></page></preparedReport>",
          "unexpected element <image>"},
         {"trailing rubbish", good + "<more/>", "line"},
     };
@@ -467,12 +478,15 @@ TEST_F(PreviewTest, ABadFileIsRefusedWithItsLineAndTheShownReportStays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         try {
-            preview::readPreparedReport(r.report.previewPages(), c.bytes, QStringLiteral("bad.qrp"));
+            preview::readPreparedReport(r.report.previewPages(), c.bytes,
+                                        QStringLiteral("bad.qrp"));
             ADD_FAILURE() << "accepted";
         } catch (const Error& e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot open the prepared report bad.qrp: line ")))
+            EXPECT_TRUE(e.message().startsWith(
+                QStringLiteral("Cannot open the prepared report bad.qrp: line ")))
                 << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.expected))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.expected)))
+                << e.message().toStdString();
         }
         EXPECT_EQ(r.dump(), shown);
     }
@@ -514,8 +528,10 @@ TEST_F(PreviewTest, ExportAsksForOptionsAndAFileAndWritesTheSelectedPages) {
     EXPECT_EQ(previewBoxes.opened, QStringList{pdf});
     EXPECT_TRUE(boxes.messages.empty());
     const QString info = run(QStringLiteral("pdfinfo"), {pdf});
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << info.toStdString();
-    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))))
+        << info.toStdString();
+    const QString text =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Página: 2 de 3")));
     EXPECT_TRUE(text.contains(QStringLiteral("Página: 3 de 3")));
     EXPECT_FALSE(text.contains(QStringLiteral("Página: 1 de 3")));
@@ -565,8 +581,10 @@ TEST_F(PreviewTest, PageSettingsChangeThePaperThePagesArePrintedOn) {
     printer.setOutputFileName(file);
     preview::drawPagesOnPrinter(printer, r.report, {0, 2}, w.printPageSettings());
     const QString info = run(QStringLiteral("pdfinfo"), {file});
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 1191")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 1191"))))
+        << info.toStdString();
     const QString text = run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Página: 1 de 3")));
     EXPECT_TRUE(text.contains(QStringLiteral("Página: 3 de 3")));
@@ -584,17 +602,20 @@ TEST(PreparedReportFile, TheFuzzersSeedFileIsAValidReport) {
 }
 
 TEST(PrinterChoice, ByNameInAnyLetterCaseElseTheDefaultElseTheFirst) {
-    const QStringList installed{QStringLiteral("Office"), QStringLiteral("Padrão"), QStringLiteral("Labels")};
+    const QStringList installed{QStringLiteral("Office"), QStringLiteral("Padrão"),
+                                QStringLiteral("Labels")};
     struct Case {
         const char* wanted;
         const char* fallback;
         const char* chosen;
     } cases[] = {
-        {"padrão", "Office", "Padrão"}, {"PADRÃO", "Office", "Padrão"}, {"Default", "Labels", "Labels"},
-        {"Default", "Gone", "Office"},  {"", "Office", "Office"},
+        {"padrão", "Office", "Padrão"},  {"PADRÃO", "Office", "Padrão"},
+        {"Default", "Labels", "Labels"}, {"Default", "Gone", "Office"},
+        {"", "Office", "Office"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(preview::choosePrinter(QString::fromUtf8(c.wanted), installed, QString::fromUtf8(c.fallback)),
+        EXPECT_EQ(preview::choosePrinter(QString::fromUtf8(c.wanted), installed,
+                                         QString::fromUtf8(c.fallback)),
                   QString::fromUtf8(c.chosen))
             << c.wanted;
     }

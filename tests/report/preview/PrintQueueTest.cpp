@@ -5,9 +5,8 @@
 #include "RecordingPreviewDialogs.h"
 #include "report/LogReportFixture.h"
 #include "report/QtPrinters.h"
-#include "support/RecordingDialogs.h"
-
 #include "report/preview/ReportPrinting.h"
+#include "support/RecordingDialogs.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -15,7 +14,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
-
 #include <gtest/gtest.h>
 
 namespace qir::test {
@@ -74,11 +72,14 @@ TEST_F(PrintQueue, AnUnknownPrinterNameKeepsTheDefaultAndEveryPageIsPrinted) {
     EXPECT_EQ(previewBoxes.printDialogPages, 3);
     EXPECT_TRUE(boxes.messages.empty());
     const QString info = printed(QStringLiteral("office.prn"));
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595"))))
+        << info.toStdString();
     const QString text =
-        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QDir(out).filePath(QStringLiteral("office.prn")),
-                                          QStringLiteral("-")});
+        run(QStringLiteral("pdftotext"),
+            {QStringLiteral("-layout"), QDir(out).filePath(QStringLiteral("office.prn")),
+             QStringLiteral("-")});
     for (int p = 1; p <= 3; ++p)
         EXPECT_TRUE(text.contains(QStringLiteral("Página: %1 de 3").arg(p))) << p;
     EXPECT_TRUE(text.contains(QStringLiteral("registro 40")));
@@ -94,9 +95,11 @@ TEST_F(PrintQueue, ThePrinterOfThatNameInAnyLetterCaseAndTheDialogsPageRange) {
     EXPECT_EQ(preview::printReport(nullptr, r.report, page), 1);
     EXPECT_EQ(previewBoxes.printerInDialog, QStringLiteral("Labels"));
     const QString info = printed(QStringLiteral("labels.prn"));
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
-    const QString text = run(QStringLiteral("pdftotext"),
-                             {QDir(out).filePath(QStringLiteral("labels.prn")), QStringLiteral("-")});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))))
+        << info.toStdString();
+    const QString text =
+        run(QStringLiteral("pdftotext"),
+            {QDir(out).filePath(QStringLiteral("labels.prn")), QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Página: 2 de 3")));
     EXPECT_FALSE(QFileInfo::exists(QDir(out).filePath(QStringLiteral("office.prn"))));
 }
@@ -107,7 +110,9 @@ TEST_F(PrintQueue, CancellingTheDialogOrAnUnusablePrinterPrintsNothing) {
     EXPECT_TRUE(boxes.messages.empty());
 
     previewBoxes.acceptPrint = true;
-    previewBoxes.editPrinter = [](QPrinter& printer) { printer.setPrinterName(QStringLiteral("Stopped")); };
+    previewBoxes.editPrinter = [](QPrinter& printer) {
+        printer.setPrinterName(QStringLiteral("Stopped"));
+    };
     EXPECT_EQ(preview::printReport(nullptr, r.report, page), 0);
     ASSERT_EQ(boxes.messages.size(), 1u);
     EXPECT_EQ(boxes.messages[0].title, QStringLiteral("Error"));
@@ -122,7 +127,8 @@ TEST_F(PrintQueue, WithoutTheDialogTheOptionsAlonePrint) {
     EXPECT_EQ(preview::printReport(nullptr, r.report, page), 2);
     EXPECT_EQ(previewBoxes.printDialogPages, -1);
     const QString info = printed(QStringLiteral("office.prn"));
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))))
+        << info.toStdString();
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 
 #include <QPrinter>
 #include <QStringList>
-
 #include <functional>
 
 namespace qir::test {

@@ -1,15 +1,14 @@
 // The preview toolbar's pictures: SVG files in the library's resource, each
 // drawn 1:1 at 24 x 24 with the disabled look the style makes from it.
+#include "report/preview/ToolbarIcons.h"
+
 #include "core/Error.h"
 #include "report/preview/SvgPicture.h"
-#include "report/preview/ToolbarIcons.h"
 
 #include <QDirIterator>
 #include <QSvgRenderer>
 #include <QTemporaryFile>
-
 #include <gtest/gtest.h>
-
 #include <set>
 
 namespace qir::preview {
@@ -31,7 +30,8 @@ Coverage coverage(const QImage& picture) {
 
 QByteArray bytes(const QImage& image) {
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    return {reinterpret_cast<const char*>(argb.constBits()), static_cast<qsizetype>(argb.sizeInBytes())};
+    return {reinterpret_cast<const char*>(argb.constBits()),
+            static_cast<qsizetype>(argb.sizeInBytes())};
 }
 
 // The smallest drawing (the arrow of "prior") covers about 50 pixels.
@@ -42,15 +42,24 @@ TEST(ToolbarIconsTest, EveryIconIsItsOwnPictureInBothStates) {
         ToolbarIcon icon;
         const char* name;
     } icons[] = {
-        {ToolbarIcon::Print, "print"},   {ToolbarIcon::Open, "open"},
-        {ToolbarIcon::Save, "save"},     {ToolbarIcon::Export, "export"},
-        {ToolbarIcon::Pdf, "pdf"},       {ToolbarIcon::ZoomIn, "zoom-in"},
-        {ToolbarIcon::ZoomOut, "zoom-out"}, {ToolbarIcon::FullScreen, "full-screen"},
-        {ToolbarIcon::Find, "find"},     {ToolbarIcon::Outline, "outline"},
-        {ToolbarIcon::Thumbnails, "thumbnails"}, {ToolbarIcon::PageSettings, "page-settings"},
-        {ToolbarIcon::Edit, "edit"},     {ToolbarIcon::First, "first"},
-        {ToolbarIcon::Prior, "prior"},   {ToolbarIcon::Next, "next"},
-        {ToolbarIcon::Last, "last"},     {ToolbarIcon::Close, "close"},
+        {ToolbarIcon::Print, "print"},
+        {ToolbarIcon::Open, "open"},
+        {ToolbarIcon::Save, "save"},
+        {ToolbarIcon::Export, "export"},
+        {ToolbarIcon::Pdf, "pdf"},
+        {ToolbarIcon::ZoomIn, "zoom-in"},
+        {ToolbarIcon::ZoomOut, "zoom-out"},
+        {ToolbarIcon::FullScreen, "full-screen"},
+        {ToolbarIcon::Find, "find"},
+        {ToolbarIcon::Outline, "outline"},
+        {ToolbarIcon::Thumbnails, "thumbnails"},
+        {ToolbarIcon::PageSettings, "page-settings"},
+        {ToolbarIcon::Edit, "edit"},
+        {ToolbarIcon::First, "first"},
+        {ToolbarIcon::Prior, "prior"},
+        {ToolbarIcon::Next, "next"},
+        {ToolbarIcon::Last, "last"},
+        {ToolbarIcon::Close, "close"},
     };
     std::set<QByteArray> seen;
     for (const auto& [icon, name] : icons) {
@@ -59,7 +68,8 @@ TEST(ToolbarIconsTest, EveryIconIsItsOwnPictureInBothStates) {
         ASSERT_FALSE(drawn.isNull());
         EXPECT_EQ(drawn.availableSizes(), QList<QSize>{QSize(kToolbarIconSize, kToolbarIconSize)});
         const QImage normal = drawn.pixmap(kToolbarIconSize).toImage();
-        const QImage disabled = drawn.pixmap(QSize(kToolbarIconSize, kToolbarIconSize), QIcon::Disabled).toImage();
+        const QImage disabled =
+            drawn.pixmap(QSize(kToolbarIconSize, kToolbarIconSize), QIcon::Disabled).toImage();
         ASSERT_EQ(normal.size(), QSize(kToolbarIconSize, kToolbarIconSize));
         ASSERT_EQ(disabled.size(), normal.size());
         const Coverage c = coverage(normal);
@@ -95,7 +105,8 @@ TEST(SvgPictureTest, AMissingOrBrokenPictureIsAnErrorNamingIt) {
         renderSvgPicture(missing, 24);
         FAIL() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("The picture \"%1\" is missing from the program").arg(missing));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("The picture \"%1\" is missing from the program").arg(missing));
     }
     // A file that is there but holds no picture.
     QTemporaryFile notAPicture;
