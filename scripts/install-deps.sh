@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
     # build
-    build-essential cmake pkg-config git ccache
+    build-essential cmake pkg-config git ccache clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
     # Qt 6: Core, Gui, Widgets, PrintSupport, Network, Test, Svg (the pictures); TIFF and more image plugins
     qt6-base-dev qt6-svg-dev qt6-image-formats-plugins
