@@ -5,11 +5,11 @@
 //
 // Usage: qirlog_long_entry_bench [MEGABYTES...]   (default 1 5 20)
 #include "report/InMemoryDataSource.h"
-#include "report/LogReport.h"
-#include "report/MemoData.h"
-#include "report/TbndReport.h"
-#include "report/TextLayout.h"
-#include "report/TextMeasurer.h"
+#include "report/engine/LogReport.h"
+#include "report/engine/TbndReport.h"
+#include "report/text/MemoData.h"
+#include "report/text/TextLayout.h"
+#include "report/text/TextMeasurer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

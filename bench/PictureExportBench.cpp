@@ -9,7 +9,6 @@
 //        (default 500 pages; pdf bmp jpeg gif tiff; --exports-only leaves
 //        out the drawing and encoding floors, for a profiler's sake)
 #include "BenchMeasure.h"
-#include "report/GlyphFaces.h"
 #include "report/LogReportFixture.h"
 #include "report/export/ExportFilterRegistry.h"
 #include "report/export/GifEncoder.h"
@@ -17,6 +16,7 @@
 #include "report/export/PagePictures.h"
 #include "report/export/PreparedReportDocument.h"
 #include "report/export/TiffStripEncoder.h"
+#include "report/render/GlyphFaces.h"
 
 #include <QBuffer>
 #include <QDir>

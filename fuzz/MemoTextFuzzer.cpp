@@ -3,11 +3,11 @@
 // the memo's template text (UTF-8). Whatever comes in, filling the memo
 // either gives a text or throws the report's expression error; the
 // evaluator alone either gives a value or its evaluation error.
-#include "report/ExpressionEvaluator.h"
-#include "report/MemoData.h"
-#include "report/ReportError.h"
-#include "report/TbndDBDataset.h"
-#include "report/TextLayout.h"
+#include "report/template/ReportError.h"
+#include "report/template/TbndDBDataset.h"
+#include "report/text/ExpressionEvaluator.h"
+#include "report/text/MemoData.h"
+#include "report/text/TextLayout.h"
 
 #include <QDate>
 #include <QTime>

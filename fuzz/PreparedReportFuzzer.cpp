@@ -2,7 +2,7 @@
 // never crash; a refused file must leave the pages as they were; an accepted
 // file must save and read back to the same bytes.
 #include "core/Error.h"
-#include "report/TbndPreviewPages.h"
+#include "report/prepared/TbndPreviewPages.h"
 #include "report/preview/PreparedReportFile.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
 // Fuzzes the template loader: any bytes either load into a report or are
 // refused with the report's error; a loaded template saves and loads again.
-#include "report/ReportError.h"
-#include "report/TbndReport.h"
-#include "report/TemplateXml.h"
+#include "report/engine/TbndReport.h"
+#include "report/template/ReportError.h"
+#include "report/template/TemplateXml.h"
 
 #include <QGuiApplication>
 

@@ -5,11 +5,11 @@
 #include "core/AtomicFile.h"
 #include "core/Error.h"
 #include "data/Dados_Log.h"
-#include "report/LayoutDump.h"
-#include "report/ResultSetLogReport.h"
-#include "report/TbndReport.h"
+#include "report/engine/ResultSetLogReport.h"
+#include "report/engine/TbndReport.h"
 #include "report/export/ExportFilterRegistry.h"
 #include "report/export/PreparedReportDocument.h"
+#include "report/prepared/LayoutDump.h"
 
 #include <memory>
 #include <string>

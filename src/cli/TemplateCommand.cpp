@@ -1,7 +1,7 @@
 #include "cli/CliCommand.h"
 #include "core/AtomicFile.h"
 #include "core/Error.h"
-#include "report/LogReport.h"
+#include "report/engine/LogReport.h"
 
 namespace qir::cli {
 namespace {
@@ -13,7 +13,7 @@ const char* const kHelp =
     "(beside the viewer and qirlog-cli), it replaces the built-in template for the\n"
     "viewer's \"&Imprimir\" and for qirlog-cli report, so that the installation\n"
     "prints its own name as the report's title. The format is described in the\n"
-    "project's src/report/README.md.\n\n"
+    "project's src/report/template/README.md.\n\n"
     "Exit codes: 0 done; 1 failed (one line on stderr, FILE not written or\n"
     "replaced); 64 wrong command line.\n";
 

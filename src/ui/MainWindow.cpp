@@ -4,7 +4,7 @@
 #include "core/ErrorReport.h"
 #include "core/InstallationDir.h"
 #include "core/StartupRules.h"
-#include "report/ResultSetLogReport.h"
+#include "report/engine/ResultSetLogReport.h"
 #include "report/export/ExportFilterRegistry.h"
 #include "ui/FirstRunConfiguration.h"
 #include "ui/FixedBorder.h"

@@ -1,7 +1,7 @@
 // "&Imprimir": the log report of the result set in the preview window.
 #include "core/Dialogs.h"
 #include "data/Dados_Log.h"
-#include "report/ResultSetLogReport.h"
+#include "report/engine/ResultSetLogReport.h"
 #include "report/export/ExportFilterRegistry.h"
 #include "report/preview/ShowReport.h"
 #include "resultset/ResultSet.h"

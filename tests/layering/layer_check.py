@@ -17,8 +17,13 @@ BUILDS_ON = {
     "resultset": ["core"],
     "data": ["search", "resultset"],
     "index": ["data"],
-    "report": ["search", "resultset"],
-    "report/export": ["report"],
+    # The report's rooms (src/report/README.md draws them).
+    "report/template": ["core"],
+    "report/text": ["report/template"],
+    "report/prepared": ["report/text"],
+    "report/engine": ["report/prepared", "search", "resultset"],
+    "report/render": ["report/prepared"],
+    "report/export": ["report/engine", "report/render"],
     "report/preview": ["report/export"],
     "resultexport": ["report/export"],
     "timeline": ["resultset"],
@@ -27,10 +32,17 @@ BUILDS_ON = {
     "app": ["ui", "index"],
 }
 
+# Includes that run up between two rooms of one library, each with its
+# reason. The template's XML reader fills the report component and its writer
+# reads one; a run saves its template through the same XML to put it back.
+ROOM_MEETINGS = {
+    "report/template": {"report/engine/TbndReport.h"},
+}
+
 # Folders whose libraries must run without a display.
 HEADLESS_LIBRARIES = [
     "qirlog_core", "qirlog_search", "qirlog_resultset", "qirlog_data", "qirlog_index",
-    "qirlog_report", "qirlog_report_export", "qirlog_resultexport", "qirlog_timeline",
+    "qirlog_report", "qirlog_report_render", "qirlog_report_export", "qirlog_resultexport", "qirlog_timeline",
     "qirlog_cli", "qirlog_app",
 ]
 WIDGET_LIBRARIES = {"Qt6::Widgets", "Qt6::PrintSupport"}
@@ -94,6 +106,8 @@ def include_faults(root):
             continue
         for number, target in includes(root, path):
             target_folder = folder_of(target)
+            if target in ROOM_MEETINGS.get(own, ()):
+                continue
             if target_folder is not None and target_folder not in allowed[own]:
                 faults.append(f"{path}:{number}: {own} includes {target} from {target_folder}")
     for top in CHECKED_OUTSIDE_SRC:

@@ -1,8 +1,8 @@
-#include "report/BandAnalysis.h"
+#include "report/engine/BandAnalysis.h"
 
 #include "report/QtPrinters.h"
-#include "report/TbndReport.h"
-#include "report/TemplateXml.h"
+#include "report/engine/TbndReport.h"
+#include "report/template/TemplateXml.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The log report over the result set, read through its data link.
-#include "report/DataLinkSource.h"
+#include "report/engine/DataLinkSource.h"
 
 #include "data/PesqProvider.h"
-#include "report/LayoutDump.h"
-#include "report/LogReport.h"
 #include "report/QtPrinters.h"
-#include "report/TbndReport.h"
+#include "report/engine/LogReport.h"
+#include "report/engine/TbndReport.h"
+#include "report/prepared/LayoutDump.h"
 #include "resultset/DataLink.h"
 #include "resultset/MemoryProvider.h"
 #include "resultset/ResultSet.h"

@@ -1,9 +1,9 @@
 #include "report/InMemoryDataSource.h"
-#include "report/LayoutDump.h"
 #include "report/QtPrinters.h"
-#include "report/ReportError.h"
-#include "report/TbndReport.h"
-#include "report/TemplateXml.h"
+#include "report/engine/TbndReport.h"
+#include "report/prepared/LayoutDump.h"
+#include "report/template/ReportError.h"
+#include "report/template/TemplateXml.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

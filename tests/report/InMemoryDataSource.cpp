@@ -2,7 +2,7 @@
 
 #include "core/Error.h"
 #include "core/Windows1252.h"
-#include "report/ValueFormat.h"
+#include "report/text/ValueFormat.h"
 
 namespace qir::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/ReportDataSource.h"
+#include "report/template/ReportDataSource.h"
 
 #include <QDate>
 #include <QTime>

@@ -1,6 +1,6 @@
 #include "report/LogReportFixture.h"
 #include "report/QtPrinters.h"
-#include "report/TemplateXml.h"
+#include "report/template/TemplateXml.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "core/Clock.h"
 #include "report/InMemoryDataSource.h"
-#include "report/LayoutDump.h"
-#include "report/LogReport.h"
-#include "report/TbndReport.h"
+#include "report/engine/LogReport.h"
+#include "report/engine/TbndReport.h"
+#include "report/prepared/LayoutDump.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,9 +1,9 @@
 #include "report/InMemoryDataSource.h"
-#include "report/MemoData.h"
 #include "report/QtPrinters.h"
-#include "report/ReportError.h"
-#include "report/TbndDBDataset.h"
-#include "report/TextLayout.h"
+#include "report/template/ReportError.h"
+#include "report/template/TbndDBDataset.h"
+#include "report/text/MemoData.h"
+#include "report/text/TextLayout.h"
 
 #include <gtest/gtest.h>
 

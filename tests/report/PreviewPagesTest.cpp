@@ -1,10 +1,10 @@
-#include "report/LayoutDump.h"
 #include "report/LogReportFixture.h"
-#include "report/PageRenderer.h"
 #include "report/QtPrinters.h"
-#include "report/ReportUnits.h"
-#include "report/TbndPreviewPages.h"
-#include "report/TextMeasurer.h"
+#include "report/prepared/LayoutDump.h"
+#include "report/prepared/TbndPreviewPages.h"
+#include "report/render/PageRenderer.h"
+#include "report/template/ReportUnits.h"
+#include "report/text/TextMeasurer.h"
 
 #include <QFile>
 #include <QFileInfo>

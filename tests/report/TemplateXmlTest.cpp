@@ -1,9 +1,9 @@
-#include "report/TemplateXml.h"
+#include "report/template/TemplateXml.h"
 
-#include "report/LogReport.h"
 #include "report/QtPrinters.h"
-#include "report/ReportError.h"
-#include "report/TbndReport.h"
+#include "report/engine/LogReport.h"
+#include "report/engine/TbndReport.h"
+#include "report/template/ReportError.h"
 #include "support/TestInstallation.h"
 
 #include <QFile>

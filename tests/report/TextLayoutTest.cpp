@@ -1,8 +1,8 @@
-#include "report/TextLayout.h"
+#include "report/text/TextLayout.h"
 
 #include "report/QtPrinters.h"
-#include "report/ReportError.h"
-#include "report/TextMeasurer.h"
+#include "report/template/ReportError.h"
+#include "report/text/TextMeasurer.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "data/LogSeeder.h"
 #include "data/fb/Attachment.h"
 #include "report/QtPrinters.h"
-#include "report/ResultSetLogReport.h"
+#include "report/engine/ResultSetLogReport.h"
 #include "report/export/PreparedReportDocument.h"
 #include "report/preview/PreviewTestSupport.h"
 #include "report/preview/RecordingPreviewDialogs.h"

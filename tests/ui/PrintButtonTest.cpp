@@ -3,9 +3,9 @@
 // afterwards (grid empty, count kept, print and XML export do nothing); the
 // same pages as qirlog-cli report prepares for the same search.
 #include "MainWindowFixture.h"
-#include "report/LayoutDump.h"
-#include "report/ResultSetLogReport.h"
+#include "report/engine/ResultSetLogReport.h"
 #include "report/export/PreparedReportDocument.h"
+#include "report/prepared/LayoutDump.h"
 #include "report/preview/PreviewWindow.h"
 #include "support/CliProcess.h"
 

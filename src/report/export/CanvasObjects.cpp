@@ -1,9 +1,9 @@
 #include "report/export/CanvasObjects.h"
 
-#include "report/PageCanvas.h"
-#include "report/ReportUnits.h"
-#include "report/TextMeasurer.h"
 #include "report/export/MemoLayout.h"
+#include "report/render/PageCanvas.h"
+#include "report/template/ReportUnits.h"
+#include "report/text/TextMeasurer.h"
 
 #include <QFontMetricsF>
 

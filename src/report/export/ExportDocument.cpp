@@ -1,9 +1,9 @@
 #include "report/export/ExportDocument.h"
 
-#include "report/TextMeasurer.h"
 #include "report/export/CanvasObjects.h"
 #include "report/export/MemoLayout.h"
 #include "report/export/ObjectPainter.h"
+#include "report/text/TextMeasurer.h"
 
 namespace qir::exports {
 namespace {

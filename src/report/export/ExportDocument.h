@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/ReportUnits.h"
+#include "report/template/ReportUnits.h"
 
 #include <QColor>
 #include <QRectF>

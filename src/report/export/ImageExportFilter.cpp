@@ -2,10 +2,10 @@
 
 #include "core/AtomicFile.h"
 #include "core/Error.h"
-#include "report/ReportUnits.h"
 #include "report/export/GifEncoder.h"
 #include "report/export/PagePictures.h"
 #include "report/export/PagePipeline.h"
+#include "report/template/ReportUnits.h"
 
 #include <QBuffer>
 #include <QDir>

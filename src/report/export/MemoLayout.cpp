@@ -1,6 +1,6 @@
 #include "report/export/MemoLayout.h"
 
-#include "report/ReportUnits.h"
+#include "report/template/ReportUnits.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "report/TextLayout.h"
 #include "report/export/ExportDocument.h"
+#include "report/text/TextLayout.h"
 
 #include <QFont>
 #include <vector>

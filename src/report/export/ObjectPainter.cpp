@@ -1,7 +1,7 @@
 #include "report/export/ObjectPainter.h"
 
-#include "report/ReportUnits.h"
 #include "report/export/MemoLayout.h"
+#include "report/template/ReportUnits.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "report/export/PagePictures.h"
 
 #include "core/Error.h"
-#include "report/GlyphFaces.h"
 #include "report/export/ExportDocument.h"
+#include "report/render/GlyphFaces.h"
 
 #include <QPainter>
 #include <cmath>

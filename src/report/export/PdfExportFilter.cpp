@@ -2,11 +2,11 @@
 
 #include "core/AtomicFile.h"
 #include "core/Clock.h"
-#include "report/ReportUnits.h"
 #include "report/export/PdfFileWriter.h"
 #include "report/export/PdfFonts.h"
 #include "report/export/PdfPageContent.h"
 #include "report/export/PdfStreamCompression.h"
+#include "report/template/ReportUnits.h"
 
 #include <QPageSize>
 

@@ -1,6 +1,6 @@
 #include "report/export/PdfFontFile.h"
 
-#include "report/ReportError.h"
+#include "report/template/ReportError.h"
 
 #include <hb-ot.h>
 #include <hb-subset.h>

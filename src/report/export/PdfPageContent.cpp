@@ -1,8 +1,8 @@
 #include "report/export/PdfPageContent.h"
 
-#include "report/TextMeasurer.h"
 #include "report/export/PdfFileWriter.h"
 #include "report/export/PdfFonts.h"
+#include "report/text/TextMeasurer.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/PageCanvas.h"
+#include "report/render/PageCanvas.h"
 
 #include <QByteArray>
 #include <vector>

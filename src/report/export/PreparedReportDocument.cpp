@@ -1,14 +1,14 @@
 #include "report/export/PreparedReportDocument.h"
 
-#include "report/MemoData.h"
-#include "report/PageRecording.h"
-#include "report/PageRenderer.h"
-#include "report/PainterCanvas.h"
-#include "report/ReportUnits.h"
-#include "report/TbndPreviewPages.h"
-#include "report/TbndReport.h"
-#include "report/TextLayout.h"
+#include "report/engine/TbndReport.h"
 #include "report/export/MemoLayout.h"
+#include "report/prepared/TbndPreviewPages.h"
+#include "report/render/PageRecording.h"
+#include "report/render/PageRenderer.h"
+#include "report/render/PainterCanvas.h"
+#include "report/template/ReportUnits.h"
+#include "report/text/MemoData.h"
+#include "report/text/TextLayout.h"
 
 #include <QPainter>
 

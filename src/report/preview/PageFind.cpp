@@ -1,7 +1,7 @@
 #include "report/preview/PageFind.h"
 
-#include "report/ReportUnits.h"
-#include "report/TbndPreviewPages.h"
+#include "report/prepared/TbndPreviewPages.h"
+#include "report/template/ReportUnits.h"
 
 namespace qir::preview {
 namespace {

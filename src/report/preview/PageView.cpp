@@ -1,9 +1,9 @@
 #include "report/preview/PageView.h"
 
-#include "report/PageRenderer.h"
-#include "report/ReportUnits.h"
-#include "report/TbndReport.h"
-#include "report/TextMeasurer.h"
+#include "report/engine/TbndReport.h"
+#include "report/render/PageRenderer.h"
+#include "report/template/ReportUnits.h"
+#include "report/text/TextMeasurer.h"
 
 #include <QPaintEvent>
 #include <QPainter>

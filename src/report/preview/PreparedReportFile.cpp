@@ -2,8 +2,8 @@
 
 #include "core/AtomicFile.h"
 #include "core/Error.h"
-#include "report/TbndPreviewPages.h"
-#include "report/TemplateXmlNames.h"
+#include "report/prepared/TbndPreviewPages.h"
+#include "report/template/TemplateXmlNames.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,16 +1,16 @@
 // The preview window's commands and the run it hosts.
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
-#include "report/PageRenderer.h"
-#include "report/ReportUnits.h"
-#include "report/TbndReport.h"
-#include "report/TextMeasurer.h"
+#include "report/engine/TbndReport.h"
 #include "report/export/ExportFilterRegistry.h"
 #include "report/preview/PageView.h"
 #include "report/preview/PreparedReportFile.h"
 #include "report/preview/PreviewWindow.h"
 #include "report/preview/ReportExporting.h"
 #include "report/preview/ReportPrinting.h"
+#include "report/render/PageRenderer.h"
+#include "report/template/ReportUnits.h"
+#include "report/text/TextMeasurer.h"
 
 #include <QAction>
 #include <QCheckBox>

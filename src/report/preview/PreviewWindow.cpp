@@ -1,7 +1,7 @@
 #include "report/preview/PreviewWindow.h"
 
 #include "core/ErrorReport.h"
-#include "report/TbndReport.h"
+#include "report/engine/TbndReport.h"
 #include "report/export/ExportFilterRegistry.h"
 #include "report/preview/PageView.h"
 #include "report/preview/ToolbarIcons.h"

@@ -2,11 +2,11 @@
 
 #include "core/Dialogs.h"
 #include "core/Error.h"
-#include "report/PageRenderer.h"
-#include "report/ReportUnits.h"
-#include "report/TbndReport.h"
-#include "report/TextMeasurer.h"
+#include "report/engine/TbndReport.h"
 #include "report/export/PageRange.h"
+#include "report/render/PageRenderer.h"
+#include "report/template/ReportUnits.h"
+#include "report/text/TextMeasurer.h"
 
 #include <QPageLayout>
 #include <QPageSize>

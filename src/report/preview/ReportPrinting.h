@@ -1,7 +1,7 @@
 #pragma once
 
-#include "report/ReportOptions.h"
 #include "report/preview/PreviewDialogs.h"
+#include "report/template/ReportOptions.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "report/preview/ShowReport.h"
 
-#include "report/TbndReport.h"
+#include "report/engine/TbndReport.h"
 #include "report/preview/MinimizeTogether.h"
 #include "report/preview/PreviewWindow.h"
 

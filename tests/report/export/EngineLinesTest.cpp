@@ -1,11 +1,11 @@
 // An exported page has the lines the engine laid out: for memos of every kind
 // of text and spacing, the lines the plain-text export writes are the lines
 // the engine breaks the prepared memo into, at the same rows.
-#include "report/TbndPreviewPages.h"
-#include "report/TbndReport.h"
-#include "report/TextLayout.h"
+#include "report/engine/TbndReport.h"
 #include "report/export/PreparedReportDocument.h"
 #include "report/export/TextExportFilter.h"
+#include "report/prepared/TbndPreviewPages.h"
+#include "report/text/TextLayout.h"
 
 #include <cmath>
 #include <functional>

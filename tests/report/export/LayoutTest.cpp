@@ -1,10 +1,10 @@
 // The two layouts the exports share: memo text broken into lines at 600 dpi
 // by the engine (pictures, PDF, plain text) and objects placed on a grid
 // (tables).
-#include "report/TextLayout.h"
-#include "report/TextMeasurer.h"
 #include "report/export/CellMatrix.h"
 #include "report/export/MemoLayout.h"
+#include "report/text/TextLayout.h"
+#include "report/text/TextMeasurer.h"
 
 #include <gtest/gtest.h>
 
