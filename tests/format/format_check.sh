@@ -10,15 +10,16 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 else
     mapfile -t files < <(find src tests bench tools fuzz -name '*.cpp' -o -name '*.h' -o -name '*.c')
 fi
-((${#files[@]} > 0)) || { echo "no C++ files found under $root"; exit 1; }
-bad=()
-for f in "${files[@]}"; do
-    [[ -f $f ]] || continue
-    if ! clang-format --dry-run --Werror "$f" >/dev/null 2>&1; then bad+=("$f"); fi
-done
-if ((${#bad[@]})); then
-    printf 'not formatted: %s\n' "${bad[@]}"
-    echo "${#bad[@]} of ${#files[@]} files differ from .clang-format"
+present=()
+for f in "${files[@]}"; do [[ -f $f ]] && present+=("$f"); done
+((${#present[@]} > 0)) || { echo "no C++ files found under $root"; exit 1; }
+# One run over every file: each difference is a "file:line:col: error:" line.
+report=$(clang-format --dry-run --Werror "${present[@]}" 2>&1) && status=0 || status=$?
+if ((status != 0)); then
+    bad=$(grep -oE '^[^:]+:[0-9]+:[0-9]+: (error|warning)' <<<"$report" | cut -d: -f1 | sort -u)
+    [[ -n $bad ]] || { echo "$report"; exit 1; }
+    printf 'not formatted: %s\n' $bad
+    echo "$(wc -l <<<"$bad") of ${#present[@]} files differ from .clang-format"
     exit 1
 fi
-echo "format: ${#files[@]} files as .clang-format writes them"
+echo "format: ${#present[@]} files as .clang-format writes them"
