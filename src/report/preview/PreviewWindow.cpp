@@ -93,6 +93,8 @@ PreviewWindow::PreviewWindow(report::TbndReport& report,
     scroll_->setObjectName(QStringLiteral("PageScroll"));
     scroll_->setAlignment(Qt::AlignCenter);
     scroll_->setBackgroundRole(QPalette::Dark);
+    // The page inside takes the focus (and passes the scroll keys on).
+    scroll_->setFocusPolicy(Qt::NoFocus);
     view_ = new PageView(report_, scroll_);
     scroll_->setWidget(view_);
     splitter->addWidget(scroll_);
