@@ -131,6 +131,16 @@ def timeline_is_driven_by_keys_and_reads_out_its_bars(desktop):
             w.field_text("edData1"), w.field_text("edData2")) == ("05/01/2016", "08/01/2016"))
 
 
+def print_and_close(viewer):
+    key("alt+i")
+    preview = viewer.window("Preview")
+    # The toolbar's "Cancel" reads "Close" once every page is prepared.
+    wait_until("the pages prepared", lambda: find(preview, role="push button", name="Close",
+                                                  timeout=1), timeout=30)
+    key("Escape")
+    viewer.gone("Preview")
+
+
 @scenario
 def after_printing_the_grid_tools_say_why_they_cannot_act(desktop):
     """"&Imprimir" closes the result: Ctrl+C and "Exportar resultado..." then
@@ -139,22 +149,24 @@ def after_printing_the_grid_tools_say_why_they_cannot_act(desktop):
     with seeded("after-print") as inst, running_viewer(desktop, inst) as viewer:
         w = MainWindow(viewer)
         search_january(w)
-        key("alt+i")
-        viewer.window("Preview")
-        wait_until("the pages prepared", lambda: find(viewer.window("Preview"), role="label",
-                                                      name="of 2", timeout=1), timeout=30)
-        key("Escape")
-        viewer.gone("Preview")
+        print_and_close(viewer)
         expect("status before", status_text(w), "->")
         tab_to(w, w.grid(), "the grid")
-        key("ctrl+c")
-        wait_until("the notice after Ctrl+C", lambda: status_text(w) == NO_RESULT)
+        menu = grid_menu(viewer)
+        wait_until("the notice with the menu", lambda: status_text(w) == NO_RESULT)
+        key("Escape")
+        wait_until("the menu closed", lambda: menu not in shown_windows(viewer))
         key("ctrl+t")
         panel = find(w.node, name="Linha do tempo", where=lambda n: role_name(n) == "chart")
         expect("timeline", panel.description, "Nenhum resultado aberto")
         key("alt+p")
         w.wait_record_count("-> 30 registro(s) encontrado(s)")
         wait_until("the notice gone", lambda: status_text(w) == "->")
+
+        print_and_close(viewer)
+        tab_to(w, w.grid(), "the grid")
+        key("ctrl+c")
+        wait_until("the notice after Ctrl+C", lambda: status_text(w) == NO_RESULT)
 
 
 if __name__ == "__main__":
