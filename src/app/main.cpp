@@ -56,7 +56,7 @@ int main(int argc, char* argv[]) {
         },
         3000);
     const QStringList arguments = argumentsAfterProgram(argc, argv);
-    qir::ui::installWindowRoles();
+    qir::ui::installAccessibleRoles();
     QApplication app(argc, argv);
     qir::ui::installQtTranslations(app);
     qir::ui::QtDialogs messageBoxes;

@@ -15,7 +15,7 @@ namespace {
 // plain widget is a client area: screen readers then announce the window as
 // a nameless "filler". Dialogs and main windows have interfaces of their own
 // and are left to them.
-QAccessibleInterface* windowRole(const QString& className, QObject* object) {
+QAccessibleInterface* programRoles(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
@@ -35,8 +35,8 @@ QAccessibleInterface* windowRole(const QString& className, QObject* object) {
 
 } // namespace
 
-void installWindowRoles() {
-    QAccessible::installFactory(windowRole);
+void installAccessibleRoles() {
+    QAccessible::installFactory(programRoles);
 }
 
 void installQtTranslations(QCoreApplication& application) {

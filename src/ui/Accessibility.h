@@ -9,8 +9,9 @@ namespace qir::ui {
 
 // The program's top-level windows that are plain widgets (the main window,
 // the window of surrounding entries) report themselves as windows instead of
-// as anonymous fillers. Call once, before the first window is made.
-void installWindowRoles();
+// as anonymous fillers, and the timeline as a chart. Call once, before the
+// first window is made.
+void installAccessibleRoles();
 
 // Loads Qt's translations for the user's interface language, so that Qt's
 // standard dialogs (files, printing, standard buttons) speak it; the

@@ -168,6 +168,10 @@ def main_window_controls_are_named_and_tab_reaches_them_all(desktop):
             find(w.node, name="Linha do tempo", where=lambda n: extents(n)[3] > 0)
             walk_window(w.node)
             expect("main window's role", role_name(w.node), "frame")
+            # The detail fields (greyed, never focused) are named by their
+            # labels.
+            for caption in ("Data:", "Hora:", "Usuário:", "Ação:", "Tabela:"):
+                find(w.node, role="text", name=caption)
 
 
 @scenario
