@@ -10,9 +10,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from qirlog_e2e import (APP_TITLE, Installation, MainWindow, expect, fail, find, key,  # noqa: E402
+from qirlog_e2e import (APP_TITLE, MAIN_TITLE, Installation, MainWindow, expect, fail, find, key,  # noqa: E402
                         role_name, run, running_viewer, scenario, text_of, type_text,
-                        wait_until, walk)
+                        wait_until, walk, window_id)
 
 FIRST_DAY = "01/01/2016"
 NO_RESULT = ("-> Nenhum resultado aberto (a impressão fecha o resultado): "
@@ -139,6 +139,12 @@ def print_and_close(viewer):
                                                   timeout=1), timeout=30)
     key("Escape")
     viewer.gone("Preview")
+    # Keys go to the active window: the window manager gives the main
+    # window back its activation a moment after the preview closes.
+    main = window_id(MAIN_TITLE)
+    wait_until("the main window active", lambda: subprocess.run(
+        ["xdotool", "getactivewindow"], capture_output=True, text=True,
+        timeout=30).stdout.strip() == main)
 
 
 @scenario
