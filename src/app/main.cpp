@@ -10,6 +10,7 @@
 #include "core/Version.h"
 #include "data/Dados_Log.h"
 #include "index/IndexedContent.h"
+#include "ui/Accessibility.h"
 #include "ui/MainWindow.h"
 #include "ui/QtDialogs.h"
 #include "ui/Skin.h"
@@ -55,7 +56,9 @@ int main(int argc, char* argv[]) {
         },
         3000);
     const QStringList arguments = argumentsAfterProgram(argc, argv);
+    qir::ui::installAccessibleRoles();
     QApplication app(argc, argv);
+    qir::ui::installQtTranslations(app);
     qir::ui::QtDialogs messageBoxes;
     qir::setDialogs(&messageBoxes);
 

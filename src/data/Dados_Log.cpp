@@ -3,6 +3,7 @@
 #include "core/PathResolver.h"
 #include "data/LogDatabase.h"
 #include "data/LogSchema.h"
+#include "data/fb/DatabaseError.h"
 
 namespace qir {
 
@@ -190,6 +191,14 @@ bool TdmLog::TestaConexao(const QString& database, const QString& user, const QS
         ConAUX.Open();
         ConAUX.Close();
         ok = true;
+    } catch (const fb::ServerTimeout&) {
+        // A server that never answers would hold every other account's
+        // probe and the connect itself for as long again: the first wait
+        // is the answer.
+        ConAUX.Close();
+        if (probeObserver)
+            probeObserver(user, false);
+        throw;
     } catch (...) {
         // A refused account is an expected answer, not an error.
         ConAUX.Close();

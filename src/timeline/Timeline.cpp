@@ -130,6 +130,20 @@ QString periodText(Period period, PeriodKey key) {
     return {};
 }
 
+QString periodCaption(Period period, PeriodKey key) {
+    const QDate first = periodFirstDay(period, key);
+    switch (period) {
+    case Period::Hour:
+        return first.toString(QStringLiteral("dd/MM/yyyy")) +
+               QStringLiteral(" %1h").arg(key % 24, 2, 10, QLatin1Char('0'));
+    case Period::Day:
+        return first.toString(QStringLiteral("dd/MM/yyyy"));
+    case Period::Month:
+        return first.toString(QStringLiteral("MM/yyyy"));
+    }
+    return {};
+}
+
 Timeline countTimeline(const rs::ResultSet& set, std::optional<Period> period) {
     Timeline timeline;
     if (!set.isActive())

@@ -46,8 +46,12 @@ struct Timeline {
 std::optional<PeriodKey> periodKey(Period period, std::optional<QDate> date,
                                    std::optional<int> msecsOfDay);
 
-// "2024-03-01 08" (hour), "2024-03-01" (day), "2024-03" (month).
+// "2024-03-01 08" (hour), "2024-03-01" (day), "2024-03" (month): for files
+// and other programs.
 QString periodText(Period period, PeriodKey key);
+// "01/03/2024 08h" (hour), "01/03/2024" (day), "03/2024" (month): for people,
+// as the program writes dates everywhere else.
+QString periodCaption(Period period, PeriodKey key);
 // The first and the last day a period covers.
 QDate periodFirstDay(Period period, PeriodKey key);
 QDate periodLastDay(Period period, PeriodKey key);

@@ -109,12 +109,12 @@ void TimelineChart::paint(QPainter& painter, const QRect& area, std::optional<in
 
     // Period texts below the axis, as many as fit without touching.
     const int labelWidth =
-        fm.horizontalAdvance(periodText(timeline_.period, timeline_.firstKey)) + 12;
+        fm.horizontalAdvance(periodCaption(timeline_.period, timeline_.firstKey)) + 12;
     const int every = std::max(1, static_cast<int>(std::ceil(labelWidth / width)));
     for (int i = 0; i < n; i += every) {
         if (barLeft(i) + labelWidth > plot.right() + kRight && i != 0)
             break;
-        const QString text = periodText(timeline_.period, timeline_.firstKey + i);
+        const QString text = periodCaption(timeline_.period, timeline_.firstKey + i);
         painter.drawText(QRect(barLeft(i), plot.bottom() + 2, labelWidth, kBottom - 2),
                          Qt::AlignLeft | Qt::AlignVCenter, text);
     }

@@ -13,7 +13,9 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -77,6 +79,10 @@ AroundWindow::AroundWindow(TdmLog& dm, const ChosenEntry& entry, QWidget* parent
     layout->setSpacing(0);
     layout->addWidget(strip);
     layout->addWidget(area_, 1);
+
+    // Closed by Escape like any other secondary window.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     connect(minutes_, &QSpinBox::valueChanged, this,
             [this](int value) { startup::runReported([&] { search(value); }, this); });

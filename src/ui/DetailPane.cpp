@@ -30,6 +30,7 @@ DetailPane::DetailPane(QWidget* parent) : QFrame(parent) {
         QPalette palette = edit->palette();
         palette.setColor(QPalette::Disabled, QPalette::Base, Qt::white);
         edit->setPalette(palette);
+        caption->setBuddy(edit); // a screen reader names the field by its label
         return edit;
     };
     DBEdit1 = field("Data:", {6, 5}, "DBEdit1", {38, 2, 83, 21});
@@ -40,10 +41,12 @@ DetailPane::DetailPane(QWidget* parent) : QFrame(parent) {
 
     DBMemo1 = new QPlainTextEdit(this);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
+    DBMemo1->setAccessibleName(QStringLiteral("Log"));
     DBMemo1->setFrameShape(QFrame::NoFrame);
     DBMemo1->setReadOnly(true);
     DBMemo1->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     DBMemo1->setFocusPolicy(Qt::StrongFocus);
+    DBMemo1->setTabChangesFocus(true); // read only: Tab has nothing to insert
     DBMemo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     DBMemo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     DBMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -13,6 +13,7 @@
 #include "ui/ResultPanel.h"
 #include "ui/ResultTools.h"
 #include "ui/Skin.h"
+#include "ui/TimelinePanel.h"
 #include "ui/grid/LogGrid.h"
 
 #include <QComboBox>
@@ -64,9 +65,10 @@ QLabel* toLabel(QWidget* group, QPoint at) {
     return label;
 }
 
-QComboBox* comboBox(QWidget* group, const char* name, int width) {
+QComboBox* comboBox(QWidget* group, const char* name, const char* spoken, int width) {
     auto* combo = new QComboBox(group);
     combo->setObjectName(QString::fromLatin1(name));
+    combo->setAccessibleName(QString::fromUtf8(spoken));
     combo->setEditable(true);
     // Enter moves on to the next field; it must not add the typed text to
     // the list as well.
@@ -77,12 +79,19 @@ QComboBox* comboBox(QWidget* group, const char* name, int width) {
     // inline completion nor Enter or leaving the field may swap "incluiu"
     // for a list entry "INCLUIU" (the list matches as its completer does).
     combo->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    // The typing happens in the box's own line, which a screen reader
+    // announces on its own.
+    combo->lineEdit()->setAccessibleName(combo->accessibleName());
     return combo;
 }
 
-MaskedEdit* maskedEdit(QWidget* group, const char* name, MaskedEdit::Kind kind, QRect geometry) {
+// `spoken` is what a screen reader announces: the group's frame title alone
+// does not tell the two fields of a range apart.
+MaskedEdit* maskedEdit(QWidget* group, const char* name, const char* spoken, MaskedEdit::Kind kind,
+                       QRect geometry) {
     auto* edit = new MaskedEdit(kind, group);
     edit->setObjectName(QString::fromLatin1(name));
+    edit->setAccessibleName(QString::fromUtf8(spoken));
     edit->setGeometry(geometry);
     return edit;
 }
@@ -120,25 +129,28 @@ void TfrmPrincipal_Log::buildCaptionAndFilters() {
     pnOptions->setMinimumWidth(853);
 
     gbData = groupBox(pnOptions, "[ Data ]", {8, 3, 161, 49});
-    edData1 = maskedEdit(gbData, "edData1", MaskedEdit::Kind::Date, {8, 20, 65, 21});
+    edData1 =
+        maskedEdit(gbData, "edData1", "Data inicial", MaskedEdit::Kind::Date, {8, 20, 65, 21});
     toLabel(gbData, {77, 24});
-    edData2 = maskedEdit(gbData, "edData2", MaskedEdit::Kind::Date, {88, 20, 65, 21});
+    edData2 = maskedEdit(gbData, "edData2", "Data final", MaskedEdit::Kind::Date, {88, 20, 65, 21});
 
     gbHora = groupBox(pnOptions, "[ Hora ]", {168, 3, 97, 49});
-    edHora1 = maskedEdit(gbHora, "edHora1", MaskedEdit::Kind::Time, {7, 20, 37, 21});
+    edHora1 =
+        maskedEdit(gbHora, "edHora1", "Hora inicial", MaskedEdit::Kind::Time, {7, 20, 37, 21});
     toLabel(gbHora, {45, 24});
-    edHora2 = maskedEdit(gbHora, "edHora2", MaskedEdit::Kind::Time, {55, 20, 37, 21});
+    edHora2 = maskedEdit(gbHora, "edHora2", "Hora final", MaskedEdit::Kind::Time, {55, 20, 37, 21});
 
     gbUsuario = groupBox(pnOptions, "[ Usuário ]", {264, 3, 137, 49});
-    cbUsers = comboBox(gbUsuario, "cbUsers", 124);
+    cbUsers = comboBox(gbUsuario, "cbUsers", "Usuário", 124);
     gbAcao = groupBox(pnOptions, "[ Ação ]", {400, 3, 121, 49});
-    cbAcao = comboBox(gbAcao, "cbAcao", 108);
+    cbAcao = comboBox(gbAcao, "cbAcao", "Ação", 108);
     gbTabela = groupBox(pnOptions, "[ Tabela ]", {520, 3, 329, 49});
-    cbTabelas = comboBox(gbTabela, "cbTabelas", 318);
+    cbTabelas = comboBox(gbTabela, "cbTabelas", "Tabela", 318);
 
     gbConteudo = groupBox(pnOptions, "[ Filtar pelo conteúdo do Log ]", {8, 59, 393, 49});
     edConteudo = new QLineEdit(gbConteudo);
     edConteudo->setObjectName(QStringLiteral("edConteudo"));
+    edConteudo->setAccessibleName(QStringLiteral("Conteúdo do Log"));
     edConteudo->setGeometry(8, 20, 377, 21);
     edConteudo->setValidator(new Cp1252Validator(edConteudo));
 
@@ -189,6 +201,10 @@ void TfrmPrincipal_Log::buildStatusStrip() {
     layout->setSpacing(0);
     layout->addWidget(pnRecordCount);
     layout->addWidget(Panel8, 1);
+    // What a grid tool could not do shows here until the next result opens.
+    connect(resultTools, &ResultTools::notice, Panel8, [this](const QString& text) {
+        Panel8->setText(text.isEmpty() ? QStringLiteral(" ->") : QStringLiteral(" -> ") + text);
+    });
 
     auto* window = new QVBoxLayout(this);
     window->setContentsMargins(0, 0, 0, 0);
@@ -200,10 +216,26 @@ void TfrmPrincipal_Log::buildStatusStrip() {
 }
 
 void TfrmPrincipal_Log::buildFocusChain() {
-    focusChain_ = new FocusChain({edData1, edData2, edHora1, edHora2, cbUsers, cbAcao, cbTabelas,
-                                  edConteudo, BitBtn1, BitBtn2, BitBtn3, BitBtn4, BtnSair, DBGrid1,
-                                  resultPanel->BtnUltimo, resultPanel->BtnProximo,
-                                  resultPanel->BtnAnterior, resultPanel->BtnPrimeiro, DBMemo1},
+    focusChain_ = new FocusChain({edData1,
+                                  edData2,
+                                  edHora1,
+                                  edHora2,
+                                  cbUsers,
+                                  cbAcao,
+                                  cbTabelas,
+                                  edConteudo,
+                                  BitBtn1,
+                                  BitBtn2,
+                                  BitBtn3,
+                                  BitBtn4,
+                                  BtnSair,
+                                  DBGrid1,
+                                  resultPanel->BtnUltimo,
+                                  resultPanel->BtnProximo,
+                                  resultPanel->BtnAnterior,
+                                  resultPanel->BtnPrimeiro,
+                                  DBMemo1,
+                                  resultTools->timelinePanel()},
                                  this);
     focusChain_->applyTabOrder();
     for (QWidget* field : std::initializer_list<QWidget*>{edData1, edData2, edHora1, edHora2,

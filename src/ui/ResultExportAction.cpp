@@ -8,17 +8,19 @@
 
 namespace qir::ui {
 
-bool exportWholeResult(rs::ResultSet& set, QWidget* parent) {
+std::optional<QString> exportWholeResult(rs::ResultSet& set, QWidget* parent) {
     if (!set.isActive())
-        return false;
+        return std::nullopt;
     const std::optional<ResultExportTarget> target = resultToolDialogs().exportTarget(parent);
     if (!target)
-        return false;
+        return std::nullopt;
     const int total = set.recordCount();
     QProgressDialog progress(QStringLiteral("Exportando %1 registro(s)...").arg(total),
                              QStringLiteral("Cancelar"), 0, std::max(total, 1), parent);
     progress.setObjectName(QStringLiteral("frmExportando"));
     progress.setWindowTitle(QStringLiteral("Exportar resultado"));
+    // Wide enough for the window manager to show the whole title.
+    progress.setMinimumWidth(360);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(300);
     progress.setAutoClose(false);
@@ -31,7 +33,7 @@ bool exportWholeResult(rs::ResultSet& set, QWidget* parent) {
             return !progress.wasCanceled();
         });
     progress.setValue(progress.maximum());
-    return done;
+    return done ? std::optional<QString>(target->fileName) : std::nullopt;
 }
 
 } // namespace qir::ui

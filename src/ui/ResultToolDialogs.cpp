@@ -1,13 +1,19 @@
 #include "ui/ResultToolDialogs.h"
 
-#include "core/InstallationDir.h"
-
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace qir::ui {
 namespace {
+
+// The user's documents folder (the program's own folder may not be theirs
+// to write), or their home folder where there is none.
+QString documentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
 
 struct Choice {
     const char* filter;
@@ -34,7 +40,7 @@ public:
         for (const Choice& c : kChoices)
             filters << QString::fromUtf8(c.filter);
         dialog.setNameFilters(filters);
-        dialog.setDirectory(installationDir());
+        dialog.setDirectory(documentsFolder());
         dialog.selectFile(QStringLiteral("Log.csv"));
         dialog.setDefaultSuffix(QStringLiteral("csv"));
         QObject::connect(

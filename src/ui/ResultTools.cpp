@@ -1,8 +1,11 @@
 #include "ui/ResultTools.h"
 
+#include "core/Dialogs.h"
 #include "core/ErrorReport.h"
+#include "core/StartupRules.h"
 #include "resultset/ResultSet.h"
 #include "ui/AroundWindow.h"
+#include "ui/LogXmlExport.h"
 #include "ui/MultiColumnSort.h"
 #include "ui/ResultArea.h"
 #include "ui/ResultExportAction.h"
@@ -14,19 +17,29 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScreen>
 
 namespace qir::ui {
 
 ResultTools::ResultTools(ResultArea& area, TdmLog* dm, FillDates fillDates, QWidget* window)
     : QObject(&area), area_(area), grid_(*area.DBGrid1()), dm_(dm), window_(window) {
     rs::DataLink& link = *grid_.logModel()->dataLink();
-    timeline_ = new TimelinePanel(link, std::move(fillDates));
+    // Made inside the area: a widget without a parent would be a window, and
+    // a screen reader told so once keeps calling it one.
+    timeline_ = new TimelinePanel(link, std::move(fillDates), &area);
     area.addPanelBelow(timeline_);
     rowCopy_ = new RowCopy(grid_);
+    rowCopy_->whenNothingToCopy = [this] {
+        if (!hasResult())
+            emit notice(noResultNotice());
+    };
+    link.addObserver(this);
     multiSort_ = new MultiColumnSort(grid_);
 
     menu_ = new QMenu(&grid_);
     menu_->setObjectName(QStringLiteral("pmGrid"));
+    // A disabled command tells why in its tooltip.
+    menu_->setToolTipsVisible(true);
     const auto reported = [this](auto handler) {
         return [this, handler] { startup::runReported([&] { handler(); }, window_); };
     };
@@ -48,6 +61,16 @@ ResultTools::ResultTools(ResultArea& area, TdmLog* dm, FillDates fillDates, QWid
 
     grid_.installEventFilter(this);
     grid_.viewport()->installEventFilter(this);
+}
+
+QString ResultTools::noResultNotice() {
+    return QStringLiteral("Nenhum resultado aberto (a impressão fecha o resultado): "
+                          "pesquise novamente para copiar ou exportar.");
+}
+
+bool ResultTools::hasResult() const {
+    const rs::ResultSet* set = grid_.logModel()->resultSet();
+    return set && set->isActive();
 }
 
 bool ResultTools::eventFilter(QObject* watched, QEvent* event) {
@@ -78,13 +101,25 @@ void ResultTools::showMenu(std::optional<QPoint> viewportPos) {
     copy_->setEnabled(hasRow);
     export_->setEnabled(set && set->isActive());
     around_->setEnabled(hasRow && dm_);
+    const QString why = hasResult() ? QString() : noResultNotice();
+    for (QAction* a : {copy_, export_, around_})
+        a->setToolTip(a->isEnabled() ? QString() : why);
+    if (!why.isEmpty())
+        emit notice(why);
     timelineToggle_->setChecked(timeline_->isVisible());
     menu_->popup(grid_.viewport()->mapToGlobal(at));
 }
 
 void ResultTools::exportResult() {
-    if (rs::ResultSet* set = grid_.logModel()->resultSet())
-        exportWholeResult(*set, window_);
+    rs::ResultSet* set = grid_.logModel()->resultSet();
+    if (!set || !set->isActive()) {
+        emit notice(noResultNotice());
+        return;
+    }
+    // Confirmed as "&Exportar XML" confirms its file.
+    if (const std::optional<QString> written = exportWholeResult(*set, window_))
+        dialogs().showMessage(window_, startup::kApplicationTitle, logXmlGeneratedMessage(*written),
+                              MessageIcon::Information);
 }
 
 AroundWindow* ResultTools::openAround() {
@@ -103,6 +138,17 @@ AroundWindow* ResultTools::openAround() {
     entry.time =
         QTime::fromMSecsSinceStartOfDay(static_cast<int>(std::get<rs::TimeOfDay>(time).ms));
     auto* window = new AroundWindow(*dm_, entry, window_);
+    // Centred over the window it came from, kept on that screen.
+    QRect place(QPoint(), window->size());
+    place.moveCenter(window_->window()->frameGeometry().center());
+    if (const QScreen* screen = window_->screen()) {
+        const QRect free = screen->availableGeometry();
+        place.moveLeft(std::clamp(place.left(), free.left(),
+                                  std::max(free.left(), free.right() - place.width())));
+        place.moveTop(std::clamp(place.top(), free.top(),
+                                 std::max(free.top(), free.bottom() - place.height())));
+    }
+    window->move(place.topLeft());
     window->show();
     return window;
 }

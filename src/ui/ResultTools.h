@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resultset/DataLink.h"
+
 #include <QDate>
 #include <QObject>
 #include <QPoint>
@@ -29,7 +31,11 @@ class TimelinePanel;
 // "Registros próximos a este..." and "Linha do tempo" (Ctrl+T, which shows
 // and hides the timeline panel below the result area); Ctrl+click on a
 // column title sorts on several columns.
-class ResultTools final : public QObject {
+//
+// Without an open result (none searched yet, or the report run closed it)
+// the tools have nothing to work on: they say so through notice() instead of
+// doing nothing.
+class ResultTools final : public QObject, public rs::DataLinkObserver {
     Q_OBJECT
 public:
     using FillDates = std::function<void(QDate first, QDate last)>;
@@ -45,15 +51,23 @@ public:
     QAction* aroundAction() const { return around_; }
     QAction* timelineAction() const { return timelineToggle_; }
 
-    // The menu's commands.
+    // The menu's commands. The export confirms the file it wrote.
     void exportResult();
     AroundWindow* openAround();
     void toggleTimeline();
+
+    // What a tool could not do and why; empty when a new result opens.
+    static QString noResultNotice();
+
+signals:
+    void notice(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void dataSetOpened() override { emit notice(QString()); }
+    bool hasResult() const;
     // `viewportPos`: where the mouse was in the grid's viewport, or nullopt
     // for the menu key (the menu then opens at the current cell).
     void showMenu(std::optional<QPoint> viewportPos);

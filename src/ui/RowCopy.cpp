@@ -18,8 +18,11 @@ RowCopy::RowCopy(LogGrid& grid) : QObject(&grid), grid_(grid) {
 
 void RowCopy::copyCurrentRow() {
     rs::ResultSet* set = grid_.logModel()->resultSet();
-    if (!set || !set->isActive() || set->recNo() == 0)
+    if (!set || !set->isActive() || set->recNo() == 0) {
+        if (whenNothingToCopy)
+            whenNothingToCopy();
         return;
+    }
     QGuiApplication::clipboard()->setText(resultexport::currentRowClipboardText(*set));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 namespace qir::ui {
 
@@ -15,8 +16,10 @@ class RowCopy final : public QObject {
 public:
     explicit RowCopy(LogGrid& grid);
 
-    // Puts the current row on the clipboard; nothing without a current row.
+    // Puts the current row on the clipboard. Without a current row nothing
+    // is copied and `whenNothingToCopy` (if set) says why.
     void copyCurrentRow();
+    std::function<void()> whenNothingToCopy;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

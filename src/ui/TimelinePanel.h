@@ -18,6 +18,11 @@ namespace qir::ui {
 // order) the current row; dragging across bars hands the first and the last
 // day of the range to `fillDates`, which writes them into the date fields
 // of the search (the user then searches).
+//
+// By keyboard: the panel takes the focus; Left, Right, Home and End move the
+// current bar, Shift with them marks a range; Enter or Space acts on the bar
+// (or fills the dates with the marked range) as the mouse does. The current
+// bar and its count are its accessible description.
 class TimelinePanel final : public QWidget, public rs::DataLinkObserver {
     Q_OBJECT
 public:
@@ -43,8 +48,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void moveCursor(int bar, bool extend);
+    void describeCursor();
     void dataSetOpened() override { recount(); }
     void dataSetClosed() override { recount(); }
     void recount();
@@ -53,6 +63,11 @@ private:
     timeline::Timeline timeline_;
     std::optional<int> dragStart_;
     std::optional<int> dragEnd_;
+    // The keyboard's current bar, and the other end of a range marked with
+    // Shift.
+    int cursor_ = 0;
+    std::optional<int> anchor_;
+    bool hasResult_ = false;
 };
 
 } // namespace qir::ui

@@ -582,18 +582,14 @@ class MainWindow:
         """A push button by its caption as read out ("Pesquisar")."""
         return find(self.node, role="push button", name=caption)
 
-    # The four navigation buttons show pictures only; a user tells them by
-    # their place under the list, from left to right.
+    # The four navigation buttons under the list show pictures only; a
+    # screen reader knows them by their names.
     NAVIGATION = ("Primeiro", "Anterior", "Próximo", "Último")
 
     def navigation_button(self, which):
-        grid = find(self.node, role="table")
-        panel = grid.parent
-        buttons = sorted((n for n in walk(panel) if role_name(n) == "push button" and not n.name),
-                         key=lambda n: extents(n)[0])
-        if len(buttons) != 4:
-            fail(f"{len(buttons)} navigation buttons under the list")
-        return buttons[self.NAVIGATION.index(which)]
+        if which not in self.NAVIGATION:
+            fail(f"no navigation button {which!r}")
+        return find(self.grid().parent, role="push button", name=which)
 
     def grid(self):
         return find(self.node, role="table")

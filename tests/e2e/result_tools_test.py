@@ -203,8 +203,8 @@ def ctrl_t_shows_the_timeline_whose_bars_move_and_fill_the_dates(desktop):
 
 @scenario
 def a_broken_installation_template_stops_printing_with_its_line(desktop):
-    """LogReport.xml beside the viewer that does not read: "&Imprimir" names
-    the file and the line, and no preview opens."""
+    """LogReport.xml beside the viewer with a tag left open on line 4:
+    "&Imprimir" names the file and that line, and no preview opens."""
     with Installation("template") as inst:
         inst.add_entries([("ana", "INCLUIU", "CLIENTES", "um", "M")])
         template = inst.path("LogReport.xml")
@@ -219,7 +219,8 @@ def a_broken_installation_template_stops_printing_with_its_line(desktop):
             w.search_by("cbTabelas", "CLIENTES", 1)
             key("alt+i")
             text = viewer.close_message_box(APP_TITLE)
-            if not re.search(r'Cannot read the report template ".*LogReport\.xml": Template line \d+',
+            # The fourth line is the faulty one; the reader notices on the fifth.
+            if not re.search(r'Cannot read the report template ".*LogReport\.xml": Template line 4:',
                              text):
                 fail(f"unexpected message: {text!r}")
             expect("grid still holds the result", w.record_count(), "-> 1 registro(s) encontrado(s)")

@@ -20,8 +20,9 @@ took=$(( $(ms) - start ))
 expect "silent server: exit" "$code" 1
 [[ $err == *"The server did not answer within 1 s." ]] && echo "ok silent server: message [$err]" ||
     { echo "FAIL silent server message: $err"; fail=1; }
-# Three connects (two probes and the real one), one second each.
-(( took < 8000 )) && echo "ok silent server: gave up after $took ms" || { echo "FAIL silent server took $took ms"; fail=1; }
+# One time limit: the first probe that meets it ends the connect (the other
+# account's probe and the connect itself would wait as long again).
+(( took < 3500 )) && echo "ok silent server: gave up after $took ms" || { echo "FAIL silent server took $took ms"; fail=1; }
 
 mkdir -p "$tmp/out"
 for sig in INT TERM HUP; do

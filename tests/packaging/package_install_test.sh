@@ -66,7 +66,7 @@ deb=$tmp/dist/qirlog_${version}_${arch}.deb
 lintian_out=$(lintian --fail-on none "$deb" 2>&1)
 expect "lintian: no errors" "$(grep -E '^E: ' <<<"$lintian_out")" ""
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6svg6 libfbclient2 fonts-liberation2 qt6-image-formats-plugins adduser \
+for needed in libqt6widgets6 libqt6svg6 libfbclient2 fonts-liberation2 qt6-image-formats-plugins qt6-translations-l10n adduser \
     libharfbuzz-subset0; do
     expect "Depends names $needed" "$(grep -cw -- "$needed" <<<"${depends//, /$'\n'}")" 1
 done

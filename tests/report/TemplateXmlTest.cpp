@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace qir::report {
@@ -245,6 +246,52 @@ TEST(TemplateXml, FaultyTemplatesAreRefusedWithTheirLine) {
         }
         // A refused template leaves the loaded one in place.
         EXPECT_EQ(report.reportPages().size(), 1u);
+    }
+}
+
+// A fault that breaks the document's form is found at the character after
+// it, often on the next line: the message names the line the fault is on.
+TEST(TemplateXml, AMalformedTemplateNamesTheLineOfTheFault) {
+    const QByteArrayList lines = logReportResource().split('\n');
+    ASSERT_TRUE(lines[5].endsWith("</alias>")) << lines[5].constData();
+    ASSERT_TRUE(lines[3].startsWith(" <reportDataSet>")) << lines[3].constData();
+    struct Case {
+        const char* what;
+        int line; // 1-based, as the message counts
+        std::function<QByteArray(QByteArray)> edit;
+        int wantLine;
+    };
+    const Case cases[] = {
+        // The next line's "<" is where the reader notices.
+        {"closing '>' dropped at the end of a line", 6, [](QByteArray l) { return l.chopped(1); },
+         6},
+        {"blank lines between the fault and the next tag", 6,
+         [](QByteArray l) { return l.chopped(1) + "\n\n  "; }, 6},
+        {"a start tag left open", 4, [](QByteArray) { return QByteArray("<Page"); }, 4},
+        {"an unquoted attribute in the middle of a line", 5,
+         [](QByteArray l) { return l.replace("name=\"DBLog\"", "name=DBLog"); }, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArrayList edited = lines;
+        edited[c.line - 1] = c.edit(edited[c.line - 1]);
+        TbndReport report;
+        try {
+            loadTemplate(report, edited.join('\n'));
+            ADD_FAILURE() << "accepted";
+        } catch (const ReportError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Template line %1:").arg(c.wantLine)))
+                << e.message().toStdString();
+        }
+    }
+    // Cut after line 10: the document ends there, and so does the message.
+    TbndReport report;
+    try {
+        loadTemplate(report, lines.mid(0, 10).join('\n') + "\n\n");
+        ADD_FAILURE() << "accepted";
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Template line 10:")))
+            << e.message().toStdString();
     }
 }
 

@@ -131,7 +131,9 @@ TEST_F(ResultToolsWindowTest, TheMenuKeyOpensTheMenuWhoseExportWritesEveryRowInT
     dmLog->cdsPesq.setRecNo(3);
     w.resultTools->exportAction()->trigger();
     EXPECT_EQ(seam.asked, 1);
-    EXPECT_TRUE(dialogs.messages.empty());
+    // Confirmed as the XML export confirms its file.
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Arquivo Gerado em : " + dir.filePath("r.csv"));
     QFile f(dir.filePath("r.csv"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
@@ -146,6 +148,7 @@ TEST_F(ResultToolsWindowTest, TheMenuKeyOpensTheMenuWhoseExportWritesEveryRowInT
     EXPECT_EQ(dmLog->cdsPesq.recNo(), 3); // the current row stays
 
     // Cancelled in the dialog: nothing written, nothing said.
+    dialogs.messages.clear();
     seam.target.reset();
     w.resultTools->exportAction()->trigger();
     EXPECT_EQ(seam.asked, 2);

@@ -83,6 +83,8 @@ Attachment::Attachment(ClientPtr client, const ConnectParams& params)
     }
     try {
         attach(params, WireCrypt::Disabled);
+    } catch (const ServerTimeout&) {
+        throw;
     } catch (const DatabaseError& e) {
         // A server that requires encryption refuses a plain wire. A refused
         // login is tried again too: without encryption the client also
@@ -103,7 +105,7 @@ namespace {
 [[noreturn]] void raiseConnectFailure(const Status& status, const Api& api,
                                       const QElapsedTimer& timer, int timeoutSeconds) {
     if (timeoutSeconds > 0 && timer.elapsed() >= qint64(timeoutSeconds) * 1000 - 250) {
-        throw DatabaseError(
+        throw ServerTimeout(
             status.text(api) +
                 QStringLiteral("\nThe server did not answer within %1 s.").arg(timeoutSeconds),
             api.sqlcode(status.vector()), status.code());

@@ -43,6 +43,14 @@ private:
     long gdsCode_;
 };
 
+// A connect that met its time limit: the server took the connection and
+// never answered. Another attempt (another account, another wire) would only
+// wait as long again, so callers that try alternatives give up on this one.
+class ServerTimeout final : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
 // The status vector of one call, turned into a DatabaseError when it failed.
 class Status {
 public:

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -18,6 +20,9 @@ namespace qir::preview {
 namespace {
 
 enum RangeChoice { AllPages, CurrentPage, PageList };
+
+// Pixels: with the page range and the buttons the dialog stays near 600.
+constexpr int kMaxSettingsHeight = 340;
 
 // "ShowProgress" reads better as "Show progress".
 QString settingCaption(const QString& name) {
@@ -108,7 +113,20 @@ ExportOptionsDialog::ExportOptionsDialog(QWidget* parent, exports::ExportFilter&
         }
         }
     }
-    layout->addWidget(optionsBox);
+    // A filter with many settings (PDF has twenty) would make the dialog
+    // taller than a 768-pixel screen and put OK below its edge: the settings
+    // scroll instead.
+    auto* settingsArea = new QScrollArea(this);
+    settingsArea->setObjectName(QStringLiteral("exportSettings"));
+    settingsArea->setWidget(optionsBox);
+    settingsArea->setWidgetResizable(true);
+    settingsArea->setFrameShape(QFrame::NoFrame);
+    settingsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    settingsArea->setFocusPolicy(Qt::NoFocus);
+    settingsArea->setMinimumWidth(optionsBox->sizeHint().width() +
+                                  settingsArea->verticalScrollBar()->sizeHint().width());
+    settingsArea->setMaximumHeight(kMaxSettingsHeight);
+    layout->addWidget(settingsArea, 1);
 
     openAfter_ = new QCheckBox(QStringLiteral("&Open after export"), this);
     openAfter_->setObjectName(QStringLiteral("openAfterExport"));

@@ -40,4 +40,18 @@ std::vector<FindHit> findText(const report::TbndPreviewPages& pages, const QStri
     return hits;
 }
 
+QString pageText(const report::TbndPreviewPages& pages, int index) {
+    if (index < 0 || index >= pages.count())
+        return {};
+    QStringList lines;
+    for (const auto& band : pages.page(index)->bands) {
+        for (const auto& o : band.objects) {
+            if (o.style >= 0 && !o.text.isEmpty())
+                lines << withTotalPages(o.text, pages.count())
+                             .replace(QLatin1String("\r\n"), QLatin1String(" "));
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace qir::preview

@@ -25,4 +25,8 @@ struct FindHit {
 std::vector<FindHit> findText(const report::TbndPreviewPages& pages, const QString& text,
                               Qt::CaseSensitivity caseSensitivity);
 
+// The texts of page `index` as drawn, memo by memo in drawing order, one a
+// line: what a screen reader reads of the page.
+QString pageText(const report::TbndPreviewPages& pages, int index);
+
 } // namespace qir::preview

@@ -1,6 +1,7 @@
 #include "report/preview/PageView.h"
 
 #include "report/engine/TbndReport.h"
+#include "report/prepared/TbndPreviewPages.h"
 #include "report/render/PageRenderer.h"
 #include "report/template/ReportUnits.h"
 #include "report/text/TextMeasurer.h"
@@ -13,7 +14,34 @@ namespace qir::preview {
 PageView::PageView(report::TbndReport& report, QWidget* parent) : QWidget(parent), report_(report) {
     setObjectName(QStringLiteral("PageView"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The page takes the focus, so that a keyboard user lands on it and a
+    // screen reader reads it.
+    setFocusPolicy(Qt::StrongFocus);
     updateSize();
+    updateSpokenText();
+}
+
+void PageView::updateSpokenText() {
+    const int count = report_.previewPages().count();
+    setAccessibleName(page_ < 0 || page_ >= count
+                          ? QStringLiteral("Page")
+                          : QStringLiteral("Page %1 of %2").arg(page_ + 1).arg(count));
+    // A page that cannot be read back (the cache file gone) has nothing to say.
+    try {
+        setAccessibleDescription(pageText(report_.previewPages(), page_));
+    } catch (const std::exception&) {
+        setAccessibleDescription(QString());
+    }
+}
+
+void PageView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void PageView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 QSizeF PageView::paperSize() const {
@@ -27,6 +55,7 @@ QSizeF PageView::paperSize() const {
 void PageView::showPage(int index) {
     page_ = index;
     updateSize();
+    updateSpokenText();
     update();
 }
 
@@ -81,6 +110,12 @@ void PageView::paintEvent(QPaintEvent* event) {
         else
             painter.setPen(Qt::NoPen);
         painter.drawRect(r);
+    }
+    if (hasFocus()) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(origin, paper).adjusted(-4, -4, 4, 4));
     }
 }
 

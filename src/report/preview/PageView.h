@@ -30,9 +30,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void updateSize();
+    void updateSpokenText();
 
     report::TbndReport& report_;
     int page_ = -1;

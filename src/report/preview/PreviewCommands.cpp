@@ -78,7 +78,7 @@ void PreviewWindow::pagesChanged() {
         if (fitMode_ == 1)
             zoomWholePage();
     } else {
-        view_->update(); // the page counter on it has changed
+        view_->showPage(currentPage()); // the page counter on it has changed
     }
     // Thumbnails: one item per page, drawn when scrolled into sight.
     if (thumbnails_->count() > count) {

@@ -93,6 +93,8 @@ PreviewWindow::PreviewWindow(report::TbndReport& report,
     scroll_->setObjectName(QStringLiteral("PageScroll"));
     scroll_->setAlignment(Qt::AlignCenter);
     scroll_->setBackgroundRole(QPalette::Dark);
+    // The page inside takes the focus (and passes the scroll keys on).
+    scroll_->setFocusPolicy(Qt::NoFocus);
     view_ = new PageView(report_, scroll_);
     scroll_->setWidget(view_);
     splitter->addWidget(scroll_);
@@ -106,12 +108,21 @@ PreviewWindow::PreviewWindow(report::TbndReport& report,
 
 PreviewWindow::~PreviewWindow() = default;
 
-QAction* PreviewWindow::addButton(const QString& name, const QString& text, int icon,
-                                  bool visible) {
+QAction* PreviewWindow::addButton(const QString& name, const QString& text, int icon, bool visible,
+                                  const QKeySequence& keys, const QString& keyText) {
     auto* a = toolbar_->addAction(toolbarIcon(static_cast<ToolbarIcon>(icon)), text);
     a->setObjectName(name);
-    a->setToolTip(text.split(QLatin1Char('\t')).first().remove(QLatin1Char('&')));
+    a->setShortcut(keys);
+    // The window's shortcuts work wherever the focus is in it.
+    a->setShortcutContext(Qt::WindowShortcut);
+    const QString key = keys.isEmpty() ? keyText : keys.toString(QKeySequence::NativeText);
+    const QString tip = text.split(QLatin1Char('\t')).first().remove(QLatin1Char('&'));
+    a->setToolTip(key.isEmpty() ? tip : QStringLiteral("%1 (%2)").arg(tip, key));
     a->setVisible(visible);
+    // Toolbar buttons take no focus by default: a keyboard user could not
+    // reach them with Tab.
+    if (QWidget* button = toolbar_->widgetForAction(a))
+        button->setFocusPolicy(Qt::StrongFocus);
     return a;
 }
 
@@ -126,17 +137,18 @@ void PreviewWindow::buildToolbar() {
     auto has = [b](PreviewButton flag) { return (b & flag) != 0; };
 
     connect(addButton(QStringLiteral("btnPrint"), QStringLiteral("Print"), int(ToolbarIcon::Print),
-                      has(report::pbPrint)),
+                      has(report::pbPrint), QKeySequence::Print),
             &QAction::triggered, this, &PreviewWindow::print);
     connect(addButton(QStringLiteral("btnOpen"), QStringLiteral("Open"), int(ToolbarIcon::Open),
-                      has(report::pbLoad)),
+                      has(report::pbLoad), QKeySequence::Open),
             &QAction::triggered, this, &PreviewWindow::openReport);
     connect(addButton(QStringLiteral("btnSave"), QStringLiteral("Save"), int(ToolbarIcon::Save),
-                      has(report::pbSave)),
+                      has(report::pbSave), QKeySequence::Save),
             &QAction::triggered, this, &PreviewWindow::saveReport);
 
-    QAction* exportAction = addButton(QStringLiteral("btnExport"), QStringLiteral("Export"),
-                                      int(ToolbarIcon::Export), has(report::pbExport) && filters_);
+    QAction* exportAction =
+        addButton(QStringLiteral("btnExport"), QStringLiteral("Export"), int(ToolbarIcon::Export),
+                  has(report::pbExport) && filters_, QKeySequence(Qt::CTRL | Qt::Key_E));
     auto* exportMenu = new QMenu(this);
     exportMenu->setObjectName(QStringLiteral("ExportMenu"));
     if (filters_) {
@@ -150,23 +162,28 @@ void PreviewWindow::buildToolbar() {
         }
     }
     exportAction->setMenu(exportMenu);
-    if (auto* button = qobject_cast<QToolButton*>(toolbar_->widgetForAction(exportAction)))
+    if (auto* button = qobject_cast<QToolButton*>(toolbar_->widgetForAction(exportAction))) {
         button->setPopupMode(QToolButton::InstantPopup);
+        // The shortcut triggers the action, which has no command of its
+        // own: it opens the menu under the button, as a click does.
+        connect(exportAction, &QAction::triggered, button, &QToolButton::showMenu);
+    }
 
     const bool quickPdf =
         has(report::pbExportQuick) && filters_ && filters_->find(QStringLiteral("pdf"));
     connect(addButton(QStringLiteral("btnPdf"), QStringLiteral("Export to PDF"),
-                      int(ToolbarIcon::Pdf), quickPdf),
+                      int(ToolbarIcon::Pdf), quickPdf,
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)),
             &QAction::triggered, this, &PreviewWindow::exportQuickPdf);
     toolbar_->addSeparator();
 
     const bool zoom = has(report::pbZoom);
     connect(addButton(QStringLiteral("btnZoomIn"), QStringLiteral("Zoom in"),
-                      int(ToolbarIcon::ZoomIn), zoom),
+                      int(ToolbarIcon::ZoomIn), zoom, QKeySequence::ZoomIn),
             &QAction::triggered, this,
             reported(this, [this] { setZoom(this->zoom() * kZoomStep); }));
     connect(addButton(QStringLiteral("btnZoomOut"), QStringLiteral("Zoom out"),
-                      int(ToolbarIcon::ZoomOut), zoom),
+                      int(ToolbarIcon::ZoomOut), zoom, QKeySequence::ZoomOut),
             &QAction::triggered, this,
             reported(this, [this] { setZoom(this->zoom() / kZoomStep); }));
     zoomBox_ = new QComboBox(toolbar_);
@@ -178,6 +195,8 @@ void PreviewWindow::buildToolbar() {
                         QStringLiteral("400%"), QStringLiteral("Page width"),
                         QStringLiteral("Whole page")});
     zoomBox_->setMinimumContentsLength(10);
+    // The box itself is read out by the zoom it shows.
+    zoomBox_->lineEdit()->setAccessibleName(QStringLiteral("Zoom"));
     connect(zoomBox_, &QComboBox::textActivated, this, reported(this, [this](const QString& text) {
                 if (text == QLatin1String("Page width")) {
                     zoomPageWidth();
@@ -195,26 +214,30 @@ void PreviewWindow::buildToolbar() {
             }));
     toolbar_->addWidget(zoomBox_)->setVisible(zoom);
     connect(addButton(QStringLiteral("btnFullScreen"), QStringLiteral("Full screen"),
-                      int(ToolbarIcon::FullScreen), zoom && !has(report::pbNoFullScreen)),
+                      int(ToolbarIcon::FullScreen), zoom && !has(report::pbNoFullScreen),
+                      QKeySequence(Qt::Key_F11)),
             &QAction::triggered, this, &PreviewWindow::toggleFullScreen);
     toolbar_->addSeparator();
 
-    QAction* findAction = addButton(QStringLiteral("btnFind"), QStringLiteral("Find"),
-                                    int(ToolbarIcon::Find), has(report::pbFind));
-    findAction->setShortcut(QKeySequence::Find);
+    QAction* findAction =
+        addButton(QStringLiteral("btnFind"), QStringLiteral("Find"), int(ToolbarIcon::Find),
+                  has(report::pbFind), QKeySequence::Find);
     connect(findAction, &QAction::triggered, this, reported(this, [this] {
                 findBar_->setVisible(true);
                 findEdit_->setFocus();
                 findEdit_->selectAll();
             }));
     connect(addButton(QStringLiteral("btnOutline"), QStringLiteral("Outline"),
-                      int(ToolbarIcon::Outline), has(report::pbOutline)),
+                      int(ToolbarIcon::Outline), has(report::pbOutline),
+                      QKeySequence(Qt::CTRL | Qt::Key_1)),
             &QAction::triggered, this, reported(this, [this] { showSidePanel(0); }));
     connect(addButton(QStringLiteral("btnThumbnails"), QStringLiteral("Thumbnails"),
-                      int(ToolbarIcon::Thumbnails), has(report::pbOutline)),
+                      int(ToolbarIcon::Thumbnails), has(report::pbOutline),
+                      QKeySequence(Qt::CTRL | Qt::Key_2)),
             &QAction::triggered, this, reported(this, [this] { showSidePanel(1); }));
     connect(addButton(QStringLiteral("btnPageSettings"), QStringLiteral("Page settings"),
-                      int(ToolbarIcon::PageSettings), has(report::pbPageSetup)),
+                      int(ToolbarIcon::PageSettings), has(report::pbPageSetup),
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)),
             &QAction::triggered, this, &PreviewWindow::editPageSettings);
     // Prepared pages are final output; editing them needs the designer, so
     // the button is there (as the options ask) but only enabled with AllowEdit.
@@ -225,13 +248,14 @@ void PreviewWindow::buildToolbar() {
 
     const bool nav = has(report::pbNavigator);
     connect(addButton(QStringLiteral("btnFirst"), QStringLiteral("First page"),
-                      int(ToolbarIcon::First), nav),
+                      int(ToolbarIcon::First), nav, {}, QStringLiteral("Ctrl+Home")),
             &QAction::triggered, this, reported(this, [this] { goToPage(0); }));
     connect(addButton(QStringLiteral("btnPrior"), QStringLiteral("Prior page"),
-                      int(ToolbarIcon::Prior), nav),
+                      int(ToolbarIcon::Prior), nav, {}, QStringLiteral("PgUp")),
             &QAction::triggered, this, reported(this, [this] { goToPage(currentPage() - 1); }));
     pageBox_ = new QSpinBox(toolbar_);
     pageBox_->setObjectName(QStringLiteral("pageNumber"));
+    pageBox_->setAccessibleName(QStringLiteral("Page number"));
     pageBox_->setRange(0, 0);
     pageBox_->setKeyboardTracking(false);
     connect(pageBox_, &QSpinBox::valueChanged, this, reported(this, [this](int value) {
@@ -244,15 +268,16 @@ void PreviewWindow::buildToolbar() {
     pageCountLabel_->setContentsMargins(4, 0, 4, 0);
     toolbar_->addWidget(pageCountLabel_)->setVisible(nav);
     connect(addButton(QStringLiteral("btnNext"), QStringLiteral("Next page"),
-                      int(ToolbarIcon::Next), nav),
+                      int(ToolbarIcon::Next), nav, {}, QStringLiteral("PgDown")),
             &QAction::triggered, this, reported(this, [this] { goToPage(currentPage() + 1); }));
     connect(addButton(QStringLiteral("btnLast"), QStringLiteral("Last page"),
-                      int(ToolbarIcon::Last), nav),
+                      int(ToolbarIcon::Last), nav, {}, QStringLiteral("Ctrl+End")),
             &QAction::triggered, this, reported(this, [this] { goToPage(pageCount() - 1); }));
     toolbar_->addSeparator();
 
-    closeAction_ = addButton(QStringLiteral("btnClose"), QStringLiteral("Close"),
-                             int(ToolbarIcon::Close), !has(report::pbNoClose));
+    closeAction_ =
+        addButton(QStringLiteral("btnClose"), QStringLiteral("Close"), int(ToolbarIcon::Close),
+                  !has(report::pbNoClose), {}, QStringLiteral("Esc"));
     if (auto* button = qobject_cast<QToolButton*>(toolbar_->widgetForAction(closeAction_)))
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon); // "Cancel" must be readable
     connect(closeAction_, &QAction::triggered, this, &PreviewWindow::closeClicked);
@@ -263,9 +288,11 @@ void PreviewWindow::buildFindBar() {
     findBar_->setObjectName(QStringLiteral("FindBar"));
     auto* row = new QHBoxLayout(findBar_);
     row->setContentsMargins(6, 3, 6, 3);
-    row->addWidget(new QLabel(QStringLiteral("Find:"), findBar_));
+    auto* findLabel = new QLabel(QStringLiteral("Find:"), findBar_);
+    row->addWidget(findLabel);
     findEdit_ = new QLineEdit(findBar_);
     findEdit_->setObjectName(QStringLiteral("findText"));
+    findLabel->setBuddy(findEdit_);
     row->addWidget(findEdit_, 1);
     matchCase_ = new QCheckBox(QStringLiteral("Match case"), findBar_);
     row->addWidget(matchCase_);
@@ -448,7 +475,7 @@ void PreviewWindow::updateNavigator() {
 
 void PreviewWindow::updateCloseButton() {
     closeAction_->setText(preparing_ ? QStringLiteral("Cancel") : QStringLiteral("Close"));
-    closeAction_->setToolTip(closeAction_->text());
+    closeAction_->setToolTip(closeAction_->text() + QStringLiteral(" (Esc)"));
 }
 
 void PreviewWindow::closeClicked() {

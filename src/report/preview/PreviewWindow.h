@@ -4,6 +4,7 @@
 #include "report/preview/PreviewDialogs.h"
 
 #include <QDialog>
+#include <QKeySequence>
 #include <vector>
 
 class QAction;
@@ -106,7 +107,10 @@ private:
     void closeClicked();
     // The page and find keys; true when `event` was one of them.
     bool pageKey(const QKeyEvent* event);
-    QAction* addButton(const QString& name, const QString& text, int icon, bool visible);
+    // A toolbar button that takes the focus; `keys` is its shortcut, `keyText`
+    // a key handled by the window itself: either is shown in its tooltip.
+    QAction* addButton(const QString& name, const QString& text, int icon, bool visible,
+                       const QKeySequence& keys = {}, const QString& keyText = {});
 
     report::TbndReport& report_;
     const exports::ExportFilterRegistry* filters_;

@@ -87,7 +87,7 @@ private:
 
 class Reader {
 public:
-    explicit Reader(const QByteArray& xml) : r_(xml) {}
+    explicit Reader(const QByteArray& xml) : xml_(xml), r_(xml) {}
 
     void read(TbndReport& report) {
         if (!r_.readNextStartElement() || r_.name() != QLatin1String("report"))
@@ -131,7 +131,25 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& what) const {
-        throw ReportError(QStringLiteral("Template line %1: %2").arg(r_.lineNumber()).arg(what));
+        throw ReportError(QStringLiteral("Template line %1: %2").arg(faultLine()).arg(what));
+    }
+    // A document that is not well formed is found out at the character
+    // after the fault: a tag left open at the end of a line shows as the
+    // next line's "<". The fault is on the line of the last character
+    // written before that one.
+    qint64 faultLine() const {
+        const auto error = r_.error();
+        if (error != QXmlStreamReader::NotWellFormedError &&
+            error != QXmlStreamReader::PrematureEndOfDocumentError)
+            return r_.lineNumber();
+        const QString text = QString::fromUtf8(xml_);
+        // The offset is just past the offending character; at the end of
+        // the document there is none.
+        qint64 i = std::min<qint64>(r_.characterOffset(), text.size()) -
+                   (error == QXmlStreamReader::PrematureEndOfDocumentError ? 1 : 2);
+        while (i > 0 && text.at(i).isSpace())
+            --i;
+        return i < 0 ? r_.lineNumber() : text.left(i).count(QLatin1Char('\n')) + 1;
     }
     [[noreturn]] void unknownElement() const {
         fail(QStringLiteral("unknown element <%1>").arg(r_.name().toString()));
@@ -389,6 +407,7 @@ private:
         r_.skipCurrentElement();
     }
 
+    const QByteArray& xml_;
     QXmlStreamReader r_;
 };
 

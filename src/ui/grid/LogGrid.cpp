@@ -78,7 +78,9 @@ LogGrid::LogGrid(rs::DataLink& dsLog, QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setTabKeyNavigation(true); // Tab moves between the columns inside the grid
+    // Tab leaves the grid for the next control, as everywhere else in the
+    // window; the arrow keys move between the cells.
+    setTabKeyNavigation(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setItemDelegate(new LogCellDelegate(*this));
