@@ -79,7 +79,7 @@ AroundWindow::AroundWindow(TdmLog& dm, const ChosenEntry& entry, QWidget* parent
     layout->addWidget(area_, 1);
 
     connect(minutes_, &QSpinBox::valueChanged, this,
-            [this](int value) { startup::runReported([&] { search(value); }, this); });
+            [this](int value) { runReported([&] { search(value); }, this); });
     search(minutes_->value());
 }
 

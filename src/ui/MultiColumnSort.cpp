@@ -51,7 +51,7 @@ bool MultiColumnSort::eventFilter(QObject* watched, QEvent* event) {
         pressedSection_ = section;
     } else {
         if (section >= 0 && section == pressedSection_)
-            startup::runReported([&] { ctrlTitleClick(section); }, grid_.window());
+            runReported([&] { ctrlTitleClick(section); }, grid_.window());
         pressedSection_ = -1;
     }
     return true; // the grid's own title click does not see it

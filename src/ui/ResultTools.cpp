@@ -28,7 +28,7 @@ ResultTools::ResultTools(ResultArea& area, TdmLog* dm, FillDates fillDates, QWid
     menu_ = new QMenu(&grid_);
     menu_->setObjectName(QStringLiteral("pmGrid"));
     const auto reported = [this](auto handler) {
-        return [this, handler] { startup::runReported([&] { handler(); }, window_); };
+        return [this, handler] { runReported([&] { handler(); }, window_); };
     };
     copy_ = menu_->addAction(QStringLiteral("&Copiar linha"));
     copy_->setShortcut(QKeySequence::Copy); // shown; the grid's key filter does the copying
@@ -58,7 +58,7 @@ bool ResultTools::eventFilter(QObject* watched, QEvent* event) {
     if (menuEvent->reason() == QContextMenuEvent::Mouse)
         pos = watched == grid_.viewport() ? menuEvent->pos()
                                           : grid_.viewport()->mapFrom(&grid_, menuEvent->pos());
-    startup::runReported([&] { showMenu(pos); }, window_);
+    runReported([&] { showMenu(pos); }, window_);
     return true;
 }
 
