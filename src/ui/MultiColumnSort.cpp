@@ -16,6 +16,8 @@ MultiColumnSort::MultiColumnSort(LogGrid& grid) : QObject(&grid), grid_(grid) {
 }
 
 void MultiColumnSort::ctrlTitleClick(int column) {
+    // As for a plain title click (LogGrid::DBGrid1TitleClick): let the
+    // click's own painting finish before a long sort blocks the thread.
     QCoreApplication::processEvents();
     rs::ResultSet* set = grid_.logModel()->resultSet();
     if (!set)
