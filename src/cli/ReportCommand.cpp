@@ -10,6 +10,7 @@
 #include "report/TbndReport.h"
 #include "report/export/ExportFilterRegistry.h"
 #include "report/export/PreparedReportDocument.h"
+#include "search/FilterFields.h"
 
 #include <memory>
 #include <string>
@@ -36,7 +37,7 @@ const std::string kHelp =
                 "                        txt, csv. bmp, jpeg and gif write one picture per\n"
                 "                        page: FILE for a single page, else FILE's name with\n"
                 "                        _1, _2, ... before the extension\n") +
-    kNoIndexOptionHelp + "\n" + kFilterOptionsHelp +
+    kNoIndexOptionHelp + "\n" + filterOptionsHelp() +
     "\nExit codes: 0 done; 1 failed (one line on stderr, no FILE written or\n"
     "replaced); 2 the search refused its filters (its message on stderr); 64\n"
     "wrong command line.\n";
@@ -120,7 +121,7 @@ int run(const QStringList& args) {
     TdmLog dm;
     // The page header shows the filters as the search panel would hold them.
     report::ResultSetLogReport logReport(
-        dm.cdsPesq, [texts = report::logReportFilterTexts(options.filters)] { return texts; });
+        dm.cdsPesq, [summary = search::filterSummary(options.filters)] { return summary; });
     // Set up (the template read) before the search, so that an
     // installation's template that does not read stops the run before
     // anything is printed.

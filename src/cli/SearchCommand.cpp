@@ -38,7 +38,7 @@ const std::string kHelp =
         "                 standard output instead of the count text\n"
         "  --xlsx FILE    the same rows as an Excel workbook\n"
         "One output file per run: --xml, --csv and --xlsx exclude each other.\n\n") +
-    kNoIndexOptionHelp + "\n" + kFilterOptionsHelp +
+    kNoIndexOptionHelp + "\n" + filterOptionsHelp() +
     "\nExit codes: 0 done; 1 failed (one line on stderr, no FILE written or\n"
     "replaced); 2 the search refused its filters (its message on stderr); 64\n"
     "wrong command line.\n";

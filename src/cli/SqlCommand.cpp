@@ -14,7 +14,7 @@ const std::string kHelp =
                 "filters, without connecting to anything. When the search refuses\n"
                 "its input, its own message (such as \"Data inicial inválida!\")\n"
                 "goes to stderr and the exit code is 2.\n\n") +
-    kFilterOptionsHelp;
+    filterOptionsHelp();
 
 int run(const QStringList& args) {
     const CommandOptions options = parseCommandOptions(args, kFilterOptions);

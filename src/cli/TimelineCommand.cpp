@@ -23,7 +23,7 @@ const std::string kHelp =
                 "               two days or fewer, months when it spans more than two\n"
                 "               years, days otherwise (as the viewer's timeline)\n"
                 "  --png FILE   also draw the viewer's timeline chart to FILE (PNG)\n\n") +
-    kFilterOptionsHelp +
+    filterOptionsHelp() +
     "\nExit codes: 0 done; 1 failed (one line on stderr, no FILE written or\n"
     "replaced); 2 the search refused its filters (its message on stderr); 64\n"
     "wrong command line.\n";

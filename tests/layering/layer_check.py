@@ -17,7 +17,7 @@ BUILDS_ON = {
     "resultset": ["core"],
     "data": ["search", "resultset"],
     "index": ["data"],
-    "report": ["search", "resultset"],
+    "report": ["resultset"],
     "report/export": ["report"],
     "report/preview": ["report/export"],
     "resultexport": ["report/export"],
