@@ -19,9 +19,7 @@ namespace qir::cli {
 namespace {
 
 const std::string kHelp =
-    std::string("usage: qirlog-cli [--dir DIR] report [FILTERS] [--sort FIELDS] [--layout FILE]\n"
-                "                  [--export FORMAT FILE]\n"
-                "Runs the viewer's search (see: qirlog-cli search --help) and prepares the\n"
+    std::string("Runs the viewer's search (see: qirlog-cli search --help) and prepares the\n"
                 "log report over its result, as \"&Imprimir\" does, without a window. The\n"
                 "page header shows the filters as the search panel would hold them. Prints\n"
                 "the count text and the number of pages. A search that finds nothing gives\n"
@@ -150,9 +148,14 @@ int run(const QStringList& args) {
 } // namespace
 
 Command reportCommand() {
-    return {"report",      "prepare the log report; write its layout or export it",
-            kHelp.c_str(), run,
-            true,          true};
+    return {.name = "report",
+            .summary = "prepare the log report; write its layout or export it",
+            .usage = {"[--dir DIR] report [FILTERS] [--sort FIELDS] [--no-index] [--layout FILE]\n"
+                      "[--export FORMAT FILE]"},
+            .help = kHelp.c_str(),
+            .run = run,
+            .readsHelpOption = true,
+            .drawsText = true};
 }
 
 } // namespace qir::cli

@@ -13,9 +13,7 @@ namespace qir::cli {
 namespace {
 
 const std::string kHelp =
-    std::string("usage: qirlog-cli [--dir DIR] timeline [FILTERS] [--by hour|day|month]\n"
-                "                  [--png FILE]\n"
-                "Runs the viewer's search (see: qirlog-cli search --help) and prints how\n"
+    std::string("Runs the viewer's search (see: qirlog-cli search --help) and prints how\n"
                 "many entries it found per period, one \"period;count\" line each, oldest\n"
                 "first, periods without entries left out: \"2024-03-01 08;12\" (hour),\n"
                 "\"2024-03-01;140\" (day), \"2024-03;3012\" (month).\n\n"
@@ -52,9 +50,13 @@ int run(const QStringList& args) {
 } // namespace
 
 Command timelineCommand() {
-    return {"timeline",    "count the search's entries per hour, day or month; draw the chart",
-            kHelp.c_str(), run,
-            true,          true};
+    return {.name = "timeline",
+            .summary = "count the search's entries per hour, day or month; draw the chart",
+            .usage = {"[--dir DIR] timeline [FILTERS] [--by hour|day|month]\n[--png FILE]"},
+            .help = kHelp.c_str(),
+            .run = run,
+            .readsHelpOption = true,
+            .drawsText = true};
 }
 
 } // namespace qir::cli
