@@ -28,15 +28,6 @@ protected:
     }
     ~AroundSearchTest() override { setInstallationDir({}); }
 
-    QString errorOf(double id) {
-        try {
-            dm.aroundSearch(id, 5);
-        } catch (const Error& e) {
-            return e.message();
-        }
-        return QStringLiteral("no error");
-    }
-
     TestLogDatabase db;
     TdmLog dm;
 };
@@ -55,8 +46,18 @@ TEST_F(AroundSearchTest, ReadsTheEntrysMomentAndSearchesAroundIt) {
 }
 
 TEST_F(AroundSearchTest, AMissingEntryOrMomentIsRefusedWithItsId) {
-    EXPECT_EQ(errorOf(99), QStringLiteral("No log entry has ID 99"));
-    EXPECT_EQ(errorOf(2), QStringLiteral("Log entry 2 has no date and time"));
+    const struct {
+        double id;
+        const char* message;
+    } cases[] = {{99, "No log entry has ID 99"}, {2, "Log entry 2 has no date and time"}};
+    for (const auto& c : cases) {
+        try {
+            dm.aroundSearch(c.id, 5);
+            ADD_FAILURE() << "entry " << c.id << " was searched around";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), QLatin1String(c.message));
+        }
+    }
 }
 
 } // namespace
