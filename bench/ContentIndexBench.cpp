@@ -11,6 +11,7 @@
 //   entries takes 15-30 minutes) and kept for later runs, with its
 //   installation folder (qir.ini and the index) beside it. --reuse-index
 //   skips the build when that folder holds an index already.
+#include "SeededLog.h"
 #include "core/InstallationDir.h"
 #include "data/LogDatabase.h"
 #include "data/LogSeeder.h"
@@ -34,14 +35,6 @@
 using namespace qir;
 
 namespace {
-
-std::unique_ptr<fb::Attachment> connect(const QString& database) {
-    fb::ConnectParams p;
-    p.database = database;
-    p.user = QStringLiteral("SYSDBA");
-    p.password = QStringLiteral("quillbark");
-    return std::make_unique<fb::Attachment>(fb::Client::load(), p);
-}
 
 qint64 scalar(fb::Attachment& db, const QString& sql) {
     auto c = db.openCursor(sql);
@@ -115,17 +108,11 @@ int main(int argc, char* argv[]) {
     ini.close();
     setInstallationDir(installDir);
 
-    if (!QFileInfo::exists(base + QStringLiteral("VDM_DADOS/SYSTEM.DAT"))) {
-        std::printf("creating and seeding %lld entries (kept for later runs)...\n",
-                    (long long)rows);
-        std::fflush(stdout);
-        QProcess::execute(QCoreApplication::applicationDirPath() + QStringLiteral("/qirlog-cli"),
-                          {QStringLiteral("--dir"), installDir, QStringLiteral("createdb")});
-        QProcess::execute(
-            QCoreApplication::applicationDirPath() + QStringLiteral("/qirlog-cli"),
-            {QStringLiteral("--dir"), installDir, QStringLiteral("seed"), QString::number(rows)});
-    }
-    auto log = connect(database);
+    // The server creates the database as its own user: its folder lets
+    // everyone write, as qirlog-cli createdb makes it.
+    QDir().mkpath(base + QStringLiteral("VDM_DADOS"));
+    QFile::setPermissions(base + QStringLiteral("VDM_DADOS"), QFileDevice::Permissions(0x7777));
+    const std::unique_ptr<fb::Attachment> log = bench::openOrSeedLog(database, rows);
     const qint64 entries = scalar(*log, QStringLiteral("SELECT COUNT(*) FROM LOG"));
     std::printf("log: %lld entries\n", (long long)entries);
 

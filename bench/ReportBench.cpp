@@ -9,6 +9,7 @@
 // and reused afterwards.
 //
 // Usage: qirlog_report_bench [--memory-only | --server-only] [ROWS...]   (default 10000 100000)
+#include "SeededLog.h"
 #include "data/LogDatabase.h"
 #include "data/LogSeeder.h"
 #include "data/PesqProvider.h"
@@ -178,32 +179,10 @@ double floorSeconds(const std::vector<test::LogRow>& rows) {
     return s;
 }
 
-std::unique_ptr<fb::Attachment> seededLog(qint64 rows) {
-    const QString database =
-        QStringLiteral("localhost/3050:/var/lib/qirlog/bench-report-%1.fdb").arg(rows);
-    fb::ConnectParams params;
-    params.database = database;
-    params.user = QStringLiteral("SYSDBA");
-    params.password = QStringLiteral("quillbark");
-    const fb::ClientPtr client = fb::Client::load();
-    std::unique_ptr<fb::Attachment> db;
-    try {
-        db = std::make_unique<fb::Attachment>(client, params);
-    } catch (const fb::DatabaseError&) {
-        std::printf("seeding %lld entries into %s ...\n", static_cast<long long>(rows),
-                    qPrintable(database));
-        std::fflush(stdout);
-        db = createLogDatabase(client, database, {"SYSDBA", "quillbark"});
-        SeedOptions options;
-        options.count = rows;
-        seedLog(*db, options);
-    }
-    return db;
-}
-
 void benchFreshSearch(const std::vector<int>& sizes) {
     const int most = *std::max_element(sizes.begin(), sizes.end());
-    std::unique_ptr<fb::Attachment> db = seededLog(most);
+    std::unique_ptr<fb::Attachment> db =
+        bench::openOrSeedLog(bench::benchDatabase("report", most), most);
     std::printf("\n== from a fresh search on the test server (texts fetched as the report reads "
                 "them) ==\n");
     std::printf("%-8s %-6s %7s %8s %9s %9s %9s %8s %10s\n", "rows", "cache", "pages", "seconds",

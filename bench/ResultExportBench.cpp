@@ -10,6 +10,7 @@
 // with the result set benchmark: made and seeded on the first run, reused
 // afterwards. DATABASE names another seeded log (a path on the local server,
 // e.g. one made by qirlog-cli createdb and seed).
+#include "SeededLog.h"
 #include "data/LogDatabase.h"
 #include "data/LogSeeder.h"
 #include "data/PesqProvider.h"
@@ -63,54 +64,16 @@ qint64 peakResident() {
     return -1;
 }
 
-fb::ConnectParams sysdba(const QString& database) {
-    fb::ConnectParams p;
-    p.database = database;
-    p.user = QStringLiteral("SYSDBA");
-    p.password = QStringLiteral("quillbark");
-    return p;
-}
-
-std::unique_ptr<fb::Attachment> seededLog(qint64 rows, const QString& path) {
-    const QString database =
-        QStringLiteral("localhost/3050:") +
-        (path.isEmpty() ? QStringLiteral("/var/lib/qirlog/bench-resultset-%1.fdb").arg(rows)
-                        : path);
-    const fb::ClientPtr client = fb::Client::load();
-    std::unique_ptr<fb::Attachment> db;
-    try {
-        db = std::make_unique<fb::Attachment>(client, sysdba(database));
-    } catch (const fb::DatabaseError&) {
-        std::printf("seeding %lld entries into %s ...\n", static_cast<long long>(rows),
-                    qPrintable(database));
-        std::fflush(stdout);
-        const double t = seconds([&] {
-            db = createLogDatabase(client, database, {"SYSDBA", "quillbark"});
-            SeedOptions options;
-            options.count = rows;
-            seedLog(*db, options);
-        });
-        std::printf("seeded in %.1f s\n", t);
-        std::fflush(stdout);
-    }
-    auto count = db->openCursor(QStringLiteral("SELECT COUNT(*) FROM LOG"));
-    count->fetch();
-    if (count->toInt64(0) < rows) {
-        std::fprintf(stderr, "%s holds %lld entries, fewer than %lld: remove it and run again\n",
-                     qPrintable(database), static_cast<long long>(count->toInt64(0)),
-                     static_cast<long long>(rows));
-        std::exit(1);
-    }
-    return db;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
-    const std::unique_ptr<fb::Attachment> db =
-        seededLog(rows, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+    // The same database as the result set benchmark's unless one is named.
+    const std::unique_ptr<fb::Attachment> db = bench::openOrSeedLog(
+        argc > 2 ? QStringLiteral("localhost/3050:") + QString::fromLocal8Bit(argv[2])
+                 : bench::benchDatabase("resultset", rows),
+        rows);
     const QString sql = QStringLiteral("SELECT * FROM LOG WHERE ID <= %1 ORDER BY ID").arg(rows);
     PesqProvider dspPesq({[&]() -> fb::Attachment& { return *db; }, [&] { return sql; },
                           [] { return QStringLiteral("0000"); }});

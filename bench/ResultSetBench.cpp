@@ -13,6 +13,7 @@
 // Usage: qirlog_resultset_bench [ROWS]   (default 1000000). The log database
 // /var/lib/qirlog/bench-resultset-ROWS.fdb is made and seeded on the first
 // run and reused afterwards.
+#include "SeededLog.h"
 #include "data/LogDatabase.h"
 #include "data/LogSeeder.h"
 #include "data/PesqProvider.h"
@@ -73,45 +74,6 @@ qint64 heapInUse() {
 #else
     return -1;
 #endif
-}
-
-fb::ConnectParams sysdba(const QString& database) {
-    fb::ConnectParams p;
-    p.database = database;
-    p.user = QStringLiteral("SYSDBA");
-    p.password = QStringLiteral("quillbark");
-    return p;
-}
-
-std::unique_ptr<fb::Attachment> seededLog(qint64 rows) {
-    const QString database =
-        QStringLiteral("localhost/3050:/var/lib/qirlog/bench-resultset-%1.fdb").arg(rows);
-    const fb::ClientPtr client = fb::Client::load();
-    std::unique_ptr<fb::Attachment> db;
-    try {
-        db = std::make_unique<fb::Attachment>(client, sysdba(database));
-    } catch (const fb::DatabaseError&) {
-        std::printf("seeding %lld entries into %s ...\n", static_cast<long long>(rows),
-                    qPrintable(database));
-        std::fflush(stdout);
-        const double t = seconds([&] {
-            db = createLogDatabase(client, database, {"SYSDBA", "quillbark"});
-            SeedOptions options;
-            options.count = rows;
-            seedLog(*db, options);
-        });
-        std::printf("seeded in %.1f s\n", t);
-        std::fflush(stdout);
-    }
-    auto count = db->openCursor(QStringLiteral("SELECT COUNT(*) FROM LOG"));
-    count->fetch();
-    if (count->toInt64(0) < rows) {
-        std::fprintf(stderr, "%s holds %lld entries, fewer than %lld: remove it and run again\n",
-                     qPrintable(database), static_cast<long long>(count->toInt64(0)),
-                     static_cast<long long>(rows));
-        std::exit(1);
-    }
-    return db;
 }
 
 // What the binding alone costs: the same statement, every short column read.
@@ -314,7 +276,8 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures show as they come, also in a file
     const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
     try {
-        std::unique_ptr<fb::Attachment> db = seededLog(rows);
+        std::unique_ptr<fb::Attachment> db =
+            bench::openOrSeedLog(bench::benchDatabase("resultset", rows), rows);
         benchOpenAndSort(*db, rows);
         benchDistinctTextSort(rows);
         benchTextsAndExport(*db, std::min<qint64>(rows, 100000));

@@ -8,6 +8,7 @@
 // Usage: qirlog_whole_result_bench [ROWS] [--texts-only] [FORMAT...]
 //        (default 10000 rows, every export format)
 #include "BenchMeasure.h"
+#include "SeededLog.h"
 #include "data/LogDatabase.h"
 #include "data/LogSeeder.h"
 #include "data/PesqProvider.h"
@@ -48,27 +49,6 @@ double seconds(const std::function<void()>& work) {
     timer.start();
     work();
     return timer.nsecsElapsed() / 1e9;
-}
-
-std::unique_ptr<fb::Attachment> seededLog(qint64 rows) {
-    const QString database =
-        QStringLiteral("localhost/3050:/var/lib/qirlog/bench-whole-%1.fdb").arg(rows);
-    fb::ConnectParams params;
-    params.database = database;
-    params.user = QStringLiteral("SYSDBA");
-    params.password = QStringLiteral("quillbark");
-    const fb::ClientPtr client = fb::Client::load();
-    try {
-        return std::make_unique<fb::Attachment>(client, params);
-    } catch (const fb::DatabaseError&) {
-        std::printf("seeding %lld entries into %s ...\n", static_cast<long long>(rows),
-                    qPrintable(database));
-        auto db = createLogDatabase(client, database, {"SYSDBA", "quillbark"});
-        SeedOptions options;
-        options.count = rows;
-        seedLog(*db, options);
-        return db;
-    }
 }
 
 // The search of the whole log on one connection, as the CLI runs it.
@@ -288,7 +268,7 @@ int main(int argc, char** argv) {
         else
             formats << arg;
     }
-    std::unique_ptr<fb::Attachment> db = seededLog(rows);
+    std::unique_ptr<fb::Attachment> db = openOrSeedLog(benchDatabase("whole", rows), rows);
     benchTexts(*db);
     if (textsOnly)
         return 0;

@@ -71,7 +71,7 @@ int main(int argc, char* argv[]) {
     qir::ui::applySkin(app);
 
     int exitCode = 0;
-    startup::runReported([&] {
+    qir::runReported([&] {
         // The data module comes first and goes last: destroying it closes
         // the log connection on the way out.
         qir::TdmLog dataModule;

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace qir::cli {
 
@@ -23,12 +25,19 @@ struct UsageError {
 // Thrown by a command that reads "--help" among its own options.
 struct HelpRequested {};
 
-// One sub-command: its name, a one-line summary, its --help text and the
-// function that runs it with the arguments after its name.
+// One sub-command: its name, a one-line summary, its synopsis, the rest of
+// its --help text and the function that runs it with the arguments after
+// its name. Each command's file fills it in by field name.
 struct Command {
-    const char* name;
-    const char* summary;
-    const char* help;
+    const char* name = "";
+    const char* summary = "";
+    // Its synopsis lines, each as it follows "qirlog-cli ". A "\n" inside
+    // one marks where --help breaks it; the rest goes under the command's
+    // arguments. The README's "qirlog-cli" section shows the same lines
+    // (the test cli_usage_readme compares them).
+    std::vector<const char*> usage;
+    // What --help prints after the synopsis.
+    const char* help = "";
     std::function<int(const QStringList& args)> run;
     // The command's own option reader recognises --help (throwing
     // HelpRequested); otherwise "--help" anywhere asks for the help.
@@ -38,6 +47,10 @@ struct Command {
     // second that a search from a script should not pay.
     bool drawsText = false;
 };
+
+// The command's --help: "usage: qirlog-cli " and its synopsis lines, then
+// its help text.
+std::string commandHelp(const Command& command);
 
 // Each command's file defines one of these.
 Command resolveCommand();

@@ -4,25 +4,30 @@
 #include "core/Error.h"
 #include "core/Windows1252.h"
 #include "search/AroundStatement.h"
+#include "search/FilterFields.h"
 #include "search/MaskTyping.h"
 #include "search/SearchStatement.h"
 
-#include <array>
+#include <algorithm>
 
 namespace qir::cli {
 
-const char* const kFilterOptionsHelp =
-    "Filters (each as the text of that field of the viewer's search panel):\n"
-    "  --data1 DATE     start date, typed into the dd/mm/yyyy field: digits fill\n"
-    "                   it from the left (\"12\" is \"12/  /    \"), \"/\" may be\n"
-    "                   given or left out (\"01/02/2016\" or \"01022016\")\n"
-    "  --data2 DATE     end date, the same way\n"
-    "  --hora1 TIME     start time, typed into the hh:mm field (\"0830\", \"08:30\")\n"
-    "  --hora2 TIME     end time, the same way (every second of its minute counts)\n"
-    "  --usuario TEXT   user (compared in upper case)\n"
-    "  --acao TEXT      action, compared as typed (INCLUIU, ALTEROU, ...)\n"
-    "  --tabela TEXT    table (compared in upper case)\n"
-    "  --conteudo TEXT  text anywhere in the log text; % and _ are wildcards\n";
+std::string filterOptionsHelp() {
+    // The option and its value in a column of 17, the help beside it.
+    constexpr std::size_t kHelpColumn = 19;
+    std::string help = "Filters (each as the text of that field of the viewer's search panel):\n";
+    for (const search::FilterFieldRow& row : search::filterFields()) {
+        std::string line = std::string("  ") + row.cliOption + " " + row.cliValue;
+        line.resize(std::max(kHelpColumn, line.size() + 2), ' ');
+        for (const char* c = row.cliHelp; *c; ++c) {
+            line += *c;
+            if (*c == '\n')
+                line += std::string(kHelpColumn, ' ');
+        }
+        help += line + "\n";
+    }
+    return help;
+}
 
 const char* const kNoIndexOptionHelp =
     "  --no-index            search the log texts without the content index (see\n"
@@ -30,59 +35,25 @@ const char* const kNoIndexOptionHelp =
 
 namespace {
 
-enum class Filter { Data1, Data2, Hora1, Hora2, Usuario, Acao, Tabela, Conteudo };
-
-struct FilterOption {
-    const char* name;
-    Filter filter;
-};
-
-constexpr std::array<FilterOption, 8> kFilterFields{{
-    {"--data1", Filter::Data1},
-    {"--data2", Filter::Data2},
-    {"--hora1", Filter::Hora1},
-    {"--hora2", Filter::Hora2},
-    {"--usuario", Filter::Usuario},
-    {"--acao", Filter::Acao},
-    {"--tabela", Filter::Tabela},
-    {"--conteudo", Filter::Conteudo},
-}};
-
-void setFilter(search::FilterTexts& f, Filter filter, const QString& value) {
-    switch (filter) {
-    case Filter::Data1:
-        f.startDate = search::typeIntoDateField(value);
-        break;
-    case Filter::Data2:
-        f.endDate = search::typeIntoDateField(value);
-        break;
-    case Filter::Hora1:
-        f.startTime = search::typeIntoTimeField(value);
-        break;
-    case Filter::Hora2:
-        f.endTime = search::typeIntoTimeField(value);
-        break;
-    case Filter::Usuario:
-        f.user = value;
-        break;
-    case Filter::Acao:
-        f.action = value;
-        break;
-    case Filter::Tabela:
-        f.table = value;
-        break;
-    case Filter::Conteudo:
-        f.content = value;
-        break;
-    }
-}
-
-const FilterOption* findFilterOption(const QString& name) {
-    for (const FilterOption& o : kFilterFields) {
-        if (name == QLatin1String(o.name))
-            return &o;
+const search::FilterFieldRow* findFilterOption(const QString& name) {
+    for (const search::FilterFieldRow& row : search::filterFields()) {
+        if (name == QLatin1String(row.cliOption))
+            return &row;
     }
     return nullptr;
+}
+
+// The text the window's field would hold after `value` was typed into it.
+QString typedInto(const search::FilterFieldRow& row, const QString& value) {
+    switch (row.kind) {
+    case search::FilterKind::Date:
+        return search::typeIntoDateField(value);
+    case search::FilterKind::Time:
+        return search::typeIntoTimeField(value);
+    case search::FilterKind::Text:
+        break;
+    }
+    return value;
 }
 
 unsigned groupOf(const QString& name) {
@@ -184,7 +155,7 @@ CommandOptions parseCommandOptions(const QStringList& args, unsigned accepted) {
             throw UsageError{name + QStringLiteral(" given twice")};
         seen << name;
 
-        if (const FilterOption* filter = findFilterOption(name)) {
+        if (const search::FilterFieldRow* filter = findFilterOption(name)) {
             const QString value = reader.value(name, "a text (\"\" for none)");
             // The viewer's fields refuse such characters as they are typed;
             // sent on they would reach the server as "?" and search for
@@ -194,7 +165,7 @@ CommandOptions parseCommandOptions(const QStringList& args, unsigned accepted) {
                                  QStringLiteral(" holds a character the log database cannot "
                                                 "store (it speaks Windows-1252): ") +
                                  value};
-            setFilter(options.filters, filter->filter, value);
+            options.filters.*filter->text = typedInto(*filter, value);
         } else if (group == kSortOption) {
             options.sortField = reader.value(name, "a FIELD or a list FIELD,-FIELD,...");
             try {

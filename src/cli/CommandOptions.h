@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string>
 
 // The options shared by sql, search and report: the eight filters, the sort
 // field and the output files. Each command says which it accepts; anything
@@ -13,13 +14,12 @@
 namespace qir::cli {
 
 enum OptionGroup : unsigned {
-    kFilterOptions =
-        1u << 0,             // --data1 --data2 --hora1 --hora2 --usuario --acao --tabela --conteudo
-    kSortOption = 1u << 1,   // --sort FIELD
-    kXmlOption = 1u << 2,    // --xml FILE
-    kLayoutOption = 1u << 3, // --layout FILE
-    kExportOption = 1u << 4, // --export FORMAT FILE
-    kTableOptions = 1u << 5, // --csv FILE (or -) --encoding ENC --xlsx FILE
+    kFilterOptions = 1u << 0,   // the filter fields' options (search/FilterFields.h)
+    kSortOption = 1u << 1,      // --sort FIELD
+    kXmlOption = 1u << 2,       // --xml FILE
+    kLayoutOption = 1u << 3,    // --layout FILE
+    kExportOption = 1u << 4,    // --export FORMAT FILE
+    kTableOptions = 1u << 5,    // --csv FILE (or -) --encoding ENC --xlsx FILE
     kAroundOptions = 1u << 6,   // --around ID --minutes N
     kTimelineOptions = 1u << 7, // --by PERIOD --png FILE
     kNoIndexOption = 1u << 8,   // --no-index
@@ -60,8 +60,9 @@ struct CommandOptions {
 // --encoding without --csv.
 CommandOptions parseCommandOptions(const QStringList& args, unsigned accepted);
 
-// The --help lines of the filter options, for the commands' help texts.
-extern const char* const kFilterOptionsHelp;
+// The --help lines of the filter options, for the commands' help texts:
+// made from the search's table of filter fields.
+std::string filterOptionsHelp();
 // The --help lines of --no-index.
 extern const char* const kNoIndexOptionHelp;
 

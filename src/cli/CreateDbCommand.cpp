@@ -61,16 +61,17 @@ int run(const QStringList& args) {
 } // namespace
 
 Command createDbCommand() {
-    return {"createdb", "create the installation's log database (SYSTEM.DAT)",
-            "usage: qirlog-cli [--dir DIR] createdb\n"
-            "Creates the log database where the viewer looks for it (code B of qir.ini\n"
-            "followed by SYSTEM.DAT): dialect 3, page size 8192, the log schema, and the\n"
-            "grants the suite's accounts need. It connects with the accounts the viewer\n"
-            "probes, in the same order, and uses the first that may create a database.\n"
-            "An existing file is never touched: the command refuses and exits with 1.\n"
-            "On this machine, a missing database folder is created, writable by the\n"
-            "server's user.\n",
-            run};
+    return {.name = "createdb",
+            .summary = "create the installation's log database (SYSTEM.DAT)",
+            .usage = {"[--dir DIR] createdb"},
+            .help = "Creates the log database where the viewer looks for it (code B of qir.ini\n"
+                    "followed by SYSTEM.DAT): dialect 3, page size 8192, the log schema, and the\n"
+                    "grants the suite's accounts need. It connects with the accounts the viewer\n"
+                    "probes, in the same order, and uses the first that may create a database.\n"
+                    "An existing file is never touched: the command refuses and exits with 1.\n"
+                    "On this machine, a missing database folder is created, writable by the\n"
+                    "server's user.\n",
+            .run = run};
 }
 
 } // namespace qir::cli

@@ -17,7 +17,6 @@ namespace qir::cli {
 namespace {
 
 const char* const kHelp =
-    "usage: qirlog-cli [--dir DIR] index [--rebuild]\n"
     "Builds the content index of the installation's log database (code B of\n"
     "qir.ini followed by SYSTEM.DAT), or brings it up to date with the entries\n"
     "written since it last was. The index is the file qirlog-content.idx beside\n"
@@ -117,7 +116,11 @@ int run(const QStringList& args) {
 } // namespace
 
 Command indexCommand() {
-    return {"index", "build the content index or bring it up to date", kHelp, run};
+    return {.name = "index",
+            .summary = "build the content index or bring it up to date",
+            .usage = {"[--dir DIR] index [--rebuild]"},
+            .help = kHelp,
+            .run = run};
 }
 
 } // namespace qir::cli

@@ -10,6 +10,7 @@
 #include "report/export/ExportFilterRegistry.h"
 #include "report/export/PreparedReportDocument.h"
 #include "report/prepared/LayoutDump.h"
+#include "search/FilterFields.h"
 
 #include <memory>
 #include <string>
@@ -18,9 +19,7 @@ namespace qir::cli {
 namespace {
 
 const std::string kHelp =
-    std::string("usage: qirlog-cli [--dir DIR] report [FILTERS] [--sort FIELDS] [--layout FILE]\n"
-                "                  [--export FORMAT FILE]\n"
-                "Runs the viewer's search (see: qirlog-cli search --help) and prepares the\n"
+    std::string("Runs the viewer's search (see: qirlog-cli search --help) and prepares the\n"
                 "log report over its result, as \"&Imprimir\" does, without a window. The\n"
                 "page header shows the filters as the search panel would hold them. Prints\n"
                 "the count text and the number of pages. A search that finds nothing gives\n"
@@ -36,7 +35,7 @@ const std::string kHelp =
                 "                        txt, csv. bmp, jpeg and gif write one picture per\n"
                 "                        page: FILE for a single page, else FILE's name with\n"
                 "                        _1, _2, ... before the extension\n") +
-    kNoIndexOptionHelp + "\n" + kFilterOptionsHelp +
+    kNoIndexOptionHelp + "\n" + filterOptionsHelp() +
     "\nExit codes: 0 done; 1 failed (one line on stderr, no FILE written or\n"
     "replaced); 2 the search refused its filters (its message on stderr); 64\n"
     "wrong command line.\n";
@@ -120,7 +119,7 @@ int run(const QStringList& args) {
     TdmLog dm;
     // The page header shows the filters as the search panel would hold them.
     report::ResultSetLogReport logReport(
-        dm.cdsPesq, [texts = report::logReportFilterTexts(options.filters)] { return texts; });
+        dm.cdsPesq, [summary = search::filterSummary(options.filters)] { return summary; });
     // Set up (the template read) before the search, so that an
     // installation's template that does not read stops the run before
     // anything is printed.
@@ -149,9 +148,14 @@ int run(const QStringList& args) {
 } // namespace
 
 Command reportCommand() {
-    return {"report",      "prepare the log report; write its layout or export it",
-            kHelp.c_str(), run,
-            true,          true};
+    return {.name = "report",
+            .summary = "prepare the log report; write its layout or export it",
+            .usage = {"[--dir DIR] report [FILTERS] [--sort FIELDS] [--no-index] [--layout FILE]\n"
+                      "[--export FORMAT FILE]"},
+            .help = kHelp.c_str(),
+            .run = run,
+            .readsHelpOption = true,
+            .drawsText = true};
 }
 
 } // namespace qir::cli

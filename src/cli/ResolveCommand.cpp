@@ -6,11 +6,12 @@
 namespace qir::cli {
 
 Command resolveCommand() {
-    return {"resolve", "print the path resolver's result for CODE",
-            "usage: qirlog-cli [--dir DIR] resolve CODE\n"
-            "Prints what the path resolver gives for CODE (e.g. B, DLLFB), read from\n"
-            "qir.ini in the installation folder, followed by a line break.\n",
-            [](const QStringList& args) {
+    return {.name = "resolve",
+            .summary = "print the path resolver's result for CODE",
+            .usage = {"[--dir DIR] resolve CODE"},
+            .help = "Prints what the path resolver gives for CODE (e.g. B, DLLFB), read from\n"
+                    "qir.ini in the installation folder, followed by a line break.\n",
+            .run = [](const QStringList& args) {
                 if (args.size() != 1)
                     throw UsageError{QStringLiteral("resolve takes exactly one CODE")};
                 const QString path = RetornaCaminho(args.front());

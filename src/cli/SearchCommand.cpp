@@ -14,9 +14,6 @@ namespace {
 
 const std::string kHelp =
     std::string(
-        "usage: qirlog-cli [--dir DIR] search [FILTERS] [--sort FIELDS] [--xml FILE]\n"
-        "                                     [--csv FILE|- [--encoding ENC]] [--xlsx FILE]\n"
-        "       qirlog-cli [--dir DIR] search --around ID [--minutes N] [...]\n"
         "Runs the viewer's search on the installation's log database (code B of\n"
         "qir.ini followed by SYSTEM.DAT, reached with the account the viewer\n"
         "would use) and prints its count text, \"-> N registro(s) encontrado(s)\".\n\n"
@@ -37,8 +34,8 @@ const std::string kHelp =
         "                 mark with --encoding utf-8. \"--csv -\" writes UTF-8 to\n"
         "                 standard output instead of the count text\n"
         "  --xlsx FILE    the same rows as an Excel workbook\n"
-        "One output file per run: --xml, --csv and --xlsx exclude each other.\n\n") +
-    kNoIndexOptionHelp + "\n" + kFilterOptionsHelp +
+        "One output file per run (OUTPUT): --xml, --csv and --xlsx exclude each other.\n\n") +
+    kNoIndexOptionHelp + "\n" + filterOptionsHelp() +
     "\nExit codes: 0 done; 1 failed (one line on stderr, no FILE written or\n"
     "replaced); 2 the search refused its filters (its message on stderr); 64\n"
     "wrong command line.\n";
@@ -96,8 +93,14 @@ int run(const QStringList& args) {
 } // namespace
 
 Command searchCommand() {
-    return {"search", "run the viewer's search; print the count, write the data packet",
-            kHelp.c_str(), run, true};
+    return {.name = "search",
+            .summary = "run the viewer's search; print the count, write the data packet",
+            .usage = {"[--dir DIR] search [FILTERS] [--sort FIELDS] [--no-index] [--xml FILE]\n"
+                      "[--csv FILE|- [--encoding ENC]] [--xlsx FILE]",
+                      "[--dir DIR] search --around ID [--minutes N] [--sort FIELDS] [OUTPUT]"},
+            .help = kHelp.c_str(),
+            .run = run,
+            .readsHelpOption = true};
 }
 
 } // namespace qir::cli

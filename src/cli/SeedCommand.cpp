@@ -86,19 +86,21 @@ int run(const QStringList& rawArgs) {
 } // namespace
 
 Command seedCommand() {
-    return {"seed", "add N synthetic entries to the log database",
-            "usage: qirlog-cli [--dir DIR] seed N [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--today]\n"
-            "Adds N made-up entries that look like a municipal suite's log (users,\n"
-            "the nine actions, a hundred tables, modules, texts up to tens of KB) to\n"
-            "the existing log database of the installation (code B + SYSTEM.DAT).\n"
-            "The entries are dated evenly from --from (default: three years ago) to\n"
-            "--to (default: today). Every entry goes in through the log's triggers,\n"
-            "numbered by TBI_LOG as the suite's own entries are, and gets its date and\n"
-            "time in the same transaction, so the suite keeps logging while a seed\n"
-            "runs and after one is interrupted. With --today every entry goes through\n"
-            "the suite's own insert statement, stamped with the server's date and time.\n"
-            "Inserts run in batches of 10,240 per transaction, 32 per statement when dated.\n",
-            run};
+    return {.name = "seed",
+            .summary = "add N synthetic entries to the log database",
+            .usage = {"[--dir DIR] seed N [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--today]"},
+            .help =
+                "Adds N made-up entries that look like a municipal suite's log (users,\n"
+                "the nine actions, a hundred tables, modules, texts up to tens of KB) to\n"
+                "the existing log database of the installation (code B + SYSTEM.DAT).\n"
+                "The entries are dated evenly from --from (default: three years ago) to\n"
+                "--to (default: today). Every entry goes in through the log's triggers,\n"
+                "numbered by TBI_LOG as the suite's own entries are, and gets its date and\n"
+                "time in the same transaction, so the suite keeps logging while a seed\n"
+                "runs and after one is interrupted. With --today every entry goes through\n"
+                "the suite's own insert statement, stamped with the server's date and time.\n"
+                "Inserts run in batches of 10,240 per transaction, 32 per statement when dated.\n",
+            .run = run};
 }
 
 } // namespace qir::cli

@@ -9,12 +9,11 @@ namespace qir::cli {
 namespace {
 
 const std::string kHelp =
-    std::string("usage: qirlog-cli [--dir DIR] sql [FILTERS]\n"
-                "Prints the statement the viewer's search would run for these\n"
+    std::string("Prints the statement the viewer's search would run for these\n"
                 "filters, without connecting to anything. When the search refuses\n"
                 "its input, its own message (such as \"Data inicial inválida!\")\n"
                 "goes to stderr and the exit code is 2.\n\n") +
-    kFilterOptionsHelp;
+    filterOptionsHelp();
 
 int run(const QStringList& args) {
     const CommandOptions options = parseCommandOptions(args, kFilterOptions);
@@ -30,7 +29,12 @@ int run(const QStringList& args) {
 } // namespace
 
 Command sqlCommand() {
-    return {"sql", "print the statement the search would run", kHelp.c_str(), run, true};
+    return {.name = "sql",
+            .summary = "print the statement the search would run",
+            .usage = {"[--dir DIR] sql [FILTERS]"},
+            .help = kHelp.c_str(),
+            .run = run,
+            .readsHelpOption = true};
 }
 
 } // namespace qir::cli

@@ -7,7 +7,6 @@ namespace qir::cli {
 namespace {
 
 const char* const kHelp =
-    "usage: qirlog-cli template FILE\n"
     "Writes the built-in log report template to FILE: the starting point for an\n"
     "installation's own report. Saved as LogReport.xml in the installation folder\n"
     "(beside the viewer and qirlog-cli), it replaces the built-in template for the\n"
@@ -32,9 +31,12 @@ int run(const QStringList& args) {
 } // namespace
 
 Command templateCommand() {
-    return {"template", "write the built-in log report template as a starting point",
-            kHelp,      run,
-            false,      true};
+    return {.name = "template",
+            .summary = "write the built-in log report template as a starting point",
+            .usage = {"template FILE"},
+            .help = kHelp,
+            .run = run,
+            .drawsText = true};
 }
 
 } // namespace qir::cli

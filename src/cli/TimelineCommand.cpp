@@ -13,9 +13,7 @@ namespace qir::cli {
 namespace {
 
 const std::string kHelp =
-    std::string("usage: qirlog-cli [--dir DIR] timeline [FILTERS] [--by hour|day|month]\n"
-                "                  [--png FILE]\n"
-                "Runs the viewer's search (see: qirlog-cli search --help) and prints how\n"
+    std::string("Runs the viewer's search (see: qirlog-cli search --help) and prints how\n"
                 "many entries it found per period, one \"period;count\" line each, oldest\n"
                 "first, periods without entries left out: \"2024-03-01 08;12\" (hour),\n"
                 "\"2024-03-01;140\" (day), \"2024-03;3012\" (month).\n\n"
@@ -23,7 +21,7 @@ const std::string kHelp =
                 "               two days or fewer, months when it spans more than two\n"
                 "               years, days otherwise (as the viewer's timeline)\n"
                 "  --png FILE   also draw the viewer's timeline chart to FILE (PNG)\n\n") +
-    kFilterOptionsHelp +
+    filterOptionsHelp() +
     "\nExit codes: 0 done; 1 failed (one line on stderr, no FILE written or\n"
     "replaced); 2 the search refused its filters (its message on stderr); 64\n"
     "wrong command line.\n";
@@ -52,9 +50,13 @@ int run(const QStringList& args) {
 } // namespace
 
 Command timelineCommand() {
-    return {"timeline",    "count the search's entries per hour, day or month; draw the chart",
-            kHelp.c_str(), run,
-            true,          true};
+    return {.name = "timeline",
+            .summary = "count the search's entries per hour, day or month; draw the chart",
+            .usage = {"[--dir DIR] timeline [FILTERS] [--by hour|day|month]\n[--png FILE]"},
+            .help = kHelp.c_str(),
+            .run = run,
+            .readsHelpOption = true,
+            .drawsText = true};
 }
 
 } // namespace qir::cli

@@ -130,13 +130,13 @@ int run(int argc, char* argv[]) {
             // Commands with free-text options find --help themselves, where
             // an option name stands: "--conteudo --help" searches for it.
             if (!c.readsHelpOption && args.contains(QLatin1String("--help"))) {
-                std::fputs(c.help, stdout);
+                std::fputs(qir::cli::commandHelp(c).c_str(), stdout);
                 return qir::cli::kExitOk;
             }
             try {
                 return c.run(args);
             } catch (const qir::cli::HelpRequested&) {
-                std::fputs(c.help, stdout);
+                std::fputs(qir::cli::commandHelp(c).c_str(), stdout);
                 return qir::cli::kExitOk;
             }
         }

@@ -4,7 +4,7 @@
 #include "core/Error.h"
 #include "core/StartupRules.h"
 
-namespace qir::startup {
+namespace qir {
 namespace {
 
 QString messageOf(const std::exception& error) {
@@ -39,8 +39,9 @@ void reportError(std::exception_ptr error, QWidget* parent) {
         std::rethrow_exception(error);
     } catch (const QuietAbort&) {
     } catch (const std::exception& e) {
-        dialogs().showMessage(parent, kApplicationTitle, errorReportText(e), MessageIcon::Error);
+        dialogs().showMessage(parent, startup::kApplicationTitle, errorReportText(e),
+                              MessageIcon::Error);
     }
 }
 
-} // namespace qir::startup
+} // namespace qir

@@ -9,7 +9,7 @@ class QWidget;
 // The application's default error report: every failure that no step
 // handles ends here and is shown in one box, titled with the application
 // title, with the error icon.
-namespace qir::startup {
+namespace qir {
 
 // Raised only to leave an operation; the report shows nothing for it.
 class QuietAbort : public std::exception {
@@ -38,4 +38,4 @@ template <class Step> void runReported(Step&& step, QWidget* parent = nullptr) {
     }
 }
 
-} // namespace qir::startup
+} // namespace qir

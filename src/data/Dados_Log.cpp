@@ -1,9 +1,14 @@
 #include "data/Dados_Log.h"
 
+#include "core/Error.h"
 #include "core/PathResolver.h"
 #include "data/LogDatabase.h"
 #include "data/LogSchema.h"
+#include "data/fb/Attachment.h"
+#include "data/fb/Cursor.h"
 #include "data/fb/DatabaseError.h"
+#include "data/fb/DayNumber.h"
+#include "search/AroundStatement.h"
 
 namespace qir {
 
@@ -170,6 +175,36 @@ int TdmLog::runSearch(const QString& statement, std::optional<rs::SortFields> or
     sqlPesq.setCommandText(statement);
     cdsPesq.open();
     return cdsPesq.recordCount();
+}
+
+AroundSearch TdmLog::aroundSearch(double id, int minutes) {
+    if (!BDLog.Connected())
+        BDLog.Open();
+    const QString idText = QString::number(id, 'f', 0);
+    const std::unique_ptr<fb::Cursor> cursor =
+        BDLog.attachment().openCursor(search::entryMomentStatement(id));
+    if (!cursor->fetch())
+        throw Error(QStringLiteral("No log entry has ID %1").arg(idText));
+    if (cursor->isNull(0) || cursor->isNull(1))
+        throw Error(QStringLiteral("Log entry %1 has no date and time").arg(idText));
+    AroundSearch around;
+    around.date = fb::toQDate(cursor->dayNumber(0));
+    around.time = fb::toQTime(cursor->msecs(1));
+    around.statement = search::aroundStatement(around.date, around.time, minutes);
+    return around;
+}
+
+PesqProvider::Source TdmLog::logSource(std::function<QString()> commandText) {
+    return {
+        [this]() -> fb::Attachment& {
+            if (!BDLog.Connected())
+                BDLog.Open();
+            return BDLog.attachment();
+        },
+        std::move(commandText),
+        [this] { return BDLog.Params.value(QStringLiteral("LocaleCode")); },
+        [this] { BDLog.Close(); },
+    };
 }
 
 void TdmLog::SetConexaoProjeto(SqlConnection* value) {

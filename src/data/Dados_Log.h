@@ -7,14 +7,24 @@
 #include "data/SqlDataSet.h"
 #include "resultset/ResultSet.h"
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace qir {
+
+// "Entries around this one": the moment of the entry searched around and the
+// statement that selects the entries of every user near it.
+struct AroundSearch {
+    QDate date;
+    QTime time;
+    QString statement;
+};
 
 // The log data module: everything that talks to the log database. Its one
 // piece of logic is the set-up of the log connection `BDLog`: before every
@@ -81,6 +91,20 @@ public:
     // rs::DataSetError when the rows cannot be sorted by the order kept; the
     // set is closed then.
     int runSearch(const QString& statement, std::optional<rs::SortFields> order = std::nullopt);
+
+    // The search "entries around this one", for the viewer's window of
+    // surrounding entries and `qirlog-cli search --around` alike: entry
+    // `id`'s date and time read on BDLog (opened when closed) and the
+    // statement of every user's entries within `minutes` before and after
+    // it. Throws qir::Error "No log entry has ID <ID>" when there is none,
+    // "Log entry <ID> has no date and time" when its stamp is null, and the
+    // connection's errors.
+    AroundSearch aroundSearch(double id, int minutes);
+
+    // Where a result set of the caller's (the window of surrounding
+    // entries) finds its rows: `commandText` run on BDLog, which opens when
+    // closed and is closed when found dead, as for the main search.
+    PesqProvider::Source logSource(std::function<QString()> commandText);
 
     // The choices of the main window's filter lists, read through sqlAux in
     // the order shown: the tables and the users the triggers recorded, and

@@ -24,6 +24,27 @@ std::vector<int> columnNumbers(const QByteArray& list) {
     return numbers;
 }
 
+// One key of a multi-key order: the sort key of every row, in row order.
+struct KeyColumn {
+    std::vector<std::uint64_t> keys;
+    bool descending = false;
+};
+
+// Row `a` before row `b`: the first key that tells them apart decides, in
+// its own direction. Refers to `columns`, which must outlive it (the sort
+// algorithms copy their comparator).
+auto multiKeyLess(const std::vector<KeyColumn>& columns) {
+    return [&columns](std::uint32_t a, std::uint32_t b) {
+        for (const KeyColumn& c : columns) {
+            const std::uint64_t ka = c.keys[a];
+            const std::uint64_t kb = c.keys[b];
+            if (ka != kb)
+                return c.descending ? kb < ka : ka < kb;
+        }
+        return false;
+    };
+}
+
 } // namespace
 
 ResultSet::ResultSet(QString name)
@@ -111,25 +132,19 @@ void ResultSet::buildDefaultOrder() {
     default_.resize(static_cast<std::size_t>(n));
     std::iota(default_.begin(), default_.end(), 0u);
 
-    std::vector<std::vector<std::uint64_t>> keys;
+    std::vector<KeyColumn> keys;
     for (const TableProperty& p : packet_.properties) {
         if (p.name != "DEFAULT_ORDER")
             continue;
         for (const int number : columnNumbers(p.value)) {
             if (number >= 1 && number <= packet_.rows.fieldCount() &&
                 !packet_.rows.fields()[number - 1].isBlob())
-                keys.push_back(sortKeys(packet_.rows, number - 1, *collation_));
+                keys.push_back({sortKeys(packet_.rows, number - 1, *collation_)});
         }
     }
     if (keys.empty())
         return;
-    const auto less = [&](std::uint32_t a, std::uint32_t b) {
-        for (const auto& k : keys) {
-            if (k[a] != k[b])
-                return k[a] < k[b];
-        }
-        return false;
-    };
+    const auto less = multiKeyLess(keys);
     // The statement's ORDER BY already delivers this order; only a provider
     // that does not gets its rows reordered (stably).
     if (!std::is_sorted(default_.begin(), default_.end(), less))
@@ -156,20 +171,11 @@ std::vector<std::uint32_t> ResultSet::orderedBy(const SortFields& sortFields) co
     }
     // Several keys: a stable sort from the default order, so rows equal
     // under every key keep ascending ID.
-    std::vector<std::vector<std::uint64_t>> keys;
-    for (const int column : columns)
-        keys.push_back(sortKeys(packet_.rows, column, *collation_));
-    const auto less = [&](std::uint32_t a, std::uint32_t b) {
-        for (std::size_t k = 0; k < keys.size(); ++k) {
-            const std::uint64_t ka = keys[k][a];
-            const std::uint64_t kb = keys[k][b];
-            if (ka != kb)
-                return sortFields[k].descending ? kb < ka : ka < kb;
-        }
-        return false;
-    };
+    std::vector<KeyColumn> keys;
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        keys.push_back({sortKeys(packet_.rows, columns[k], *collation_), sortFields[k].descending});
     std::vector<std::uint32_t> order = default_;
-    std::stable_sort(order.begin(), order.end(), less);
+    std::stable_sort(order.begin(), order.end(), multiKeyLess(keys));
     return order;
 }
 

@@ -1,22 +1,19 @@
 #include "search/AroundStatement.h"
 
 #include "search/SearchStatement.h"
+#include "search/SqlText.h"
 
 #include <QDateTime>
 
 namespace qir::search {
 namespace {
 
-QString quoted(const QString& text) {
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
-
 QString dateLiteral(QDate date) {
-    return quoted(statementDate(date));
+    return quoteLiteral(statementDate(date));
 }
 
 QString timeLiteral(QTime time) {
-    return quoted(time.toString(QStringLiteral("HH:mm:ss.zzz")));
+    return quoteLiteral(time.toString(QStringLiteral("HH:mm:ss.zzz")));
 }
 
 } // namespace

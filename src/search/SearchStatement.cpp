@@ -1,6 +1,7 @@
 #include "search/SearchStatement.h"
 
 #include "search/DateTimeReading.h"
+#include "search/FilterFields.h"
 #include "search/SqlText.h"
 
 namespace qir::search {
@@ -15,10 +16,28 @@ bool isBlankText(const QString& text) {
     return trimBlanks(text).isEmpty();
 }
 
+namespace {
+
+bool isBlank(const FilterFieldRow& row, const QString& text) {
+    switch (row.kind) {
+    case FilterKind::Date:
+        return isBlankDate(text);
+    case FilterKind::Time:
+        return isBlankTime(text);
+    case FilterKind::Text:
+        break;
+    }
+    return isBlankText(text);
+}
+
+} // namespace
+
 bool nothingGiven(const FilterTexts& f) {
-    return isBlankDate(f.startDate) && isBlankDate(f.endDate) && isBlankTime(f.startTime) &&
-           isBlankTime(f.endTime) && isBlankText(f.action) && isBlankText(f.table) &&
-           isBlankText(f.user) && isBlankText(f.content);
+    for (const FilterFieldRow& row : filterFields()) {
+        if (!isBlank(row, f.*row.text))
+            return false;
+    }
+    return true;
 }
 
 QString statementDate(QDate date) {
@@ -43,9 +62,61 @@ namespace {
 
 // "(" + left side and operator + " " + literal + ")". Plain concatenation:
 // user text must never pass through a formatting template.
-QString condition(const char* leftSide, const QString& literal) {
-    return QLatin1Char('(') + QLatin1String(leftSide) + QLatin1Char(' ') + literal +
-           QLatin1Char(')');
+QString condition(const QString& leftSide, const QString& literal) {
+    return QLatin1Char('(') + leftSide + QLatin1Char(' ') + literal + QLatin1Char(')');
+}
+
+QString leftSide(const FilterFieldRow& row) {
+    const QString column = QLatin1String(row.column);
+    switch (row.rule) {
+    case StatementRule::AtLeast:
+        return column + QStringLiteral(" >=");
+    case StatementRule::AtMost:
+        return column + QStringLiteral(" <=");
+    case StatementRule::Equals:
+        return column + QStringLiteral(" =");
+    case StatementRule::EqualsUpper:
+        return QStringLiteral("UPPER(") + column + QStringLiteral(") =");
+    case StatementRule::ContainsUpper:
+        break;
+    }
+    return QStringLiteral("UPPER(") + column + QStringLiteral(") LIKE");
+}
+
+// The literal the statement compares with, or none when a date or time does
+// not read. Dates and times are read whole, blanks included: the reader
+// itself allows blanks where the regional rules do. The text rules trim the
+// outer blanks; "%" and "_" typed by the user stay wildcards.
+std::optional<QString> literal(const FilterFieldRow& row, const QString& text, QDate today) {
+    switch (row.kind) {
+    case FilterKind::Date: {
+        const std::optional<QDate> date = readDate(text, today.year());
+        if (!date)
+            return std::nullopt;
+        return quoteLiteral(statementDate(*date));
+    }
+    case FilterKind::Time: {
+        const std::optional<QTime> time = readTime(text);
+        if (!time)
+            return std::nullopt;
+        // A start time counts from its minute's first second, an end time to
+        // its last.
+        const QString seconds =
+            row.rule == StatementRule::AtMost ? QStringLiteral(":59") : QStringLiteral(":00");
+        return quoteLiteral(statementTime(*time, seconds));
+    }
+    case FilterKind::Text:
+        break;
+    }
+    const QString given = trimBlanks(text);
+    switch (row.rule) {
+    case StatementRule::EqualsUpper:
+        return upperAscii(quoteLiteral(given));
+    case StatementRule::ContainsUpper:
+        return quoteLiteral(QLatin1Char('%') + upperAscii(given) + QLatin1Char('%'));
+    default:
+        return quoteLiteral(given);
+    }
 }
 
 } // namespace
@@ -54,60 +125,19 @@ SearchOutcome buildSearch(const FilterTexts& f, QDate today) {
     if (nothingGiven(f))
         return Refusal{kNothingGivenMessage, std::nullopt};
 
+    // In the statement's order, which is FilterField's; the first date or
+    // time that does not read refuses the search.
     QStringList conditions;
-
-    // Dates and times are read whole, blanks included: the reader itself
-    // allows blanks where the regional rules do.
-    struct DateFilter {
-        const QString& text;
-        const char* leftSide;
-        const QString& message;
-        FilterField field;
-    };
-    for (const DateFilter& d :
-         {DateFilter{f.startDate, "DATA >=", kInvalidStartDateMessage, FilterField::StartDate},
-          DateFilter{f.endDate, "DATA <=", kInvalidEndDateMessage, FilterField::EndDate}}) {
-        if (isBlankDate(d.text))
+    for (std::size_t i = 0; i < filterFields().size(); ++i) {
+        const FilterFieldRow& row = filterFieldRow(static_cast<FilterField>(i));
+        const QString& text = f.*row.text;
+        if (isBlank(row, text))
             continue;
-        const std::optional<QDate> date = readDate(d.text, today.year());
-        if (!date)
-            return Refusal{d.message, d.field};
-        conditions << condition(d.leftSide, quoteLiteral(statementDate(*date)));
+        const std::optional<QString> value = literal(row, text, today);
+        if (!value)
+            return Refusal{*row.invalidMessage, row.field};
+        conditions << condition(leftSide(row), *value);
     }
-
-    struct TimeFilter {
-        const QString& text;
-        const char* leftSide;
-        const char* seconds;
-        const QString& message;
-        FilterField field;
-    };
-    for (const TimeFilter& t :
-         {TimeFilter{f.startTime, "HORA >=", ":00", kInvalidStartTimeMessage,
-                     FilterField::StartTime},
-          TimeFilter{f.endTime, "HORA <=", ":59", kInvalidEndTimeMessage, FilterField::EndTime}}) {
-        if (isBlankTime(t.text))
-            continue;
-        const std::optional<QTime> time = readTime(t.text);
-        if (!time)
-            return Refusal{t.message, t.field};
-        conditions << condition(t.leftSide,
-                                quoteLiteral(statementTime(*time, QLatin1String(t.seconds))));
-    }
-
-    // The action is compared as typed; user and table in upper case on both
-    // sides; the content anywhere in the upper-cased log text. "%" and "_"
-    // typed by the user stay wildcards.
-    if (!isBlankText(f.action))
-        conditions << condition("ACAO =", quoteLiteral(trimBlanks(f.action)));
-    if (!isBlankText(f.user))
-        conditions << condition("UPPER(USUARIO) =", upperAscii(quoteLiteral(trimBlanks(f.user))));
-    if (!isBlankText(f.table))
-        conditions << condition("UPPER(TABELA) =", upperAscii(quoteLiteral(trimBlanks(f.table))));
-    if (!isBlankText(f.content))
-        conditions << condition(
-            "UPPER(LOG) LIKE",
-            quoteLiteral(QLatin1Char('%') + upperAscii(trimBlanks(f.content)) + QLatin1Char('%')));
 
     Search search;
     search.statement = QStringLiteral("SELECT * FROM LOG WHERE ") +

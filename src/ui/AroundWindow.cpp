@@ -29,21 +29,9 @@ QString moment(QDate date, QTime time) {
 
 } // namespace
 
-PesqProvider::Source AroundWindow::source(TdmLog& dm) {
-    return {
-        [&dm]() -> fb::Attachment& {
-            if (!dm.BDLog.Connected())
-                dm.BDLog.Open();
-            return dm.BDLog.attachment();
-        },
-        [this] { return statement_; },
-        [&dm] { return dm.BDLog.Params.value(QStringLiteral("LocaleCode")); },
-        [&dm] { dm.BDLog.Close(); },
-    };
-}
-
 AroundWindow::AroundWindow(TdmLog& dm, const ChosenEntry& entry, QWidget* parent)
-    : QWidget(parent, Qt::Window), entry_(entry), provider_(source(dm)) {
+    : QWidget(parent, Qt::Window), dm_(dm), entry_(entry),
+      provider_(dm.logSource([this] { return statement_; })) {
     setObjectName(QStringLiteral("frmRegistrosProximos"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Registros próximos a %1").arg(moment(entry.date, entry.time)));
@@ -85,7 +73,7 @@ AroundWindow::AroundWindow(TdmLog& dm, const ChosenEntry& entry, QWidget* parent
     connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     connect(minutes_, &QSpinBox::valueChanged, this,
-            [this](int value) { startup::runReported([&] { search(value); }, this); });
+            [this](int value) { runReported([&] { search(value); }, this); });
     search(minutes_->value());
 }
 
@@ -95,10 +83,11 @@ AroundWindow::~AroundWindow() {
 }
 
 void AroundWindow::search(int minutes) {
-    statement_ = search::aroundStatement(entry_.date, entry_.time, minutes);
+    const AroundSearch around = dm_.aroundSearch(entry_.id, minutes);
+    statement_ = around.statement;
     cdsProximos_.close();
     cdsProximos_.open();
-    const QDateTime at(entry_.date, entry_.time, Qt::UTC);
+    const QDateTime at(around.date, around.time, Qt::UTC);
     const QDateTime from = at.addSecs(-60LL * minutes);
     const QDateTime to = at.addSecs(60LL * minutes);
     range_->setText(QStringLiteral("Registros de todos os usuários de %1 a %2: %3")

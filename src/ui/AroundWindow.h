@@ -48,8 +48,7 @@ public:
     void search(int minutes);
 
 private:
-    PesqProvider::Source source(TdmLog& dm);
-
+    TdmLog& dm_;
     ChosenEntry entry_;
     QString statement_;
     PesqProvider provider_;

@@ -43,7 +43,7 @@ TfrmPrincipal_Log::~TfrmPrincipal_Log() {
 
 void TfrmPrincipal_Log::connectHandlers() {
     const auto reported = [this](void (TfrmPrincipal_Log::*handler)()) {
-        return [this, handler] { startup::runReported([&] { (this->*handler)(); }, this); };
+        return [this, handler] { runReported([&] { (this->*handler)(); }, this); };
     };
     connect(BitBtn1, &PictureButton::clicked, this, reported(&TfrmPrincipal_Log::BitBtn1Click));
     connect(BitBtn2, &PictureButton::clicked, this, reported(&TfrmPrincipal_Log::BitBtn2Click));
@@ -73,7 +73,7 @@ void TfrmPrincipal_Log::showEvent(QShowEvent* event) {
     if (shownOnce_ || startRefused_)
         return;
     shownOnce_ = true;
-    startup::runReported([this] { FormShow(); }, this);
+    runReported([this] { FormShow(); }, this);
 }
 
 void TfrmPrincipal_Log::restoreFromAnotherStart() {

@@ -1,6 +1,7 @@
 // The main window's controls, at the positions and sizes of the designed
 // window (pixels, relative to the parent).
 #include "data/Dados_Log.h"
+#include "search/FilterFields.h"
 #include "ui/CaptionBar.h"
 #include "ui/Cp1252Validator.h"
 #include "ui/DetailPane.h"
@@ -216,30 +217,19 @@ void TfrmPrincipal_Log::buildStatusStrip() {
 }
 
 void TfrmPrincipal_Log::buildFocusChain() {
-    focusChain_ = new FocusChain({edData1,
-                                  edData2,
-                                  edHora1,
-                                  edHora2,
-                                  cbUsers,
-                                  cbAcao,
-                                  cbTabelas,
-                                  edConteudo,
-                                  BitBtn1,
-                                  BitBtn2,
-                                  BitBtn3,
-                                  BitBtn4,
-                                  BtnSair,
-                                  DBGrid1,
-                                  resultPanel->BtnUltimo,
-                                  resultPanel->BtnProximo,
-                                  resultPanel->BtnAnterior,
-                                  resultPanel->BtnPrimeiro,
-                                  DBMemo1,
+    // The filter fields in the order of the search's table, then the
+    // buttons, the grid and its navigator, the detail pane.
+    QList<QWidget*> filters;
+    for (const search::FilterFieldRow& row : search::filterFields())
+        filters << filterField(row.field);
+    focusChain_ = new FocusChain(
+        filters + QList<QWidget*>{BitBtn1, BitBtn2, BitBtn3, BitBtn4, BtnSair, DBGrid1,
+                                  resultPanel->BtnUltimo, resultPanel->BtnProximo,
+                                  resultPanel->BtnAnterior, resultPanel->BtnPrimeiro, DBMemo1,
                                   resultTools->timelinePanel()},
-                                 this);
+        this);
     focusChain_->applyTabOrder();
-    for (QWidget* field : std::initializer_list<QWidget*>{edData1, edData2, edHora1, edHora2,
-                                                          cbUsers, cbAcao, cbTabelas, edConteudo})
+    for (QWidget* field : filters)
         focusChain_->handleKeysOf(field);
 }
 

@@ -5,6 +5,7 @@
 #include "report/export/ExportFilterRegistry.h"
 #include "report/preview/ShowReport.h"
 #include "resultset/ResultSet.h"
+#include "search/FilterFields.h"
 #include "ui/MainWindow.h"
 
 namespace qir::ui {
@@ -15,7 +16,7 @@ report::ResultSetLogReport& TfrmPrincipal_Log::logReport() {
         // the controls hold them (masked fields with a blank per unfilled
         // position, nothing trimmed).
         logReport_ = std::make_unique<report::ResultSetLogReport>(
-            dmLog->cdsPesq, [this] { return report::logReportFilterTexts(filterTexts()); });
+            dmLog->cdsPesq, [this] { return search::filterSummary(filterTexts()); });
         logReportExports_ = std::make_unique<exports::ExportFilterRegistry>();
         exports::registerStandardFilters(*logReportExports_);
     }

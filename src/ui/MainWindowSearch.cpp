@@ -2,6 +2,7 @@
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "data/Dados_Log.h"
+#include "search/FilterFields.h"
 #include "search/SearchStatement.h"
 #include "ui/MainWindow.h"
 #include "ui/MaskedEdit.h"
@@ -16,16 +17,24 @@
 
 namespace qir::ui {
 
+namespace {
+
+// The text a filter field holds as the search reads it: a masked field's
+// with its separators and blanks, a list's or a line's as typed.
+QString fieldText(const QWidget* field) {
+    if (const auto* masked = qobject_cast<const MaskedEdit*>(field))
+        return masked->maskedText();
+    if (const auto* list = qobject_cast<const QComboBox*>(field))
+        return list->currentText();
+    return qobject_cast<const QLineEdit*>(field)->text();
+}
+
+} // namespace
+
 search::FilterTexts TfrmPrincipal_Log::filterTexts() const {
     search::FilterTexts f;
-    f.startDate = edData1->maskedText();
-    f.endDate = edData2->maskedText();
-    f.startTime = edHora1->maskedText();
-    f.endTime = edHora2->maskedText();
-    f.action = cbAcao->currentText();
-    f.user = cbUsers->currentText();
-    f.table = cbTabelas->currentText();
-    f.content = edConteudo->text();
+    for (const search::FilterFieldRow& row : search::filterFields())
+        f.*row.text = fieldText(filterField(row.field));
     return f;
 }
 

@@ -16,6 +16,8 @@ MultiColumnSort::MultiColumnSort(LogGrid& grid) : QObject(&grid), grid_(grid) {
 }
 
 void MultiColumnSort::ctrlTitleClick(int column) {
+    // As for a plain title click (LogGrid::DBGrid1TitleClick): let the
+    // click's own painting finish before a long sort blocks the thread.
     QCoreApplication::processEvents();
     rs::ResultSet* set = grid_.logModel()->resultSet();
     if (!set)
@@ -51,7 +53,7 @@ bool MultiColumnSort::eventFilter(QObject* watched, QEvent* event) {
         pressedSection_ = section;
     } else {
         if (section >= 0 && section == pressedSection_)
-            startup::runReported([&] { ctrlTitleClick(section); }, grid_.window());
+            runReported([&] { ctrlTitleClick(section); }, grid_.window());
         pressedSection_ = -1;
     }
     return true; // the grid's own title click does not see it

@@ -58,7 +58,7 @@ ResultArea::ResultArea(rs::DataLink& dsLog, QWidget* parent) : QWidget(parent) {
 
     const auto wire = [this](PictureButton* button, void (ResultArea::*handler)()) {
         connect(button, &PictureButton::clicked, this, [this, handler] {
-            startup::runReported([this, handler] { (this->*handler)(); }, window());
+            runReported([this, handler] { (this->*handler)(); }, window());
         });
     };
     wire(BtnPrimeiro(), &ResultArea::BtnPrimeiroClick);

@@ -41,7 +41,7 @@ ResultTools::ResultTools(ResultArea& area, TdmLog* dm, FillDates fillDates, QWid
     // A disabled command tells why in its tooltip.
     menu_->setToolTipsVisible(true);
     const auto reported = [this](auto handler) {
-        return [this, handler] { startup::runReported([&] { handler(); }, window_); };
+        return [this, handler] { runReported([&] { handler(); }, window_); };
     };
     copy_ = menu_->addAction(QStringLiteral("&Copiar linha"));
     copy_->setShortcut(QKeySequence::Copy); // shown; the grid's key filter does the copying
@@ -81,7 +81,7 @@ bool ResultTools::eventFilter(QObject* watched, QEvent* event) {
     if (menuEvent->reason() == QContextMenuEvent::Mouse)
         pos = watched == grid_.viewport() ? menuEvent->pos()
                                           : grid_.viewport()->mapFrom(&grid_, menuEvent->pos());
-    startup::runReported([&] { showMenu(pos); }, window_);
+    runReported([&] { showMenu(pos); }, window_);
     return true;
 }
 

@@ -29,7 +29,7 @@ void RowCopy::copyCurrentRow() {
 bool RowCopy::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
-        startup::runReported([this] { copyCurrentRow(); }, grid_.window());
+        runReported([this] { copyCurrentRow(); }, grid_.window());
         return true;
     }
     return QObject::eventFilter(watched, event);

@@ -50,7 +50,7 @@ void TimelinePanel::recount() {
 
 void TimelinePanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    startup::runReported([this] { recount(); }, window());
+    runReported([this] { recount(); }, window());
 }
 
 void TimelinePanel::paintEvent(QPaintEvent*) {
@@ -206,7 +206,7 @@ void TimelinePanel::mouseReleaseEvent(QMouseEvent* event) {
     dragStart_.reset();
     dragEnd_.reset();
     update();
-    startup::runReported(
+    runReported(
         [&] {
             if (first == last)
                 clickBar(first);

@@ -9,8 +9,8 @@
 
 namespace {
 
-using qir::startup::errorReportText;
-using qir::startup::runReported;
+using qir::errorReportText;
+using qir::runReported;
 
 struct FullStopCase {
     const char* name;
@@ -66,7 +66,7 @@ TEST(ErrorReportTest, ReportsInOneBoxWithTitleAndErrorIconAndTheStepStops) {
         reachedAfterThrow = true;
     });
     runReported([] { throw std::runtime_error("plain standard error"); });
-    runReported([] { throw qir::startup::QuietAbort(); });
+    runReported([] { throw qir::QuietAbort(); });
     runReported([] {});
 
     EXPECT_FALSE(reachedAfterThrow);

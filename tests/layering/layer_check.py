@@ -21,7 +21,7 @@ BUILDS_ON = {
     "report/template": ["core"],
     "report/text": ["report/template"],
     "report/prepared": ["report/text"],
-    "report/engine": ["report/prepared", "search", "resultset"],
+    "report/engine": ["report/prepared", "resultset"],
     "report/render": ["report/prepared"],
     "report/export": ["report/engine", "report/render"],
     "report/preview": ["report/export"],

@@ -42,40 +42,65 @@ void loadLogReportTemplate(TbndReport& report) {
     }
 }
 
-LogReportFilterTexts logReportFilterTexts(const search::FilterTexts& f) {
-    return {f.startDate, f.endDate, f.startTime, f.endTime, f.user, f.action, f.table, f.content};
+namespace {
+
+// The template's filter memos and the summary line each shows.
+struct FilterMemo {
+    const char* memo;
+    const char* label; // UTF-8
+};
+constexpr FilterMemo kFilterMemos[] = {
+    {"MData", "Data"}, {"MHora", "Hora"},     {"MUsuario", "Usuário"},
+    {"MAcao", "Ação"}, {"MTabela", "Tabela"}, {"MLog", "Conteúdo"},
+};
+
+const FilterMemo* filterMemo(const QString& name) {
+    for (const FilterMemo& m : kFilterMemos) {
+        if (name == QLatin1String(m.memo))
+            return &m;
+    }
+    return nullptr;
 }
 
-void RelatorioBeforePrint(TbndComponent& sender, const LogReportFilterTexts& f) {
+} // namespace
+
+FilterSummary LogReportFilterTexts::summary() const {
+    const QString to = QStringLiteral(" à ");
+    return {
+        {QStringLiteral("Data"), data1 + to + data2}, {QStringLiteral("Hora"), hora1 + to + hora2},
+        {QStringLiteral("Usuário"), usuario},         {QStringLiteral("Ação"), acao},
+        {QStringLiteral("Tabela"), tabela},           {QStringLiteral("Conteúdo"), conteudo}};
+}
+
+void RelatorioBeforePrint(TbndComponent& sender, const FilterSummary& filters) {
     auto* memo = dynamic_cast<TbndMemoView*>(&sender);
-    if (!memo)
+    const FilterMemo* shown = filterMemo(sender.name);
+    if (!memo || !shown)
         return;
-    const QString& name = sender.name;
-    const auto set = [memo](const QString& text) { memo->memo = QStringList{text}; };
-    if (name == QLatin1String("MData"))
-        set(QStringLiteral("Data: ") + f.data1 + QStringLiteral(" à ") + f.data2);
-    if (name == QLatin1String("MHora"))
-        set(QStringLiteral("Hora: ") + f.hora1 + QStringLiteral(" à ") + f.hora2);
-    if (name == QLatin1String("MUsuario"))
-        set(QStringLiteral("Usuário: ") + f.usuario);
-    if (name == QLatin1String("MAcao"))
-        set(QStringLiteral("Ação: ") + f.acao);
-    if (name == QLatin1String("MTabela"))
-        set(QStringLiteral("Tabela: ") + f.tabela);
-    if (name == QLatin1String("MLog"))
-        set(QStringLiteral("Conteúdo: ") + f.conteudo);
+    const QString label = QString::fromUtf8(shown->label);
+    QString value;
+    for (const auto& [lineLabel, lineValue] : filters) {
+        if (lineLabel == label)
+            value = lineValue;
+    }
+    memo->memo = QStringList{label + QStringLiteral(": ") + value};
+}
+
+void installRelatorioBeforePrint(TbndReport& report, std::function<FilterSummary()> filters) {
+    report.onBeforePrint = [filters = std::move(filters)](TbndComponent& sender) {
+        // Asked for every band and object: make the summary only for the
+        // filter memos.
+        if (filterMemo(sender.name))
+            RelatorioBeforePrint(sender, filters());
+    };
 }
 
 void installRelatorioBeforePrint(TbndReport& report,
                                  std::function<LogReportFilterTexts()> filters) {
-    report.onBeforePrint = [filters = std::move(filters)](TbndComponent& sender) {
-        // Asked for every band and object: fetch the texts only for the six.
-        static const QStringList kFilterMemos{QStringLiteral("MData"),    QStringLiteral("MHora"),
-                                              QStringLiteral("MUsuario"), QStringLiteral("MAcao"),
-                                              QStringLiteral("MTabela"),  QStringLiteral("MLog")};
-        if (kFilterMemos.contains(sender.name))
-            RelatorioBeforePrint(sender, filters());
-    };
+    installRelatorioBeforePrint(report,
+                                std::function<FilterSummary()>([filters = std::move(filters)] {
+                                    return filters().summary();
+                                }));
 }
 
 } // namespace qir::report

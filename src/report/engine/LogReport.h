@@ -1,9 +1,9 @@
 #pragma once
 
-#include "search/FilterTexts.h"
-
+#include <QList>
 #include <QString>
 #include <functional>
+#include <utility>
 
 // The log report: its template (a resource of this library) and its
 // before-print handler, which writes the search filters into the page header.
@@ -28,9 +28,15 @@ QByteArray builtInLogReportTemplate();
 // as it was.
 void loadLogReportTemplate(TbndReport& report);
 
-// The texts of the main window's filter fields exactly as the controls hold
-// them: untrimmed, masked fields with their separators and a space for every
-// unfilled position ("  /  /    ", "  :  ").
+// The search's filters as the page header sums them up: one label/value
+// pair per line ("Data", "01/12/2016 à 31/12/2016"), the texts exactly as the
+// window's fields hold them (untrimmed, masks with their separators and a
+// space for every unfilled position). Whoever runs the report makes it from
+// its own filters (the viewer and qirlog-cli from the search's filter table).
+using FilterSummary = QList<std::pair<QString, QString>>;
+
+// The eight texts of the viewer's filter fields, for a caller that holds
+// them one by one (the report's own tests and benchmarks).
 struct LogReportFilterTexts {
     QString data1;    // edData1
     QString data2;    // edData2
@@ -40,17 +46,19 @@ struct LogReportFilterTexts {
     QString acao;     // cbAcao
     QString tabela;   // cbTabelas
     QString conteudo; // edConteudo
+
+    FilterSummary summary() const;
 };
 
-// The same texts from the search's filters, which hold the same fields.
-LogReportFilterTexts logReportFilterTexts(const search::FilterTexts& filters);
-
-// Sets the whole text of the six filter memos of the page header (matched by
-// exact name); every other object is left alone.
-void RelatorioBeforePrint(TbndComponent& sender, const LogReportFilterTexts& filters);
+// Sets the whole text of the page header's filter memos (matched by exact
+// name: MData "Data", MHora "Hora", MUsuario "Usuário", MAcao "Ação",
+// MTabela "Tabela", MLog "Conteúdo") to "<label>: <value>" of the summary's
+// line with that label; every other object is left alone.
+void RelatorioBeforePrint(TbndComponent& sender, const FilterSummary& filters);
 
 // Makes RelatorioBeforePrint the report's before-print handler; the main
-// window supplies the filter texts each time the header is printed.
+// window supplies the filter summary each time the header is printed.
+void installRelatorioBeforePrint(TbndReport& report, std::function<FilterSummary()> filters);
 void installRelatorioBeforePrint(TbndReport& report, std::function<LogReportFilterTexts()> filters);
 
 } // namespace qir::report

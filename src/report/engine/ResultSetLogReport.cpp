@@ -3,10 +3,10 @@
 namespace qir::report {
 
 ResultSetLogReport::ResultSetLogReport(rs::ResultSet& cdsPesq,
-                                       std::function<LogReportFilterTexts()> filterTexts)
+                                       std::function<FilterSummary()> filterSummary)
     : dsLog_(&cdsPesq), source_(dsLog_) {
     relatorio_.bindDataSource(QStringLiteral("dsLog"), &source_);
-    installRelatorioBeforePrint(relatorio_, std::move(filterTexts));
+    installRelatorioBeforePrint(relatorio_, std::move(filterSummary));
 }
 
 void ResultSetLogReport::setUpRun() {

@@ -20,8 +20,8 @@ namespace qir::report {
 // texts into the page header. The set must outlive this object.
 class ResultSetLogReport {
 public:
-    // `filterTexts` is asked each time the page header is printed.
-    ResultSetLogReport(rs::ResultSet& cdsPesq, std::function<LogReportFilterTexts()> filterTexts);
+    // `filterSummary` is asked each time the page header is printed.
+    ResultSetLogReport(rs::ResultSet& cdsPesq, std::function<FilterSummary()> filterSummary);
 
     TbndReport& Relatorio() { return relatorio_; }
     const TbndReport& Relatorio() const { return relatorio_; }

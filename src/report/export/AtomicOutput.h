@@ -6,7 +6,7 @@
 #include <QTemporaryFile>
 
 // Every export file appears whole or not at all: the exports write through
-// app/AtomicFile.h; this adds what only libraries that write by path need.
+// core/AtomicFile.h; this adds what only libraries that write by path need.
 namespace qir::exports {
 
 // For libraries that write by path only: a scratch file in the system's

@@ -61,7 +61,7 @@ void PreviewWindow::prepareReport() {
         // does not collect itself (a template that cannot be saved or loaded
         // back, errors it is told to rethrow) goes to the default error report,
         // and the window stays with the pages finished so far.
-        startup::runReported([this] { report_.prepareReport(false); }, this);
+        runReported([this] { report_.prepareReport(false); }, this);
     }
     updateCloseButton();
     pagesChanged();
@@ -194,7 +194,7 @@ void PreviewWindow::showHit(int index) {
 void PreviewWindow::print() {
     if (preparing_ || pageCount() == 0)
         return;
-    startup::runReported([&] { printReport(this, report_, pageSettings_); }, this);
+    runReported([&] { printReport(this, report_, pageSettings_); }, this);
 }
 
 void PreviewWindow::saveReport() {
@@ -204,7 +204,7 @@ void PreviewWindow::saveReport() {
                                                  QStringLiteral("report.qrp"), kFileFilter, true);
     if (name.isEmpty())
         return;
-    startup::runReported([&] { savePreparedReport(report_.previewPages(), name); }, this);
+    runReported([&] { savePreparedReport(report_.previewPages(), name); }, this);
 }
 
 void PreviewWindow::openReport() {
@@ -214,7 +214,7 @@ void PreviewWindow::openReport() {
         previewDialogs().openFileName(this, QStringLiteral("Open prepared report"), kFileFilter);
     if (name.isEmpty())
         return;
-    startup::runReported(
+    runReported(
         [&] {
             loadPreparedReport(report_.previewPages(), name);
             hits_.clear();

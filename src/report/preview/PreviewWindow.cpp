@@ -38,7 +38,7 @@ namespace {
 template <class Handler> auto reported(QWidget* parent, Handler handler) {
     return [ parent,
              handler ](auto&&... args) requires std::invocable<const Handler&, decltype(args)...> {
-        startup::runReported([&] { handler(std::forward<decltype(args)>(args)...); }, parent);
+        runReported([&] { handler(std::forward<decltype(args)>(args)...); }, parent);
     };
 }
 
@@ -392,7 +392,7 @@ void PreviewWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The viewport has its real size only now.
     QTimer::singleShot(0, this, [this] {
-        startup::runReported(
+        runReported(
             [this] {
                 applyZoomMode();
                 renderVisibleThumbnails();
@@ -403,7 +403,7 @@ void PreviewWindow::showEvent(QShowEvent* event) {
 
 void PreviewWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    startup::runReported(
+    runReported(
         [this] {
             if (fitMode_ == 1)
                 zoomWholePage();
@@ -533,7 +533,7 @@ bool PreviewWindow::pageKey(const QKeyEvent* event) {
 void PreviewWindow::keyPressEvent(QKeyEvent* event) {
     // Moving to a page reads it, maybe back from the page cache file.
     bool handled = false;
-    startup::runReported([&] { handled = pageKey(event); }, this);
+    runReported([&] { handled = pageKey(event); }, this);
     if (handled)
         return;
     QDialog::keyPressEvent(event);

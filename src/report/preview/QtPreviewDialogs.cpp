@@ -41,7 +41,7 @@ public:
             if (dialog.exec() != QDialog::Accepted)
                 return false;
             bool applied = false;
-            startup::runReported(
+            runReported(
                 [&] {
                     dialog.apply();
                     applied = true;

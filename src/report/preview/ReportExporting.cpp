@@ -36,7 +36,7 @@ bool exportReport(QWidget* parent, report::TbndReport& report, exports::ExportFi
         return false;
 
     bool written = false;
-    startup::runReported(
+    runReported(
         [&] {
             filter.setPageRange(exports::PageRange::parse(choices.pageRange));
             exports::PreparedReportDocument document(report);

@@ -96,9 +96,9 @@ TFrmConfig_Conexao::TFrmConfig_Conexao(QWidget* owner) : QDialog(owner) {
     status_->setGeometry(2, 1, 346, 16);
 
     connect(testButton_, &PictureButton::clicked, this,
-            [this] { startup::runReported([this] { BitBtn1Click(); }, this); });
+            [this] { runReported([this] { BitBtn1Click(); }, this); });
     connect(saveButton_, &PictureButton::clicked, this,
-            [this] { startup::runReported([this] { BitBtn2Click(); }, this); });
+            [this] { runReported([this] { BitBtn2Click(); }, this); });
     connect(closeButton_, &PictureButton::clicked, this, [this] { BitBtn3Click(); });
 
     if (QScreen* screen = this->screen())

@@ -108,9 +108,8 @@ LogGrid::LogGrid(rs::DataLink& dsLog, QWidget* parent)
         titles->resizeSection(
             c, initialColumnWidth(kLogGridColumns[static_cast<std::size_t>(c)], metrics, metrics));
 
-    connect(titles, &QHeaderView::sectionClicked, this, [this](int column) {
-        startup::runReported([&] { DBGrid1TitleClick(column); }, window());
-    });
+    connect(titles, &QHeaderView::sectionClicked, this,
+            [this](int column) { runReported([&] { DBGrid1TitleClick(column); }, window()); });
     // The table view selects a whole row on an indicator click, which single
     // cell selection refuses; moving the current cell to the row is what a
     // click there means.
@@ -163,7 +162,7 @@ void LogGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
     rs::ResultSet* cdsPesq = model_->resultSet();
     if (!cdsPesq || !cdsPesq->isActive() || cdsPesq->recNo() == current.row() + 1)
         return;
-    startup::runReported([&] { cdsPesq->setRecNo(current.row() + 1); }, window());
+    runReported([&] { cdsPesq->setRecNo(current.row() + 1); }, window());
 }
 
 void LogGrid::keyPressEvent(QKeyEvent* event) {
