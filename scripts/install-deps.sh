@@ -9,6 +9,8 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # Qt 6: Core, Gui, Widgets, PrintSupport, Network, Test, Svg (the pictures); TIFF and more image plugins
     qt6-base-dev qt6-svg-dev qt6-image-formats-plugins
+    # Qt Qml: the JavaScript engine of report scripts
+    qt6-declarative-dev
     # database server, client library, headers and tools
     firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev
     # the content index: SQLite's full-text tables with the trigram tokenizer
