@@ -1,6 +1,7 @@
 // The log report over seeded entries: pages per second of the engine, peak
 // memory with the page file cache on and off, and the floor — the same text
-// measuring and wrapping done alone — measured in the same run.
+// measuring and wrapping done alone — measured in the same run; over rows in
+// memory also the same report with a small script handler per entry.
 //
 // Two sources: rows held in memory with their texts already loaded (the
 // engine alone), and a fresh search on the test server whose texts the
@@ -122,11 +123,26 @@ struct RunResult {
     int pagesOnDisk = 0;
 };
 
+// A small handler per entry on two objects: the action and the user in a
+// colour of their own for deletions.
+void colourByAction(report::TbndReport& report) {
+    for (report::TbndReportPage* page : report.reportPages()) {
+        if (report::TbndBand* band = page->findBand(QStringLiteral("MasterData1"))) {
+            for (const char* name : {"Memo13", "Memo5"}) {
+                band->findObject(QString::fromLatin1(name))->scripts.beforePrint =
+                    QStringLiteral("if (DBLog.ACAO == 'EXCLUIU') this.font.color = '#c00000';");
+            }
+        }
+    }
+}
+
 // `search` runs the search anew (the previous run closed the result set).
 RunResult prepare(report::ReportDataSource& source, bool fileCache,
-                  const std::function<void()>& search) {
+                  const std::function<void()>& search, bool scripted = false) {
     report::TbndReport report;
     report::loadLogReportTemplate(report);
+    if (scripted)
+        colourByAction(report);
     report.bindDataSource(QStringLiteral("dsLog"), &source);
     report.engineOptions.silentMode = report::SilentMode::Silent;
     report.engineOptions.useFileCache = fileCache;
@@ -276,11 +292,22 @@ int main(int argc, char** argv) {
             auto source = test::makeLogSource(rows);
             const double baseMiB = memoryMiB("VmRSS:");
             const double floor = floorSeconds(rows);
+            // Each run beside the same report with a small handler per entry
+            // on two objects.
             for (bool cache : {true, false}) {
-                const RunResult r = prepare(*source, cache, [&] { source->open(); });
-                std::printf("%-8d %-6s %7d %8.2f %9.0f %8.2f %9.2f %10.1f %9d\n", n,
-                            cache ? "on" : "off", r.pages, r.seconds, r.pages / r.seconds, floor,
-                            r.seconds / floor, r.peakMiB, r.pagesOnDisk);
+                for (bool scripted : {false, true}) {
+                    const RunResult r = prepare(
+                        *source, cache, [&] { source->open(); }, scripted);
+                    std::printf("%-8d %-6s %7d %8.2f %9.0f %8.2f %9.2f %10.1f %9d", n,
+                                cache ? "on" : "off", r.pages, r.seconds, r.pages / r.seconds,
+                                floor, r.seconds / floor, r.peakMiB, r.pagesOnDisk);
+                    static double plainSeconds = 0;
+                    if (scripted)
+                        std::printf("   scripted: %.2fx the plain run\n", r.seconds / plainSeconds);
+                    else
+                        std::printf("\n");
+                    plainSeconds = r.seconds;
+                }
             }
             std::printf(
                 "         (the rows and their data source before the runs: %.1f MiB resident)\n",
