@@ -339,6 +339,15 @@ TEST(ReportScripts, AnEndlessHandlerIsStoppedEvenWhenItCatchesAndNothingIsPrinte
     }
 }
 
+TEST(ReportScripts, AHandlerThatKeepsTakingMemoryIsStopped) {
+    LogReportRun r(fixedLog());
+    band(r.report, "PageHeader1").scripts.beforePrint =
+        "var kept = [];\nfor (;;) kept.push('x'.repeat(1000000 + kept.length));";
+    ASSERT_FALSE(r.run());
+    EXPECT_EQ(r.report.errors(),
+              QStringList{"PageHeader1: the script took more than 256 MiB and was stopped"});
+}
+
 TEST(ReportScripts, NothingOutsideTheReportIsWithinReach) {
     // Names a script could reach files, processes, the network, modules or
     // code run later through: none of them exists.
