@@ -9,7 +9,8 @@
 // /var/lib/qirlog/bench-report-MAX.fdb is made and seeded on the first run
 // and reused afterwards.
 //
-// Usage: qirlog_report_bench [--memory-only | --server-only] [ROWS...]   (default 10000 100000)
+// Usage: qirlog_report_bench [--memory-only | --server-only] [--plain] [ROWS...]
+//        (default 10000 100000; --plain: one run each, no scripted runs)
 #include "data/LogDatabase.h"
 #include "data/LogSeeder.h"
 #include "data/PesqProvider.h"
@@ -34,6 +35,7 @@
 #include <malloc.h>
 #endif
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <random>
 
@@ -119,6 +121,7 @@ std::vector<test::LogRow> seededEntries(int count) {
 struct RunResult {
     int pages = 0;
     double seconds = 0;
+    double cpuSeconds = 0; // the process's processor time: steadier on a busy machine
     double peakMiB = 0;
     int pagesOnDisk = 0;
 };
@@ -162,9 +165,11 @@ RunResult prepare(report::ReportDataSource& source, bool fileCache,
     resetPeakMemory();
     QElapsedTimer timer;
     timer.start();
+    const std::clock_t cpuStart = std::clock();
     const bool ok = report.prepareReport(true);
     RunResult r;
     r.seconds = timer.nsecsElapsed() / 1e9;
+    r.cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     r.peakMiB = memoryMiB("VmHWM:");
     r.pages = report.previewPages().count();
     r.pagesOnDisk = report.previewPages().pagesWrittenOut();
@@ -272,11 +277,14 @@ int main(int argc, char** argv) {
     std::vector<int> sizes;
     bool server = true;
     bool memory = true;
+    bool plainOnly = false; // one run each without scripts, as before they existed
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--memory-only") == 0)
             server = false;
         else if (qstrcmp(argv[i], "--server-only") == 0)
             memory = false;
+        else if (qstrcmp(argv[i], "--plain") == 0)
+            plainOnly = true;
         else
             sizes.push_back(std::atoi(argv[i]));
     }
@@ -285,8 +293,8 @@ int main(int argc, char** argv) {
 
     if (memory) {
         std::printf("== rows in memory, texts loaded (the engine alone) ==\n");
-        std::printf("%-8s %-6s %7s %8s %9s %8s %9s %10s %9s\n", "rows", "cache", "pages", "seconds",
-                    "pages/s", "floor s", "x floor", "peak MiB", "on disk");
+        std::printf("%-8s %-6s %7s %8s %9s %8s %9s %10s %9s %7s\n", "rows", "cache", "pages",
+                    "seconds", "pages/s", "floor s", "x floor", "peak MiB", "on disk", "cpu s");
         for (int n : sizes) {
             const auto rows = seededEntries(n);
             auto source = test::makeLogSource(rows);
@@ -296,17 +304,20 @@ int main(int argc, char** argv) {
             // on two objects.
             for (bool cache : {true, false}) {
                 for (bool scripted : {false, true}) {
+                    if (scripted && plainOnly)
+                        continue;
                     const RunResult r = prepare(
                         *source, cache, [&] { source->open(); }, scripted);
-                    std::printf("%-8d %-6s %7d %8.2f %9.0f %8.2f %9.2f %10.1f %9d", n,
+                    std::printf("%-8d %-6s %7d %8.2f %9.0f %8.2f %9.2f %10.1f %9d %7.2f", n,
                                 cache ? "on" : "off", r.pages, r.seconds, r.pages / r.seconds,
-                                floor, r.seconds / floor, r.peakMiB, r.pagesOnDisk);
-                    static double plainSeconds = 0;
+                                floor, r.seconds / floor, r.peakMiB, r.pagesOnDisk, r.cpuSeconds);
+                    static RunResult plain;
                     if (scripted)
-                        std::printf("   scripted: %.2fx the plain run\n", r.seconds / plainSeconds);
+                        std::printf("   scripted: %.2fx the plain run (processor time %.2fx)\n",
+                                    r.seconds / plain.seconds, r.cpuSeconds / plain.cpuSeconds);
                     else
                         std::printf("\n");
-                    plainSeconds = r.seconds;
+                    plain = r;
                 }
             }
             std::printf(

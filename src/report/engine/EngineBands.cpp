@@ -78,11 +78,10 @@ void TbndEngine::showBand(TbndBand* band, bool fromPageStart, int lineN) {
     restoreBand(*band, saved, designHeight);
 }
 
-void TbndEngine::saveLook(const TbndView& object, SavedObject& saved) {
+TbndEngine::ScriptedLook TbndEngine::lookOf(const TbndView& object) {
     const TbndMemoView* memo = dynamic_cast<const TbndMemoView*>(&object);
-    saved.look = ScriptedLook{object.visible, object.frame,
-                              memo ? std::optional<TbndFont>(memo->font) : std::nullopt,
-                              memo ? memo->fillColor : QString()};
+    return {object.visible, object.frame, memo ? std::optional<TbndFont>(memo->font) : std::nullopt,
+            memo ? memo->fillColor : QString()};
 }
 
 void TbndEngine::restoreLook(TbndView& object, const ScriptedLook& look) {
@@ -104,9 +103,11 @@ TbndEngine::SavedState TbndEngine::fillBand(TbndBand& band) {
         scripts_->beforePrint(band);
     }
     saved.objectsFilled = band.visible;
+    if (scripts_)
+        saved.looks.resize(band.objects.size());
     for (const auto& object : band.objects) {
         saved.objects.push_back(
-            {object->left, object->top, object->width, object->height, std::nullopt, std::nullopt});
+            {object->left, object->top, object->width, object->height, std::nullopt});
         TbndMemoView* memo = asMemo(object.get());
         if (memo && !memo->isDataFieldMemo())
             saved.objects.back().memoText = memo->memo;
@@ -116,7 +117,7 @@ TbndEngine::SavedState TbndEngine::fillBand(TbndBand& band) {
             report_.onBeforePrint(*object);
         bool textSet = false;
         if (scripts_ && !object->scripts.empty()) {
-            saveLook(*object, saved.objects.back());
+            saved.looks[saved.objects.size() - 1] = lookOf(*object);
             textSet = scripts_->beforePrint(*object);
         }
         // A handler's text stands in for a data-field memo's value.
@@ -207,8 +208,8 @@ void TbndEngine::restoreBand(TbndBand& band, const SavedState& saved, double des
         object.height = s.height;
         if (TbndMemoView* memo = asMemo(&object); memo && s.memoText)
             memo->memo = *s.memoText;
-        if (s.look)
-            restoreLook(object, *s.look);
+        if (i < saved.looks.size() && saved.looks[i])
+            restoreLook(object, *saved.looks[i]);
     }
     if (saved.bandVisible)
         band.visible = *saved.bandVisible;

@@ -89,10 +89,12 @@ private:
     struct SavedObject {
         double left, top, width, height;
         std::optional<QStringList> memoText; // a memo's own text (not a field's)
-        std::optional<ScriptedLook> look;    // objects with a handler only
     };
     struct SavedState {
         std::vector<SavedObject> objects;
+        // With scripts only (a run without them pays nothing for this): one
+        // per object, set for those with a handler.
+        std::vector<std::optional<ScriptedLook>> looks;
         std::optional<bool> bandVisible; // bands with a handler only
         bool objectsFilled = false;      // their before-print ran: their after-print runs
     };
@@ -104,7 +106,7 @@ private:
     // handlers run (not when an error unwinds).
     void restoreBand(TbndBand& band, const SavedState& saved, double designHeight,
                      bool printed = true);
-    static void saveLook(const TbndView& object, SavedObject& saved);
+    static ScriptedLook lookOf(const TbndView& object);
     static void restoreLook(TbndView& object, const ScriptedLook& look);
     static std::vector<PlacedObject> asTheyStand(const TbndBand& band);
     PreparedBand snapshot(const TbndBand& band, double height,

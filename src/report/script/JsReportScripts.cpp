@@ -84,6 +84,7 @@ public:
         handlers_.resize(code.components.size());
         for (std::size_t i = 0; i < code.components.size(); ++i) {
             const TbndComponent& c = *code.components[i];
+            handlers_[i].self = views_.property(static_cast<quint32>(i));
             handlers_[i].before = compileHandler(c.name, c.scripts.beforePrint);
             handlers_[i].after = compileHandler(c.name, c.scripts.afterPrint);
         }
@@ -103,14 +104,14 @@ public:
         const auto it = index_.constFind(&component);
         if (it == index_.constEnd())
             return false;
-        call(component.name, handlers_[*it].before, views_.property(*it));
+        call(component.name, handlers_[*it].before, handlers_[*it].self);
         return bridge_.takeTextSet(*it);
     }
 
     void afterPrint(TbndComponent& component) override {
         const auto it = index_.constFind(&component);
         if (it != index_.constEnd())
-            call(component.name, handlers_[*it].after, views_.property(*it));
+            call(component.name, handlers_[*it].after, handlers_[*it].self);
     }
 
     std::optional<QVariant> variable(const QString& name) override {
@@ -130,6 +131,7 @@ public:
 
 private:
     struct Handlers {
+        QJSValue self; // the component's object, `this` of its handlers
         QJSValue before;
         QJSValue after;
     };
