@@ -1,6 +1,7 @@
 // The log report over seeded entries: pages per second of the engine, peak
 // memory with the page file cache on and off, and the floor — the same text
-// measuring and wrapping done alone — measured in the same run.
+// measuring and wrapping done alone — measured in the same run; over rows in
+// memory also the same report with a small script handler per entry.
 //
 // Two sources: rows held in memory with their texts already loaded (the
 // engine alone), and a fresh search on the test server whose texts the
@@ -8,7 +9,8 @@
 // /var/lib/qirlog/bench-report-MAX.fdb is made and seeded on the first run
 // and reused afterwards.
 //
-// Usage: qirlog_report_bench [--memory-only | --server-only] [ROWS...]   (default 10000 100000)
+// Usage: qirlog_report_bench [--memory-only | --server-only] [--plain] [ROWS...]
+//        (default 10000 100000; --plain: one run each, no scripted runs)
 #include "SeededLog.h"
 #include "data/LogDatabase.h"
 #include "data/LogSeeder.h"
@@ -34,6 +36,7 @@
 #include <malloc.h>
 #endif
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <random>
 
@@ -119,15 +122,31 @@ std::vector<test::LogRow> seededEntries(int count) {
 struct RunResult {
     int pages = 0;
     double seconds = 0;
+    double cpuSeconds = 0; // the process's processor time: steadier on a busy machine
     double peakMiB = 0;
     int pagesOnDisk = 0;
 };
 
+// A small handler per entry on two objects: the action and the user in a
+// colour of their own for deletions.
+void colourByAction(report::TbndReport& report) {
+    for (report::TbndReportPage* page : report.reportPages()) {
+        if (report::TbndBand* band = page->findBand(QStringLiteral("MasterData1"))) {
+            for (const char* name : {"Memo13", "Memo5"}) {
+                band->findObject(QString::fromLatin1(name))->scripts.beforePrint =
+                    QStringLiteral("if (DBLog.ACAO == 'EXCLUIU') this.font.color = '#c00000';");
+            }
+        }
+    }
+}
+
 // `search` runs the search anew (the previous run closed the result set).
 RunResult prepare(report::ReportDataSource& source, bool fileCache,
-                  const std::function<void()>& search) {
+                  const std::function<void()>& search, bool scripted = false) {
     report::TbndReport report;
     report::loadLogReportTemplate(report);
+    if (scripted)
+        colourByAction(report);
     report.bindDataSource(QStringLiteral("dsLog"), &source);
     report.engineOptions.silentMode = report::SilentMode::Silent;
     report.engineOptions.useFileCache = fileCache;
@@ -147,9 +166,11 @@ RunResult prepare(report::ReportDataSource& source, bool fileCache,
     resetPeakMemory();
     QElapsedTimer timer;
     timer.start();
+    const std::clock_t cpuStart = std::clock();
     const bool ok = report.prepareReport(true);
     RunResult r;
     r.seconds = timer.nsecsElapsed() / 1e9;
+    r.cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     r.peakMiB = memoryMiB("VmHWM:");
     r.pages = report.previewPages().count();
     r.pagesOnDisk = report.previewPages().pagesWrittenOut();
@@ -235,11 +256,14 @@ int main(int argc, char** argv) {
     std::vector<int> sizes;
     bool server = true;
     bool memory = true;
+    bool plainOnly = false; // one run each without scripts, as before they existed
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--memory-only") == 0)
             server = false;
         else if (qstrcmp(argv[i], "--server-only") == 0)
             memory = false;
+        else if (qstrcmp(argv[i], "--plain") == 0)
+            plainOnly = true;
         else
             sizes.push_back(std::atoi(argv[i]));
     }
@@ -248,18 +272,32 @@ int main(int argc, char** argv) {
 
     if (memory) {
         std::printf("== rows in memory, texts loaded (the engine alone) ==\n");
-        std::printf("%-8s %-6s %7s %8s %9s %8s %9s %10s %9s\n", "rows", "cache", "pages", "seconds",
-                    "pages/s", "floor s", "x floor", "peak MiB", "on disk");
+        std::printf("%-8s %-6s %7s %8s %9s %8s %9s %10s %9s %7s\n", "rows", "cache", "pages",
+                    "seconds", "pages/s", "floor s", "x floor", "peak MiB", "on disk", "cpu s");
         for (int n : sizes) {
             const auto rows = seededEntries(n);
             auto source = test::makeLogSource(rows);
             const double baseMiB = memoryMiB("VmRSS:");
             const double floor = floorSeconds(rows);
+            // Each run beside the same report with a small handler per entry
+            // on two objects.
             for (bool cache : {true, false}) {
-                const RunResult r = prepare(*source, cache, [&] { source->open(); });
-                std::printf("%-8d %-6s %7d %8.2f %9.0f %8.2f %9.2f %10.1f %9d\n", n,
-                            cache ? "on" : "off", r.pages, r.seconds, r.pages / r.seconds, floor,
-                            r.seconds / floor, r.peakMiB, r.pagesOnDisk);
+                for (bool scripted : {false, true}) {
+                    if (scripted && plainOnly)
+                        continue;
+                    const RunResult r = prepare(
+                        *source, cache, [&] { source->open(); }, scripted);
+                    std::printf("%-8d %-6s %7d %8.2f %9.0f %8.2f %9.2f %10.1f %9d %7.2f", n,
+                                cache ? "on" : "off", r.pages, r.seconds, r.pages / r.seconds,
+                                floor, r.seconds / floor, r.peakMiB, r.pagesOnDisk, r.cpuSeconds);
+                    static RunResult plain;
+                    if (scripted)
+                        std::printf("   scripted: %.2fx the plain run (processor time %.2fx)\n",
+                                    r.seconds / plain.seconds, r.cpuSeconds / plain.cpuSeconds);
+                    else
+                        std::printf("\n");
+                    plain = r;
+                }
             }
             std::printf(
                 "         (the rows and their data source before the runs: %.1f MiB resident)\n",

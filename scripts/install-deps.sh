@@ -11,6 +11,8 @@ PACKAGES=(
     qt6-base-dev qt6-svg-dev qt6-image-formats-plugins
     # Qt's own texts (file, print and message dialogs) in Brazilian Portuguese
     qt6-translations-l10n
+    # Qt Qml: the JavaScript engine of report scripts
+    qt6-declarative-dev
     # database server, client library, headers and tools
     firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev
     # the content index: SQLite's full-text tables with the trigram tokenizer

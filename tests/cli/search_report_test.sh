@@ -71,6 +71,19 @@ err=$("$cli" --dir "$tmp" search --data1 05012016 --sort NOPE 2>&1 >/dev/null); 
 expect "unknown sort field exit" "$code" 1
 expect "unknown sort field message" "$err" "Sorting by NOPE failed: cdsPesq: Field 'NOPE' not found"
 
+# A script of the installation's template that fails ends the report: exit 1,
+# the error list's text, no file written.
+"$cli" template "$tmp/LogReport.xml" >/dev/null || { echo "FAIL template"; exit 1; }
+awk -v q="'" '{ print } /name="MasterData1"/ {
+    print "   <handler event=\"beforePrint\">var id = DBLog.ID;"
+    print "throw new Error(" q "parou em " q " + id);</handler>" }' "$tmp/LogReport.xml" >"$tmp/scripted.xml"
+mv "$tmp/scripted.xml" "$tmp/LogReport.xml"
+err=$("$cli" --dir "$tmp" report --data1 05012016 --layout "$tmp/scripted.json" 2>&1 >/dev/null); code=$?
+expect "script error exit" "$code" 1
+expect "script error message" "$err" "The report failed: MasterData1: Error: parou em $(echo "SELECT CAST(MIN(ID) AS INTEGER) FROM LOG WHERE DATA >= '2016-01-05';" | value) (line 2)"
+[[ ! -e $tmp/scripted.json ]] && echo "ok no layout after the script error" || { echo "FAIL layout written"; fail=1; }
+rm "$tmp/LogReport.xml"
+
 printf '[QIR]\r\nServidor=localhost\r\nSO_Servidor=LINUX\r\nPORTACON=3999\r\nCaminho_Base_Dados=%s/\r\n' "$base" >"$tmp/qir.ini"
 err=$("$cli" --dir "$tmp" search --data1 05012016 --xml "$tmp/down.xml" 2>&1 >/dev/null); code=$?
 expect "server unreachable exit" "$code" 1

@@ -5,6 +5,7 @@
 #include "report/text/TextLayout.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace qir::report {
 namespace {
@@ -70,28 +71,57 @@ void TbndEngine::showBand(TbndBand* band, bool fromPageStart, int lineN) {
         }
     } catch (...) {
         outputBand_ = previousOutput;
-        restoreBand(*band, saved, designHeight);
+        restoreBand(*band, saved, designHeight, false);
         throw;
     }
     outputBand_ = previousOutput;
     restoreBand(*band, saved, designHeight);
 }
 
+TbndEngine::ScriptedLook TbndEngine::lookOf(const TbndView& object) {
+    const TbndMemoView* memo = dynamic_cast<const TbndMemoView*>(&object);
+    return {object.visible, object.frame, memo ? std::optional<TbndFont>(memo->font) : std::nullopt,
+            memo ? memo->fillColor : QString()};
+}
+
+void TbndEngine::restoreLook(TbndView& object, const ScriptedLook& look) {
+    object.visible = look.visible;
+    object.frame = look.frame;
+    if (TbndMemoView* memo = asMemo(&object); memo && look.font) {
+        memo->font = *look.font;
+        memo->fillColor = look.fillColor;
+    }
+}
+
 TbndEngine::SavedState TbndEngine::fillBand(TbndBand& band) {
     SavedState saved;
-    saved.reserve(band.objects.size());
+    saved.objects.reserve(band.objects.size());
     if (report_.onBeforePrint)
         report_.onBeforePrint(band);
+    if (scripts_ && !band.scripts.empty()) {
+        saved.bandVisible = band.visible;
+        scripts_->beforePrint(band);
+    }
+    saved.objectsFilled = band.visible;
+    if (scripts_)
+        saved.looks.resize(band.objects.size());
     for (const auto& object : band.objects) {
-        saved.push_back({object->left, object->top, object->width, object->height, std::nullopt});
+        saved.objects.push_back(
+            {object->left, object->top, object->width, object->height, std::nullopt});
         TbndMemoView* memo = asMemo(object.get());
         if (memo && !memo->isDataFieldMemo())
-            saved.back().memoText = memo->memo;
+            saved.objects.back().memoText = memo->memo;
         if (!band.visible)
             continue;
         if (report_.onBeforePrint)
             report_.onBeforePrint(*object);
-        if (memo && object->visible) {
+        bool textSet = false;
+        if (scripts_ && !object->scripts.empty()) {
+            saved.looks[saved.objects.size() - 1] = lookOf(*object);
+            textSet = scripts_->beforePrint(*object);
+        }
+        // A handler's text stands in for a data-field memo's value.
+        if (memo && object->visible && !(textSet && memo->isDataFieldMemo())) {
             fetchMemoData(*memo, *this);
             applyValueSuppression(*memo);
         }
@@ -122,10 +152,11 @@ TbndEngine::SavedState TbndEngine::fillBand(TbndBand& band) {
             if (shift[g] == 0)
                 continue;
             const TbndView& grown = *band.objects[g];
-            const double originalBottom = saved[g].top + saved[g].height;
+            const double originalBottom = saved.objects[g].top + saved.objects[g].height;
             for (std::size_t o = 0; o < band.objects.size(); ++o) {
                 const TbndView& other = *band.objects[o];
-                if (o == g || other.shiftMode == ShiftMode::Never || saved[o].top < originalBottom)
+                if (o == g || other.shiftMode == ShiftMode::Never ||
+                    saved.objects[o].top < originalBottom)
                     continue;
                 if (other.shiftMode == ShiftMode::WhenOverlapped &&
                     !overlapsHorizontally(grown, other))
@@ -149,17 +180,42 @@ TbndEngine::SavedState TbndEngine::fillBand(TbndBand& band) {
     return saved;
 }
 
-void TbndEngine::restoreBand(TbndBand& band, const SavedState& saved, double designHeight) {
-    for (std::size_t i = 0; i < band.objects.size() && i < saved.size(); ++i) {
-        TbndView& object = *band.objects[i];
-        object.left = saved[i].left;
-        object.top = saved[i].top;
-        object.width = saved[i].width;
-        object.height = saved[i].height;
-        if (TbndMemoView* memo = asMemo(&object); memo && saved[i].memoText)
-            memo->memo = *saved[i].memoText;
+void TbndEngine::restoreBand(TbndBand& band, const SavedState& saved, double designHeight,
+                             bool printed) {
+    // A failing after-print handler ends the run, but the band is put back
+    // first.
+    std::exception_ptr failure;
+    if (scripts_ && printed) {
+        try {
+            if (saved.objectsFilled) {
+                for (const auto& object : band.objects) {
+                    if (!object->scripts.empty())
+                        scripts_->afterPrint(*object);
+                }
+            }
+            if (!band.scripts.empty())
+                scripts_->afterPrint(band);
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
+    for (std::size_t i = 0; i < band.objects.size() && i < saved.objects.size(); ++i) {
+        TbndView& object = *band.objects[i];
+        const SavedObject& s = saved.objects[i];
+        object.left = s.left;
+        object.top = s.top;
+        object.width = s.width;
+        object.height = s.height;
+        if (TbndMemoView* memo = asMemo(&object); memo && s.memoText)
+            memo->memo = *s.memoText;
+        if (i < saved.looks.size() && saved.looks[i])
+            restoreLook(object, *saved.looks[i]);
+    }
+    if (saved.bandVisible)
+        band.visible = *saved.bandVisible;
     band.height = designHeight;
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 PreparedBand TbndEngine::snapshot(const TbndBand& band, double height,

@@ -34,6 +34,51 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 } // namespace
 
 TbndEngine::TbndEngine(TbndReport& report) : report_(report) {}
+TbndEngine::~TbndEngine() = default;
+
+std::optional<QVariant> TbndEngine::fieldValue(const QString& dataSet, const QString& field) {
+    TbndDBDataset* ds = this->dataSet(dataSet);
+    if (!ds || !ds->hasField(field))
+        return std::nullopt;
+    return expressionValue(dataSet + QStringLiteral(".\"") + field + QLatin1Char('"'), QString(),
+                           *this);
+}
+
+QString TbndEngine::fieldNotFoundText(const QString& dataSet, const QString& field) {
+    if (TbndDBDataset* ds = this->dataSet(dataSet))
+        return ds->fieldNotFoundText(field);
+    return QStringLiteral("Field not found: %1.\"%2\"").arg(dataSet, field);
+}
+
+QVariant TbndEngine::systemVariable(const QString& name) {
+    return systemValue(name).value_or(QVariant());
+}
+
+// A template without code never starts the script engine.
+void TbndEngine::compileScripts() {
+    ScriptedTemplate code{report_.name,      report_.script,         report_.startScript,
+                          report_.endScript, report_.reportDataSets, {}};
+    for (TbndReportPage* page : report_.reportPages()) {
+        for (const auto& band : page->bands) {
+            if (!band->scripts.empty())
+                code.components.push_back(band.get());
+            for (const auto& object : band->objects) {
+                if (!object->scripts.empty())
+                    code.components.push_back(object.get());
+            }
+        }
+    }
+    if (anyScript(code))
+        scripts_ = ReportScripts::compile(code, *this);
+}
+
+void TbndEngine::runPass(const BandAnalysis& analysis) {
+    if (scripts_)
+        scripts_->started();
+    runReportPages(analysis);
+    if (scripts_ && !report_.terminated())
+        scripts_->finished();
+}
 
 TbndDBDataset* TbndEngine::dataSet(const QString& userName) {
     return report_.findDataSet(userName);
@@ -58,6 +103,8 @@ std::optional<QVariant> TbndEngine::systemValue(const QString& name) {
         return QVariant(curLineThrough_);
     if (is("CopyName#"))
         return QVariant(QString()); // no global variable "CopyName0" in this program
+    if (scripts_)
+        return scripts_->variable(name);
     return std::nullopt;
 }
 
@@ -121,15 +168,17 @@ bool TbndEngine::run() {
         }
     }
 
+    compileScripts();
+
     TbndPreviewPages& pages = report_.previewPages();
     finalPass_ = !report_.engineOptions.doublePass;
     const int passStart = pages.count();
-    runReportPages(analysis);
+    runPass(analysis);
     if (report_.engineOptions.doublePass && !report_.terminated()) {
         totalPages_ = pages.count() - passStart;
         pages.truncate(passStart);
         finalPass_ = true;
-        runReportPages(analysis);
+        runPass(analysis);
     }
     return true;
 }

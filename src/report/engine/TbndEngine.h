@@ -2,11 +2,13 @@
 
 #include "report/engine/BandAnalysis.h"
 #include "report/engine/PlacedObject.h"
+#include "report/script/ReportScripts.h"
 #include "report/template/TemplateBands.h"
 #include "report/text/MemoData.h"
 
 #include <QDate>
 #include <QTime>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,9 +21,10 @@ class TbndDBDataset;
 struct PreparedBand;
 struct PendingObject;
 
-class TbndEngine : public MemoContext {
+class TbndEngine : public MemoContext, private ScriptHost {
 public:
     explicit TbndEngine(TbndReport& report);
+    ~TbndEngine() override;
 
     // Analyses the bands, initialises the datasets, runs every report page
     // (twice with DoublePass) and finalises the datasets, also on failure.
@@ -36,6 +39,16 @@ public:
     void addError(const QString& text) override;
 
 private:
+    // ScriptHost
+    std::optional<QVariant> fieldValue(const QString& dataSet, const QString& field) override;
+    QString fieldNotFoundText(const QString& dataSet, const QString& field) override;
+    QVariant systemVariable(const QString& name) override;
+
+    // The template's scripts, when it has any (compiled before the first
+    // page), and the report's start and end events around a pass.
+    void compileScripts();
+    void runPass(const BandAnalysis& analysis);
+
     // One master data band's run over its dataset: the values of its group
     // conditions on the current row and its row counters.
     struct MasterRun {
@@ -65,17 +78,36 @@ private:
 
     // Bands (EngineBands.cpp)
     void showBand(TbndBand* band, bool fromPageStart = false, int lineN = 0);
+    // What a handler may change besides the bounds and the text.
+    struct ScriptedLook {
+        bool visible;
+        TbndFrame frame;
+        std::optional<TbndFont> font;
+        QString fillColor;
+    };
     // What filling changes in an object of the template, to be put back.
     struct SavedObject {
         double left, top, width, height;
         std::optional<QStringList> memoText; // a memo's own text (not a field's)
     };
-    using SavedState = std::vector<SavedObject>;
+    struct SavedState {
+        std::vector<SavedObject> objects;
+        // With scripts only (a run without them pays nothing for this): one
+        // per object, set for those with a handler.
+        std::vector<std::optional<ScriptedLook>> looks;
+        std::optional<bool> bandVisible; // bands with a handler only
+        bool objectsFilled = false;      // their before-print ran: their after-print runs
+    };
     // Steps of showing a band: fill (before-print, data, stretching), output
     // (a snapshot at CurY), restore (bounds and template texts).
     SavedState fillBand(TbndBand& band);
     void outputBand(const TbndBand& band, bool fromPageStart);
-    void restoreBand(TbndBand& band, const SavedState& saved, double designHeight);
+    // `printed`: the band's output went through, so the after-print
+    // handlers run (not when an error unwinds).
+    void restoreBand(TbndBand& band, const SavedState& saved, double designHeight,
+                     bool printed = true);
+    static ScriptedLook lookOf(const TbndView& object);
+    static void restoreLook(TbndView& object, const ScriptedLook& look);
     static std::vector<PlacedObject> asTheyStand(const TbndBand& band);
     PreparedBand snapshot(const TbndBand& band, double height,
                           const std::vector<PlacedObject>& objects);
@@ -104,6 +136,7 @@ private:
     QDate startDate_;
     QTime startTime_;
     int pageIndex_ = 0; // template page being run
+    std::unique_ptr<ReportScripts> scripts_;
 };
 
 } // namespace qir::report

@@ -78,6 +78,8 @@ void TbndReport::takeTemplateFrom(TbndReport& other) {
     oldStyleProgress = other.oldStyleProgress;
     dotMatrixReport = other.dotMatrixReport;
     script = other.script;
+    startScript = other.startScript;
+    endScript = other.endScript;
 }
 
 void TbndReport::bindDataSource(const QString& dataSourceName, ReportDataSource* source) {

@@ -40,7 +40,11 @@ public:
     ReportOptions reportOptions;
     bool oldStyleProgress = false;
     bool dotMatrixReport = false;
+    // The report script (its functions and variables, run once when a run
+    // starts) and the handlers of the report's start and end.
     QString script;
+    QString startScript;
+    QString endScript;
 
     TbndDBDataset* findDataSet(const QString& userName) const;
     std::vector<TbndReportPage*> reportPages() const;

@@ -19,6 +19,14 @@ public:
     using ReportError::ReportError;
 };
 
+// A template's script failed: it did not compile, threw, used something that
+// does not exist, or ran past its bounds. The message is "<object name>:
+// <message> (line N)"; the exception ends the run.
+class ScriptError : public ReportError {
+public:
+    using ReportError::ReportError;
+};
+
 // The metric-compatible font a memo asks for is not installed: measuring in
 // another font would break lines at other places than the printed report.
 class FontError : public ReportError {

@@ -10,6 +10,16 @@
 // pixels at 96 dpi relative to the band.
 namespace qir::report {
 
+// The script handlers of a band or an object (report/script/README.md): code
+// run before it is filled and after it is printed. Empty: no handler.
+struct EventScripts {
+    QString beforePrint;
+    QString afterPrint;
+
+    bool empty() const { return beforePrint.isEmpty() && afterPrint.isEmpty(); }
+    bool operator==(const EventScripts&) const = default;
+};
+
 class TbndComponent {
 public:
     virtual ~TbndComponent() = default;
@@ -21,6 +31,7 @@ public:
     double width = 0;
     double height = 0;
     bool visible = true;
+    EventScripts scripts;
 
     double bottom() const { return top + height; }
 };

@@ -120,6 +120,8 @@ public:
                 report.datasets.push_back(readDataset());
             else if (n == QLatin1String("script"))
                 report.script = elementText();
+            else if (n == QLatin1String("handler"))
+                readReportHandler(report);
             else if (n == QLatin1String("page"))
                 report.pages.push_back(readPage());
             else
@@ -321,6 +323,8 @@ private:
         while (r_.readNextStartElement()) {
             if (r_.name() == QLatin1String("object"))
                 band->objects.push_back(readObject());
+            else if (r_.name() == QLatin1String("handler"))
+                readHandler(band->scripts);
             else
                 unknownElement();
         }
@@ -368,10 +372,45 @@ private:
                 readDisplayFormat(memo->displayFormat);
             else if (memo && n == QLatin1String("line"))
                 memo->memo.append(elementText());
+            else if (n == QLatin1String("handler"))
+                readHandler(view->scripts);
             else
                 unknownElement();
         }
         return view;
+    }
+
+    // <handler event="...">code</handler>: one per event, the code kept as
+    // it is written.
+    QString handlerCode(QString& slot) {
+        AttrReader a(r_);
+        const QString event = a.text("event");
+        a.finish();
+        if (!slot.isEmpty())
+            a.fail(QStringLiteral("handler %1 given twice").arg(event));
+        QString code = r_.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+        if (r_.hasError())
+            fail(r_.errorString());
+        return code;
+    }
+    QString& handlerSlot(const QString& event, QString* beforeOrStart, QString* afterOrEnd,
+                         const char* first, const char* second) {
+        if (event == QLatin1String(first))
+            return *beforeOrStart;
+        if (event == QLatin1String(second))
+            return *afterOrEnd;
+        fail(QStringLiteral("unknown event \"%1\" of <handler>").arg(event));
+    }
+    void readHandler(EventScripts& scripts) {
+        const QString event = r_.attributes().value(QLatin1String("event")).toString();
+        QString& slot = handlerSlot(event, &scripts.beforePrint, &scripts.afterPrint, "beforePrint",
+                                    "afterPrint");
+        slot = handlerCode(slot);
+    }
+    void readReportHandler(TbndReport& report) {
+        const QString event = r_.attributes().value(QLatin1String("event")).toString();
+        QString& slot = handlerSlot(event, &report.startScript, &report.endScript, "start", "end");
+        slot = handlerCode(slot);
     }
 
     void readFrame(TbndFrame& f) {

@@ -58,6 +58,32 @@ void writeFrame(QXmlStreamWriter& w, const TbndFrame& f) {
     w.writeEndElement();
 }
 
+// A reader turns a line break's CR LF into LF; written as a character
+// reference, a CR reads back as itself, so code keeps its bytes.
+void writeCode(QXmlStreamWriter& w, const QString& code) {
+    const QStringList parts = code.split(QLatin1Char('\r'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            w.writeEntityReference(QStringLiteral("#13"));
+        if (!parts[i].isEmpty())
+            w.writeCharacters(parts[i]);
+    }
+}
+
+void writeHandler(QXmlStreamWriter& w, const char* event, const QString& code) {
+    if (code.isEmpty())
+        return;
+    w.writeStartElement(QStringLiteral("handler"));
+    w.writeAttribute(QStringLiteral("event"), QLatin1String(event));
+    writeCode(w, code);
+    w.writeEndElement();
+}
+
+void writeHandlers(QXmlStreamWriter& w, const EventScripts& scripts) {
+    writeHandler(w, "beforePrint", scripts.beforePrint);
+    writeHandler(w, "afterPrint", scripts.afterPrint);
+}
+
 void writeMemo(QXmlStreamWriter& w, const TbndMemoView& m) {
     const TbndMemoView def;
     Attrs a(w);
@@ -121,6 +147,7 @@ void writeObject(QXmlStreamWriter& w, const TbndView& v) {
     } else {
         writeFrame(w, v.frame);
     }
+    writeHandlers(w, v.scripts);
     w.writeEndElement();
 }
 
@@ -154,6 +181,7 @@ void writeBand(QXmlStreamWriter& w, const TbndBand& b) {
     }
     if (const auto* g = dynamic_cast<const TbndGroupFooter*>(&b))
         a.flag("hideIfSingleDataRecord", g->hideIfSingleDataRecord, false);
+    writeHandlers(w, b.scripts);
     for (const auto& object : b.objects)
         writeObject(w, *object);
     w.writeEndElement();
@@ -284,8 +312,13 @@ QByteArray saveTemplate(const TbndReport& report) {
             w.writeTextElement(QStringLiteral("alias"), alias);
         w.writeEndElement();
     }
-    if (!report.script.isEmpty())
-        w.writeTextElement(QStringLiteral("script"), report.script);
+    if (!report.script.isEmpty()) {
+        w.writeStartElement(QStringLiteral("script"));
+        writeCode(w, report.script);
+        w.writeEndElement();
+    }
+    writeHandler(w, "start", report.startScript);
+    writeHandler(w, "end", report.endScript);
     for (const auto& page : report.pages)
         writePage(w, *page);
     w.writeEndElement();
