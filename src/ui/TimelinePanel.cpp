@@ -138,7 +138,7 @@ void TimelinePanel::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Space:
         if (last < 0)
             return;
-        startup::runReported(
+        runReported(
             [&] {
                 if (anchor_ && *anchor_ != cursor_)
                     dragBars(*anchor_, cursor_);
