@@ -6,6 +6,7 @@
 #include "core/InstallationDir.h"
 #include "core/InstallationSettings.h"
 #include "core/StartupRules.h"
+#include "core/SystemPlugins.h"
 #include "core/TerminationSignals.h"
 #include "core/Version.h"
 #include "data/Dados_Log.h"
@@ -55,6 +56,7 @@ int main(int argc, char* argv[]) {
         },
         3000);
     const QStringList arguments = argumentsAfterProgram(argc, argv);
+    qir::confinePluginsToSystemFolder();
     QApplication app(argc, argv);
     qir::ui::QtDialogs messageBoxes;
     qir::setDialogs(&messageBoxes);

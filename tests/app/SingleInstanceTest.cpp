@@ -6,9 +6,11 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -113,6 +115,33 @@ TEST(SingleInstanceTest, AListenerOnTheMachineWideNameEndsNoStart) {
     QSignalSpy restored(&own, &InstanceBeacon::restoreRequested);
     EXPECT_TRUE(restoreRunningInstance(instanceName(title)));
     EXPECT_TRUE(restored.wait(3000));
+}
+
+TEST(SingleInstanceTest, WithoutAPrivateRuntimeFolderTheCheckIsSkipped) {
+    // A runtime folder that is not the user's own (Qt refuses it): no name
+    // at all, rather than a machine-wide one another user could listen on.
+    QTemporaryDir dir;
+    const QString foreign = dir.filePath(QStringLiteral("runtime"));
+    ASSERT_TRUE(QDir().mkdir(foreign));
+    if (::chown(QFile::encodeName(foreign).constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "cannot give a folder away here (needs root)";
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(foreign));
+    const QString title = uniqueName();
+    const QString name = instanceName(title);
+    if (wasSet)
+        qputenv("XDG_RUNTIME_DIR", saved);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(name, QString());
+
+    QLocalServer stranger;
+    ASSERT_TRUE(stranger.listen(title));
+    EXPECT_FALSE(restoreRunningInstance(name, 500));
+    InstanceBeacon own(name);
+    own.start();
+    EXPECT_FALSE(own.isListening());
 }
 
 } // namespace
