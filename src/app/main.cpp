@@ -58,6 +58,7 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = argumentsAfterProgram(argc, argv);
     qir::confinePluginsToSystemFolder();
     QApplication app(argc, argv);
+    qir::dropExecutableFolderFromPluginPaths();
     qir::ui::QtDialogs messageBoxes;
     qir::setDialogs(&messageBoxes);
 

@@ -102,6 +102,7 @@ int run(int argc, char* argv[]) {
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
+    qir::dropExecutableFolderFromPluginPaths();
     QStringList args = QCoreApplication::arguments().mid(1);
 
     // Named in a usage error's one line, so that its --help can be pointed at.

@@ -3,14 +3,21 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 
+// A static library's resources must be registered by name.
+static void initQtConfResource() {
+    Q_INIT_RESOURCE(qtconf);
+}
+
 namespace qir {
 
 void confinePluginsToSystemFolder() {
-    // Asked before an application object exists, Qt answers with the folder
-    // it was built for: a qt.conf beside the executable is read only once
-    // there is one.
-    const QString systemFolder = QLibraryInfo::path(QLibraryInfo::PluginsPath);
-    QCoreApplication::setLibraryPaths({systemFolder});
+    // Qt reads the first qt.conf it finds, and looks in the program's own
+    // resources before the executable's folder.
+    initQtConfResource();
+}
+
+void dropExecutableFolderFromPluginPaths() {
+    QCoreApplication::setLibraryPaths({QLibraryInfo::path(QLibraryInfo::PluginsPath)});
 }
 
 } // namespace qir

@@ -61,6 +61,8 @@ made_group=0
 undo() {
     rm -f /opt/qirlog/qt.conf /etc/qirlog/qir.ini /etc/qirlog/LogReport.xml
     ((installed)) && dpkg --purge qirlog >/dev/null 2>&1
+    # An earlier package leaves what the attackers planted beside its programs.
+    [[ -n ${QIRLOG_TEST_DEB:-} ]] && rm -rf /opt/qirlog
     for u in "${made_users[@]}"; do
         pkill -KILL -u "$u" 2>/dev/null
     done
@@ -386,11 +388,16 @@ expect "a library others may change: refused" \
     "$(grep -c "Cannot load the Firebird client library $tmp/lib/libfbclient.so.2: $tmp/lib may be changed by other users" <<<"$job_out")" 1
 expect "a library others may change: never ran" "$(ls -A "$markers")" ""
 install -m 644 "$tmp/qir.ini" /etc/qirlog/qir.ini
-# A qt.conf beside the programs: Qt still looks in the system's folder only.
+# A qt.conf beside the programs naming a folder with a platform plugin:
+# Qt still loads its plugins from the system's folder (the loader says which
+# files it loads).
 mkdir -p "$tmp/plugins/platforms"
+cp /usr/lib/*/qt6/plugins/platforms/libqoffscreen.so "$tmp/plugins/platforms/"
 printf '[Paths]\nPlugins=%s/plugins\n' "$tmp" >/opt/qirlog/qt.conf
-looked=$(as_user env QT_DEBUG_PLUGINS=1 qirlog-cli report "${since[@]}" 2>&1 | grep -c "$tmp/plugins")
-expect "qt.conf beside the programs: its plugin folder never searched" "$looked" 0
+loaded=$(as_user env LD_DEBUG=files qirlog-cli report "${since[@]}" 2>&1)
+expect "qt.conf beside the programs: the offscreen plugin loaded" \
+    "$(grep -q 'file=/usr/lib/.*/qt6/plugins/platforms/libqoffscreen.so ' <<<"$loaded" && echo yes)" yes
+expect "qt.conf beside the programs: nothing loaded from its folder" "$(grep -c "file=$tmp/plugins" <<<"$loaded")" 0
 rm -f /opt/qirlog/qt.conf
 
 # Bad report templates: refused with their line, nothing printed, at once.
