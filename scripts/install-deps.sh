@@ -43,6 +43,8 @@ PACKAGES=(
     openbox x11-utils
     # the Debian package: its checks and its manual page
     lintian desktop-file-utils man-db fakeroot dpkg-dev
+    # the indexing unit's checks (systemd-analyze verify and security)
+    systemd
     # process helpers used by the scripts
     util-linux procps iproute2
 )

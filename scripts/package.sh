@@ -2,8 +2,9 @@
 # Builds the Debian package dist/qirlog_<version>_<arch>.deb (or into the
 # folder given as the first argument): the viewer and qirlog-cli in
 # /opt/qirlog, /usr/bin/qirlog-cli, the desktop entry, the icon drawn from the
-# program's own pictures, the manual page made from the README and the
-# systemd timer that keeps the content index current.
+# program's own pictures, the manual page made from the README, the
+# systemd timer that keeps the content index current and the folder of the
+# administrator's settings, /etc/qirlog.
 # Builds what is missing into build/ (or $QIRLOG_BUILD_DIR) first.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -33,7 +34,7 @@ umask 022
 
 install -d "$stage/DEBIAN" "$stage/opt/qirlog" "$stage/usr/bin" "$stage/usr/share/doc/qirlog" \
     "$stage/usr/share/man/man1" "$stage/usr/share/applications" "$stage/usr/share/lintian/overrides" \
-    "$stage/usr/lib/systemd/system"
+    "$stage/usr/lib/systemd/system" "$stage/etc/qirlog"
 for program in qirlog qirlog-cli; do
     install -m 755 "$BUILD/bin/$program" "$stage/opt/qirlog/$program"
     strip --strip-unneeded --remove-section=.comment --remove-section=.note "$stage/opt/qirlog/$program"
@@ -41,6 +42,12 @@ done
 # Across top-level folders a link is absolute; the executable's folder, where
 # qir.ini is read, is the link's target's.
 ln -s /opt/qirlog/qirlog-cli "$stage/usr/bin/qirlog-cli"
+# The programs read their settings and the index through their own folder,
+# which only root may write; the links lead to the administrator's files in
+# /etc/qirlog and to the index in the indexing account's state folder.
+ln -s /etc/qirlog/qir.ini "$stage/opt/qirlog/qir.ini"
+ln -s /etc/qirlog/LogReport.xml "$stage/opt/qirlog/LogReport.xml"
+ln -s /var/lib/qirlog-index/qirlog-content.idx "$stage/opt/qirlog/qirlog-content.idx"
 install -m 644 "$PKG/qirlog.desktop" "$stage/usr/share/applications/qirlog.desktop"
 install -m 644 "$PKG/qirlog-index.service" "$PKG/qirlog-index.timer" "$stage/usr/lib/systemd/system/"
 "$BUILD/bin/qirlog_icon" "$stage/usr/share/icons/hicolor"
@@ -76,7 +83,7 @@ if [[ -z $shlibs ]]; then
 fi
 depends="$shlibs, libfbclient2, fonts-liberation2, qt6-image-formats-plugins, qt6-translations-l10n, adduser"
 
-install -m 755 "$PKG/postinst" "$PKG/prerm" "$stage/DEBIAN/"
+install -m 755 "$PKG/preinst" "$PKG/postinst" "$PKG/prerm" "$PKG/postrm" "$stage/DEBIAN/"
 size=$(du -sk --exclude=DEBIAN "$stage" | cut -f1)
 sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$arch/" -e "s/@INSTALLED_SIZE@/$size/" \
     -e "s/@DEPENDS@/$depends/" "$PKG/control.in" >"$stage/DEBIAN/control"

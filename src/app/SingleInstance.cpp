@@ -1,8 +1,14 @@
 #include "app/SingleInstance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace qir::startup {
 namespace {
@@ -18,6 +24,14 @@ bool someoneListens(const QString& name) {
     return alive;
 }
 
+#ifndef Q_OS_WIN
+bool isPrivateFolder(const QString& folder) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+#endif
+
 } // namespace
 
 QString instanceName(const QString& title) {
@@ -29,8 +43,12 @@ QString instanceName(const QString& title) {
            qEnvironmentVariable("SESSIONNAME");
 #else
     // Qt makes sure the runtime folder belongs to the user and is closed to
-    // everybody else (it creates it so when it is missing).
+    // everybody else (it creates it so when it is missing), and gives none
+    // when it cannot. Without one there is no name: a shared one would let
+    // another user answer in this user's place.
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty() || !isPrivateFolder(folder))
+        return {};
     return QDir(folder).filePath(title);
 #endif
 }
@@ -47,6 +65,8 @@ InstanceBeacon::InstanceBeacon(QString name, QObject* parent)
 }
 
 void InstanceBeacon::start() {
+    if (name_.isEmpty())
+        return;
     if (!tryListen())
         retry_.start();
 }
@@ -82,6 +102,8 @@ void InstanceBeacon::serveConnection() {
 }
 
 bool restoreRunningInstance(const QString& name, int timeoutMs) {
+    if (name.isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(timeoutMs))

@@ -45,7 +45,9 @@ private:
 // session, as a lookup of windows by title does: on Unix the socket lies in
 // the user's private runtime folder (reachable by its owner only, so nobody
 // else can answer in its place); elsewhere the name carries the user and the
-// session.
+// session. Empty when the user has no private runtime folder: the check is
+// then skipped (start() listens on nothing, restoreRunningInstance() finds
+// nobody) rather than moved to a name another user could take.
 QString instanceName(const QString& title);
 
 // Asks the instance listening on `name` to come forward. True when one was

@@ -6,6 +6,7 @@
 #include "core/InstallationDir.h"
 #include "core/InstallationSettings.h"
 #include "core/StartupRules.h"
+#include "core/SystemPlugins.h"
 #include "core/TerminationSignals.h"
 #include "core/Version.h"
 #include "data/Dados_Log.h"
@@ -57,7 +58,9 @@ int main(int argc, char* argv[]) {
         3000);
     const QStringList arguments = argumentsAfterProgram(argc, argv);
     qir::ui::installAccessibleRoles();
+    qir::confinePluginsToSystemFolder();
     QApplication app(argc, argv);
+    qir::dropExecutableFolderFromPluginPaths();
     qir::ui::installQtTranslations(app);
     qir::ui::QtDialogs messageBoxes;
     qir::setDialogs(&messageBoxes);

@@ -8,20 +8,36 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace qir::cli {
 namespace {
 
-// The server creates the file as its own user, so a folder made here must
-// let every user write.
+// The server creates and opens the file as its own account, which a folder
+// made here is given: nobody else may then rename or replace the database.
+// Without the right to give it away (not run by root, or no such account)
+// the folder is open to every user but sticky, so that only the server's
+// account may rename or remove what it created there.
+constexpr char kServerAccount[] = "firebird";
+
 void ensureServerWritableFolder(const QString& folder) {
     if (QFileInfo(folder).isDir())
         return;
     if (!QDir().mkpath(folder))
         throw Error(QStringLiteral("Cannot create the folder %1").arg(folder));
-    QFile::setPermissions(
-        folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+#ifdef Q_OS_UNIX
+    const QByteArray path = QFile::encodeName(folder);
+    if (const passwd* server = ::getpwnam(kServerAccount);
+        server && ::chown(path.constData(), server->pw_uid, server->pw_gid) == 0 &&
+        ::chmod(path.constData(), 0750) == 0)
+        return;
+    if (::chmod(path.constData(), 01777) != 0)
+        throw Error(QStringLiteral("Cannot open the folder %1 to the server").arg(folder));
+#endif
 }
 
 bool isRefusedAccount(const fb::DatabaseError& e) {

@@ -19,11 +19,14 @@ namespace {
 const char* const kHelp =
     "Builds the content index of the installation's log database (code B of\n"
     "qir.ini followed by SYSTEM.DAT), or brings it up to date with the entries\n"
-    "written since it last was. The index is the file qirlog-content.idx beside\n"
-    "qir.ini; content searches of the viewer and of search and report use it\n"
-    "to read only the texts that may match. Entries written since the last run\n"
-    "are caught up by every search; run this command from a scheduled job to\n"
-    "keep that work small.\n\n"
+    "written since it last was. The index is the file qirlog-content.idx in the\n"
+    "installation folder, or where a link of that name there leads (installed:\n"
+    "/var/lib/qirlog-index, written by the account qirlog-index alone); content\n"
+    "searches of the viewer and of search and report only read it, to read only\n"
+    "the texts that may match. Entries written since the last run are found\n"
+    "from the server by every search; run this command from a scheduled job to\n"
+    "keep that work small. The index is built only in a folder that no other\n"
+    "user may write.\n\n"
     "  --rebuild  index every entry afresh. Done without being asked when the\n"
     "             file is missing, unreadable or of another database, or when\n"
     "             more than 1% of the entries were changed after indexing.\n\n"
@@ -41,13 +44,16 @@ QString withThousands(qint64 n) {
 
 // Why the existing index cannot be brought up to date, or empty.
 QString reasonToRebuild(fb::Attachment& log, const QString& fileName) {
-    if (!QFileInfo::exists(fileName))
+    if (!QFileInfo::exists(fileName) && !QFileInfo(fileName).isSymLink())
         return QStringLiteral("no index yet");
     try {
         index::ContentIndexFile file(fileName, index::ContentIndexFile::Access::ReadOnly);
         const index::ContentIndexFile::Meta meta = file.meta();
-        if (!index::readLogState(log).sameDatabase({meta.database, meta.created, 0}))
+        const index::LogState state = index::readLogState(log);
+        if (!state.sameDatabase({meta.database, meta.created, 0}))
             return QStringLiteral("the index was of another database");
+        if (meta.horizon > state.oldestActive)
+            return QStringLiteral("the index's horizon lay ahead of the log");
         if (double(file.recheckCount()) > kRebuildShare * double(meta.entries))
             return QStringLiteral("more than 1% of the entries changed after indexing");
     } catch (const index::IndexError& e) {
@@ -84,7 +90,7 @@ int run(const QStringList& args) {
     try {
         if (reason.isEmpty()) {
             index::ContentIndexFile file(fileName, index::ContentIndexFile::Access::ReadWrite);
-            // A search catching up at the same moment holds the file briefly.
+            // Another run of this command may hold the file for a while.
             const index::IndexRun r = index::updateContentIndex(log, file, index::readLogState(log),
                                                                 60000, showRead("catching up"));
             progress.clear();

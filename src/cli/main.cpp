@@ -4,6 +4,7 @@
 #include "core/InstallationDir.h"
 #include "core/InstallationSettings.h"
 #include "core/Interruption.h"
+#include "core/SystemPlugins.h"
 #include "core/TerminationSignals.h"
 #include "core/Version.h"
 
@@ -92,6 +93,7 @@ int run(int argc, char* argv[]) {
     qInstallMessageHandler(quietMessages);
     // Text measuring in the report needs fonts, which need a GUI application;
     // offscreen keeps the tool usable without a display.
+    qir::confinePluginsToSystemFolder();
     std::unique_ptr<QCoreApplication> app;
     if (commandDrawsText(argc, argv)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -100,6 +102,7 @@ int run(int argc, char* argv[]) {
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
+    qir::dropExecutableFolderFromPluginPaths();
     QStringList args = QCoreApplication::arguments().mid(1);
 
     // Named in a usage error's one line, so that its --help can be pointed at.

@@ -9,6 +9,11 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace qir {
 namespace {
 
@@ -33,6 +38,33 @@ void throwCannotCreate(const QString& fileName, const QString& reason) {
                              .arg(QDir::toNativeSeparators(fileName), reason));
 }
 
+void refuseOthersRedirection(const QString& fileName) {
+#ifdef Q_OS_UNIX
+    // Each link on the way is looked at before it is followed, as the
+    // kernel does in a shared temporary folder: only links and special
+    // files of this user or of root are followed or written into.
+    QString name = QFileInfo(fileName).absoluteFilePath();
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(name).constData(), &st) != 0)
+            return;
+        if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+            return;
+        if (st.st_uid != ::geteuid() && st.st_uid != 0)
+            throwCannotCreate(fileName,
+                              S_ISLNK(st.st_mode)
+                                  ? QStringLiteral("It is a link that another user made")
+                                  : QStringLiteral("It is a special file of another user"));
+        if (!S_ISLNK(st.st_mode))
+            return;
+        const QFileInfo link(name);
+        name = QDir(link.absolutePath()).absoluteFilePath(link.symLinkTarget());
+    }
+#else
+    Q_UNUSED(fileName);
+#endif
+}
+
 bool isSpecialFile(const QString& fileName) {
     const QFileInfo info(fileName);
     return info.exists() && !info.isFile() && !info.isDir();
@@ -52,6 +84,7 @@ void writeWhole(QIODevice& device, QByteArrayView bytes, const QString& fileName
 }
 
 AtomicFile::AtomicFile(const QString& fileName) : fileName_(fileName) {
+    refuseOthersRedirection(fileName);
     if (QFileInfo(fileName).isDir())
         throwCannotCreate(fileName, QStringLiteral("Is a directory"));
     if (isSpecialFile(fileName)) {
@@ -112,6 +145,7 @@ void AtomicFileSet::write(std::size_t index, QByteArrayView bytes) {
     throwIfInterrupted();
     Member& member = members_.at(index);
     const QString& fileName = member.target;
+    refuseOthersRedirection(fileName);
     if (QFileInfo(fileName).isDir())
         throwCannotCreate(fileName, QStringLiteral("Is a directory"));
     member.inPlace = isSpecialFile(fileName);

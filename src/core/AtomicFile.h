@@ -14,11 +14,18 @@
 // temporary file beside the target and replaces it only on commit, so a
 // failed or cancelled write keeps the previous file and leaves nothing else.
 // A target that exists and is no regular file (a device, a FIFO) holds
-// nothing to keep and is never replaced: it is written in place.
+// nothing to keep and is never replaced: it is written in place. A link or
+// special file of another user is refused (refuseOthersRedirection()).
 namespace qir {
 
 // Throws qir::FileWriteError: Cannot create file "<native path>". <reason>
 [[noreturn]] void throwCannotCreate(const QString& fileName, const QString& reason);
+
+// Throws (as throwCannotCreate) when writing `fileName` would follow a
+// symbolic link, or write into a device or FIFO, that belongs to another
+// user than this one or root: nobody may point what the program writes for
+// a user at a file of that user's.
+void refuseOthersRedirection(const QString& fileName);
 
 // True when `fileName` names something that exists and is neither a regular
 // file nor a folder (after following symbolic links).

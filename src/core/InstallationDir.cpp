@@ -2,6 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace qir {
 namespace {
@@ -17,7 +24,32 @@ QString withTrailingSeparator(QString dir) {
     return dir;
 }
 
+// Whether only this user may change what lies in `dir`.
+bool isOwnPrivateFolder(const QString& dir) {
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(dir).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    return st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+#else
+    Q_UNUSED(dir);
+    return true;
+#endif
+}
+
 } // namespace
+
+QString userFilesDir() {
+    const QString installation = installationDir();
+    if (isOwnPrivateFolder(installation))
+        return installation;
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString own = withTrailingSeparator(QDir(dataHome).filePath(QStringLiteral("qirlog")));
+    if (!QFileInfo::exists(own) && QDir().mkpath(own))
+        QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                       QFileDevice::ExeOwner);
+    return own;
+}
 
 QString installationDir() {
     if (!overrideDir().isEmpty())

@@ -23,6 +23,17 @@ bool isIndexableId(double id) {
     return std::floor(id) == id && std::fabs(id) <= 9007199254740992.0;
 }
 
+// What kSchema makes, object by object: an index file holds exactly this.
+const QList<QStringList>& expectedSchema() {
+    static const QList<QStringList> schema = [] {
+        SqliteDatabase memory(QStringLiteral("expected schema"), SqliteDatabase::Mode::Memory);
+        addTrigramTokenizer(memory);
+        memory.execute(kSchema);
+        return memory.schema();
+    }();
+    return schema;
+}
+
 } // namespace
 
 ContentIndexFile::ContentIndexFile(const QString& fileName, SqliteDatabase::Mode mode)
@@ -36,6 +47,11 @@ ContentIndexFile::ContentIndexFile(const QString& fileName, Access access)
     addTrigramTokenizer(db_);
     if (!QFileInfo::exists(fileName))
         throw IndexError(QDir::toNativeSeparators(fileName) + QStringLiteral(": no such file"));
+    // Anything else in the file (a view, a trigger, another table or index)
+    // is not what the indexing job writes.
+    if (db_.schema() != expectedSchema())
+        throw IndexError(QDir::toNativeSeparators(fileName) +
+                         QStringLiteral(": not the schema of a content index"));
     SqliteStatement format = db_.prepare("SELECT value FROM meta WHERE key = 'format'");
     const bool known = format.step() && format.int64(0) == kIndexFormat;
     if (known)
@@ -46,10 +62,11 @@ ContentIndexFile::ContentIndexFile(const QString& fileName, Access access)
 }
 
 std::unique_ptr<ContentIndexFile> ContentIndexFile::create(const QString& fileName) {
-    if (QFileInfo::exists(fileName))
+    if (QFileInfo::exists(fileName) || QFileInfo(fileName).isSymLink())
         throw IndexError(QDir::toNativeSeparators(fileName) + QStringLiteral(": already exists"));
+    createExclusively(fileName);
     std::unique_ptr<ContentIndexFile> file(
-        new ContentIndexFile(fileName, SqliteDatabase::Mode::Create));
+        new ContentIndexFile(fileName, SqliteDatabase::Mode::ReadWrite));
     file->db_.execute(kSchema);
     SqliteStatement format = file->db_.prepare("INSERT INTO meta VALUES('format', ?)");
     format.bind(1, qint64(kIndexFormat));
@@ -90,6 +107,10 @@ void ContentIndexFile::setMeta(const Meta& m) {
         number.bind(2, value);
         number.run();
     }
+}
+
+void ContentIndexFile::limitWork(QDeadlineTimer deadline) {
+    db_.limitWork(deadline);
 }
 
 void ContentIndexFile::begin(int busyMsecs) {

@@ -34,13 +34,19 @@ public:
     enum class Access { ReadOnly, ReadWrite };
 
     // Opens an existing index. Throws IndexError when the file is missing,
-    // unreadable or not an index of this format.
+    // unreadable, reached through a link, not a regular file, or not an
+    // index of this format: its schema must be exactly the one create()
+    // makes (no views, no triggers, nothing more).
     ContentIndexFile(const QString& fileName, Access access);
-    // Creates an empty index in `fileName`, which must not exist yet.
+    // Creates an empty index in `fileName`, which must not exist yet (not
+    // even as a link): the file is created exclusively.
     static std::unique_ptr<ContentIndexFile> create(const QString& fileName);
 
     Meta meta();
     void setMeta(const Meta& meta);
+
+    // Every statement from now on fails (IndexError) once `deadline` passed.
+    void limitWork(QDeadlineTimer deadline);
 
     // Write transactions. begin() waits at most `busyMsecs` for another
     // writer, then throws IndexError.

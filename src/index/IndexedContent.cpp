@@ -8,13 +8,23 @@
 #include "index/LogState.h"
 #include "index/TrigramQuery.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdio>
 
 namespace qir::index {
 
 QString contentIndexFile() {
-    return installationDir() + QStringLiteral("qirlog-content.idx");
+    // An installation may keep the index elsewhere (the package: in the
+    // indexing account's state folder) and say where with a link of this
+    // name in its folder, which only those who may change the programs
+    // may write. The link is followed here, once; the index is then opened
+    // without following any.
+    const QString name = installationDir() + QStringLiteral("qirlog-content.idx");
+    const QFileInfo link(name);
+    return link.isSymLink() ? link.symLinkTarget() : name;
 }
 
 IndexedContent::IndexedContent(QString fileName, Options options)
@@ -29,39 +39,35 @@ std::optional<std::vector<double>> IndexedContent::candidates(fb::Attachment& lo
         return std::nullopt;
     }
     const QFileInfo file(fileName_);
-    if (!file.exists()) {
+    if (!file.exists() && !file.isSymLink()) {
         last_.reason = QStringLiteral("no index");
         return std::nullopt;
     }
+    // The index is not what the indexing job writes: the search runs the
+    // plain way and says why.
+    const auto untrusted = [this](const QString& reason) {
+        last_.reason = reason;
+        std::fprintf(stderr, "qirlog: content index not used: %s\n",
+                     reason.toLocal8Bit().constData());
+        return std::nullopt;
+    };
     try {
-        // SQLite writes its journal beside the file: the folder must be
-        // writable too.
-        const bool writable =
-            options_.mayWrite && file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
-        ContentIndexFile index(fileName_, writable ? ContentIndexFile::Access::ReadWrite
-                                                   : ContentIndexFile::Access::ReadOnly);
-        ContentIndexFile::Meta meta = index.meta();
+        // Only the indexing job writes the index; a search reads it.
+        ContentIndexFile index(fileName_, ContentIndexFile::Access::ReadOnly);
+        index.limitWork(QDeadlineTimer(options_.workMsecs));
+        const ContentIndexFile::Meta meta = index.meta();
         const LogState state = readLogState(log);
         if (!state.sameDatabase({meta.database, meta.created, 0})) {
             last_.reason = QStringLiteral("the index is of another database");
             return std::nullopt;
         }
-        std::vector<double> unindexed;
-        bool caughtUp = false;
-        if (writable) {
-            try {
-                last_.caughtUp = updateContentIndex(log, index, state, kBusyMsecs).read;
-                meta = index.meta();
-                caughtUp = true;
-            } catch (const IndexError&) {
-                // Another process holds the file: the entries it lacks are
-                // candidates of their own this time.
-            }
-        }
-        if (!caughtUp) {
-            unindexed = entriesWrittenSince(log, meta.horizon);
-            last_.caughtUp = qint64(unindexed.size());
-        }
+        // The job sets the horizon to a transaction the server has seen.
+        if (meta.horizon > state.oldestActive || meta.horizon < 0 || meta.entries < 0 ||
+            meta.bytes < 0)
+            return untrusted(QDir::toNativeSeparators(fileName_) +
+                             QStringLiteral(": its horizon lies ahead of the log"));
+        std::vector<double> unindexed = entriesWrittenSince(log, meta.horizon);
+        last_.caughtUp = qint64(unindexed.size());
         std::vector<double> ids = index.matchAll(*terms);
         if (!unindexed.empty()) {
             std::vector<double> merged;
@@ -88,8 +94,7 @@ std::optional<std::vector<double>> IndexedContent::candidates(fb::Attachment& lo
         last_.narrowed = true;
         return ids;
     } catch (const IndexError& e) {
-        last_.reason = e.message();
-        return std::nullopt;
+        return untrusted(e.message());
     }
 }
 

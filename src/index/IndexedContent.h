@@ -6,21 +6,21 @@
 
 namespace qir::index {
 
-// The content index file of an installation: beside qir.ini, where every
-// user of the installation reads it.
+// The content index file of an installation: qirlog-content.idx in the
+// installation folder, or where a link of that name there leads (the
+// package's: /var/lib/qirlog-index/qirlog-content.idx).
 QString contentIndexFile();
 
 // Content searches through the index file, when it is there and indexes the
-// database the search runs on. Each search first catches up with the
-// entries written since the index was last brought up to date: into the
-// file when this process may write it, otherwise as candidates of their
-// own. Whatever goes wrong with the file, the search runs the plain way.
+// database the search runs on. A search only reads the file (read-only,
+// without following links, with SQLite's defensive settings, its schema
+// checked, its work bounded); the entries written since the index was last
+// brought up to date are candidates of their own. Whatever goes wrong with
+// the file, the search runs the plain way; when the file is not what the
+// indexing job writes, a line on standard error says why.
 class IndexedContent : public ContentCandidates {
 public:
     struct Options {
-        // Whether a search may bring the file up to date (when the file
-        // system lets it); otherwise what it lacks are candidates of their own.
-        bool mayWrite = true;
         // Candidate sets above this share of the indexed entries go the
         // plain way: the server then reads nearly every text anyway.
         double maxCandidateShare = 0.3;
@@ -28,6 +28,9 @@ public:
         // the server reads a candidate's text out of order, which costs
         // more than reading it in a scan.
         double maxTextShare = 0.2;
+        // How long the index may take to answer one search; a file that
+        // makes it work longer is not the job's.
+        int workMsecs = 30000;
     };
 
     explicit IndexedContent(QString fileName) : IndexedContent(std::move(fileName), Options{}) {}
@@ -44,9 +47,6 @@ public:
         QString reason;      // why the plain statement runs, when it does
     };
     const LastSearch& lastSearch() const { return last_; }
-
-    // How long a search waits for another process writing the index.
-    static constexpr int kBusyMsecs = 200;
 
 private:
     QString fileName_;

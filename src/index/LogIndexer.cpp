@@ -10,10 +10,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <filesystem>
 #include <system_error>
 #include <thread>
 #include <utility>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace qir::index {
 namespace {
@@ -101,6 +106,18 @@ void indexEntries(const EntryRead& readLog, ContentIndexFile& index, IndexRun& r
         std::rethrow_exception(pipe.readFailure());
 }
 
+bool othersMayWrite(const QString& folder) {
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return false; // creating the file says why
+    return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+#else
+    Q_UNUSED(folder);
+    return false;
+#endif
+}
+
 // Removes a file on the way out unless told to keep it.
 class TemporaryFileGuard {
 public:
@@ -121,7 +138,15 @@ private:
 
 IndexRun buildContentIndex(fb::Attachment& log, const QString& fileName,
                            const IndexProgress& progress) {
+    // The new file is made beside the index; in a folder others may write,
+    // they could put a link there for the build to write through.
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (othersMayWrite(folder))
+        throw IndexError(QDir::toNativeSeparators(folder) +
+                         QStringLiteral(": other users may write in this folder; the index is "
+                                        "built only in a folder of its own account"));
     // A build that was interrupted leaves this behind; it was never in use.
+    // Removing it removes a link, never what a link leads to.
     const QString building = fileName + QStringLiteral(".building");
     QFile::remove(building);
     TemporaryFileGuard guard(building);

@@ -3,12 +3,65 @@
 #include "index/IndexError.h"
 
 #include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <sqlite3.h>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace qir::index {
+namespace {
+
+[[noreturn]] void refuse(const QString& fileName, const QString& reason) {
+    throw IndexError(QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + reason);
+}
+
+// An existing index is opened only as a regular file reached without a
+// link: a FIFO would block the open for ever, a device never end, and a link
+// would let whoever made it choose what is read or written.
+void requireRegularFile(const QString& fileName) {
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::lstat(QFile::encodeName(fileName).constData(), &st) != 0)
+        return; // SQLite says why
+    if (S_ISLNK(st.st_mode))
+        refuse(fileName, QStringLiteral("a symbolic link, not the index file"));
+    if (!S_ISREG(st.st_mode))
+        refuse(fileName, QStringLiteral("not a regular file"));
+#else
+    Q_UNUSED(fileName);
+#endif
+}
+
+int endWhenDue(void* deadline) {
+    return static_cast<QDeadlineTimer*>(deadline)->hasExpired() ? 1 : 0;
+}
+
+} // namespace
+
+void createExclusively(const QString& fileName) {
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(fileName).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        refuse(fileName, QString::fromLocal8Bit(std::strerror(errno)));
+    ::close(fd);
+#else
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        refuse(fileName, file.errorString());
+#endif
+}
 
 SqliteDatabase::SqliteDatabase(const QString& fileName, Mode mode) : fileName_(fileName) {
-    int flags = SQLITE_OPEN_NOMUTEX;
+    if (mode != Mode::Memory)
+        requireRegularFile(fileName);
+    int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
     switch (mode) {
     case Mode::ReadOnly:
         flags |= SQLITE_OPEN_READONLY;
@@ -16,12 +69,13 @@ SqliteDatabase::SqliteDatabase(const QString& fileName, Mode mode) : fileName_(f
     case Mode::ReadWrite:
         flags |= SQLITE_OPEN_READWRITE;
         break;
-    case Mode::Create:
-        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    case Mode::Memory:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY;
         break;
     }
-    const int code = sqlite3_open_v2(QDir::toNativeSeparators(fileName).toUtf8().constData(),
-                                     &handle_, flags, nullptr);
+    const QByteArray name =
+        mode == Mode::Memory ? QByteArray(":memory:") : QDir::toNativeSeparators(fileName).toUtf8();
+    const int code = sqlite3_open_v2(name.constData(), &handle_, flags, nullptr);
     if (code != SQLITE_OK) {
         const QString reason = handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_))
                                        : QString::fromUtf8(sqlite3_errstr(code));
@@ -30,6 +84,30 @@ SqliteDatabase::SqliteDatabase(const QString& fileName, Mode mode) : fileName_(f
         throw IndexError(QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + reason);
     }
     sqlite3_extended_result_codes(handle_, 1);
+    // The file may come from anywhere: its schema runs no SQL of its own
+    // (no views, triggers or functions it names), and no statement may
+    // damage it on purpose.
+    sqlite3_db_config(handle_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(handle_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(handle_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(handle_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    if (mode == Mode::ReadOnly)
+        execute("PRAGMA query_only = 1; PRAGMA cell_size_check = 1;");
+}
+
+void SqliteDatabase::limitWork(QDeadlineTimer deadline) {
+    deadline_ = deadline;
+    sqlite3_progress_handler(handle_, 10000, endWhenDue, &deadline_);
+}
+
+QList<QStringList> SqliteDatabase::schema() {
+    QList<QStringList> rows;
+    SqliteStatement s =
+        prepare("SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY name");
+    while (s.step())
+        rows.append({QString::fromUtf8(s.text(0)), QString::fromUtf8(s.text(1)),
+                     QString::fromUtf8(s.text(2)), QString::fromUtf8(s.text(3))});
+    return rows;
 }
 
 SqliteDatabase::~SqliteDatabase() {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 struct sqlite3;
@@ -12,11 +15,18 @@ namespace qir::index {
 
 class SqliteStatement;
 
+// Creates the empty file `fileName`, failing when anything (a link too)
+// is there already: a new index is never written where somebody else chose.
+void createExclusively(const QString& fileName);
+
 // One open SQLite database file; closed in the destructor. Every failure is
-// an IndexError "<file>: <SQLite's message>".
+// an IndexError "<file>: <SQLite's message>". The file is opened only when it
+// is a regular file reached without a link, and with SQLite's defensive
+// settings: no views or triggers, nothing its schema names is run.
 class SqliteDatabase {
 public:
-    enum class Mode { ReadOnly, ReadWrite, Create };
+    // Memory: a database of its own in memory (fileName names it in errors).
+    enum class Mode { ReadOnly, ReadWrite, Memory };
 
     SqliteDatabase(const QString& fileName, Mode mode);
     ~SqliteDatabase();
@@ -30,6 +40,11 @@ public:
     // Makes a full-text tokenizer known under `name` on this connection.
     void addTokenizer(const char* name, fts5_tokenizer* methods);
 
+    // Every statement from now on fails once `deadline` has passed.
+    void limitWork(QDeadlineTimer deadline);
+    // Each schema object: type, name, table name and its SQL, by name.
+    QList<QStringList> schema();
+
     const QString& fileName() const { return fileName_; }
     [[noreturn]] void fail(int code) const;
 
@@ -37,6 +52,7 @@ private:
     friend class SqliteStatement;
     QString fileName_;
     sqlite3* handle_ = nullptr;
+    QDeadlineTimer deadline_;
 };
 
 // A prepared statement; finalized in the destructor. Parameters count from 1,

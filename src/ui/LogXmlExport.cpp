@@ -9,7 +9,7 @@
 namespace qir::ui {
 
 QString logXmlFileName() {
-    return QDir::toNativeSeparators(installationDir() + QStringLiteral("Log.xml"));
+    return QDir::toNativeSeparators(userFilesDir() + QStringLiteral("Log.xml"));
 }
 
 std::optional<QString> exportLogXml(const rs::ResultSet& set) {

@@ -9,8 +9,9 @@ class ResultSet;
 
 namespace qir::ui {
 
-// Where "&Exportar XML" writes: Log.xml in the executable's folder
-// (qir::installationDir()), in native form.
+// Where "&Exportar XML" writes: Log.xml in the user's files folder
+// (qir::userFilesDir(): the executable's folder when it is the user's own,
+// else ~/.local/share/qirlog), in native form; the message box says it.
 QString logXmlFileName();
 
 // The work behind "&Exportar XML": writes the data packet of `set` to

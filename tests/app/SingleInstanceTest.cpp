@@ -6,9 +6,12 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -113,6 +116,46 @@ TEST(SingleInstanceTest, AListenerOnTheMachineWideNameEndsNoStart) {
     QSignalSpy restored(&own, &InstanceBeacon::restoreRequested);
     EXPECT_TRUE(restoreRunningInstance(instanceName(title)));
     EXPECT_TRUE(restored.wait(3000));
+}
+
+TEST(SingleInstanceTest, WithoutAPrivateRuntimeFolderTheCheckIsSkipped) {
+    // The runtime folder, and the one Qt falls back to in the temporary
+    // folder, made by another user (anybody may make the latter in /tmp):
+    // no name at all, rather than a machine-wide one another user could
+    // listen on.
+    QTemporaryDir dir;
+    const QString foreign = dir.filePath(QStringLiteral("runtime"));
+    const QString fallback = dir.filePath(QStringLiteral("runtime-") +
+                                          QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name));
+    for (const QString& folder : {foreign, fallback}) {
+        ASSERT_TRUE(QDir().mkdir(folder));
+        if (::chown(QFile::encodeName(folder).constData(), 65534, 65534) != 0)
+            GTEST_SKIP() << "cannot give a folder away here (needs root)";
+    }
+    const auto setOrUnset = [](const char* variable, bool wasSet, const QByteArray& value) {
+        if (wasSet)
+            qputenv(variable, value);
+        else
+            qunsetenv(variable);
+    };
+    const bool runtimeWasSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const bool tmpWasSet = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(foreign));
+    qputenv("TMPDIR", QFile::encodeName(dir.path()));
+    const QString title = uniqueName();
+    const QString name = instanceName(title);
+    setOrUnset("XDG_RUNTIME_DIR", runtimeWasSet, runtime);
+    setOrUnset("TMPDIR", tmpWasSet, tmp);
+    EXPECT_EQ(name, QString()) << name.toStdString();
+
+    QLocalServer stranger;
+    ASSERT_TRUE(stranger.listen(title));
+    EXPECT_FALSE(restoreRunningInstance(name, 500));
+    InstanceBeacon own(name);
+    own.start();
+    EXPECT_FALSE(own.isListening());
 }
 
 } // namespace

@@ -7,6 +7,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/cli_fixture.sh" cli
 out=$("$cli" --dir "$tmp" createdb 2>&1); code=$?
 expect "createdb exit" "$code" 0
 expect "createdb says where and as whom" "$out" "localhost/3050:$file: created as SYSDBA"
+# The folder is the server's own: nobody else renames or replaces the file.
+expect "database folder: the server's alone" "$(stat -c '%U %G %a' "$(dirname "$file")")" "firebird firebird 750"
 expect "page size" "$(echo 'SELECT MON$PAGE_SIZE FROM MON$DATABASE;' | value)" 8192
 expect "dialect" "$(echo 'SELECT MON$SQL_DIALECT FROM MON$DATABASE;' | value)" 3
 

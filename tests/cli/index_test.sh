@@ -14,7 +14,8 @@ index=$tmp/qirlog-content.idx
 same_counts() {
     local what=$1 pattern with without
     for pattern in "codigo=1" "ação" "LANÇAMENTO" "a%b_c" "xy" "zqmarca"; do
-        with=$("$cli" --dir "$tmp" search --conteudo "$pattern" 2>&1)
+        # An index that is not what the job writes is noted on stderr.
+        with=$("$cli" --dir "$tmp" search --conteudo "$pattern" 2>&1 | grep -v '^qirlog: content index not used: ')
         without=$("$cli" --dir "$tmp" search --no-index --conteudo "$pattern" 2>&1)
         expect "$what: $pattern" "$with" "$without"
     done
@@ -33,7 +34,8 @@ UPDATE LOG SET LOG = 'texto com zqmarca' WHERE ID = 7;" | sql >/dev/null
 expect "search catches up" "$("$cli" --dir "$tmp" search --conteudo zqmarca 2>&1)" "-> 2 registro(s) encontrado(s)"
 same_counts "after changes"
 out=$("$cli" --dir "$tmp" index 2>&1)
-[[ $out == "$index: 0 new entries indexed, 0 changed ones marked for checking, in "*"; 601 entries" ]] && echo "ok nothing left to catch up" || { echo "FAIL update output: $out"; fail=1; }
+# Searches only read the index: the job adds what they found from the server.
+[[ $out == "$index: 1 new entries indexed, 1 changed ones marked for checking, in "*"; 601 entries" ]] && echo "ok the job catches up" || { echo "FAIL update output: $out"; fail=1; }
 
 # A report goes the same way.
 expect "report through the index" "$("$cli" --dir "$tmp" report --conteudo zqmarca 2>&1 | head -1)" "-> 2 registro(s) encontrado(s)"
@@ -48,6 +50,9 @@ expect "leftover removed" "$(ls "$tmp" | grep -c building)" 0
 # A damaged index: searches run the plain way, the next run builds afresh.
 printf 'this is not an index at all, only some bytes standing in for one...' >"$index"
 same_counts "damaged index"
+expect "damaged index: said on stderr" \
+    "$("$cli" --dir "$tmp" search --conteudo codigo=1 2>&1 >/dev/null)" \
+    "qirlog: content index not used: $index: file is not a database"
 out=$("$cli" --dir "$tmp" index 2>&1)
 [[ $out == *"601 entries indexed in "*"; the index could not be read"* ]] && echo "ok damaged index rebuilt" || { echo "FAIL damaged: $out"; fail=1; }
 

@@ -9,8 +9,11 @@
 #include "support/TestLogDatabase.h"
 #include "support/TestServer.h"
 
+#include <QFile>
 #include <QLibrary>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace qir::test {
 namespace {
@@ -95,6 +98,48 @@ TEST(ClientBinding, APlatformLibraryPathThatDoesNotLoadIsAnErrorNamingIt) {
     // The platform's library named by its own path loads.
     const QString platform = fb::Client::load()->fileName();
     EXPECT_EQ(fb::Client::load(platform)->fileName(), platform);
+}
+
+TEST(ClientBinding, ALibraryOthersMayChangeIsNeverLoaded) {
+    // The client library runs with the rights of whoever loads it, the
+    // indexing job's account too: a copy in a folder others may write, or
+    // a file others may write, could be theirs by the time it loads.
+    // The file is no library: the trust is decided before anything loads.
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("libfbclient.so.2"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/etc/hostname"), copy));
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray file = QFile::encodeName(copy);
+    const struct {
+        const char* what;
+        mode_t folderMode, fileMode;
+        QString changeable; // what the message names, empty: tried
+    } cases[] = {
+        {"private", 0700, 0644, {}},
+        {"folder open to all", 0777, 0644, dir.path()},
+        {"folder open to its group", 0770, 0644, dir.path()},
+        {"file open to all", 0755, 0666, copy},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chmod(folder.constData(), c.folderMode), 0);
+        ASSERT_EQ(::chmod(file.constData(), c.fileMode), 0);
+        try {
+            fb::Client::load(copy);
+            ADD_FAILURE() << "loaded";
+        } catch (const Error& e) {
+            if (c.changeable.isEmpty()) {
+                EXPECT_FALSE(e.message().contains(QLatin1String("changed by other users")))
+                    << e.message().toStdString();
+                continue;
+            }
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("Cannot load the Firebird client library %1: %2 may be "
+                                     "changed by other users; a library is loaded only from a "
+                                     "place that root alone may change")
+                          .arg(copy, c.changeable));
+        }
+    }
 }
 
 TEST(ClientBinding, RefusedStatementsGiveTheirHandlesBack) {

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace qir::test {
 namespace {
@@ -165,6 +166,45 @@ TEST_P(SpecialTarget, AReaderOnAFifoGetsTheWholeOutput) {
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "replaced by a regular file";
+}
+
+TEST_P(SpecialTarget, ALinkOrAFifoOfAnotherUserIsNeverWrittenThrough) {
+    // As the kernel does in a shared temporary folder (where it is told
+    // to): another user's link could point the output at this user's files,
+    // another user's FIFO take it.
+    const QString victim = dir.filePath(QStringLiteral("victim"));
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's own file");
+    }
+    const QString link = dir.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(victim, link));
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+    constexpr uid_t kSomebodyElse = 65534;
+    if (::lchown(QFile::encodeName(link).constData(), kSomebodyElse, kSomebodyElse) != 0 ||
+        ::lchown(QFile::encodeName(fifo).constData(), kSomebodyElse, kSomebodyElse) != 0)
+        GTEST_SKIP() << "cannot give a file away here (needs root)";
+    for (const auto& [target, reason] : {std::pair{link, "It is a link that another user made"},
+                                         std::pair{fifo, "It is a special file of another user"}}) {
+        try {
+            GetParam().write(target);
+            ADD_FAILURE() << "written through " << target.toStdString();
+        } catch (const FileWriteError& e) {
+            EXPECT_EQ(
+                e.message(),
+                QStringLiteral("Cannot create file \"%1\". %2").arg(target, QLatin1String(reason)));
+        }
+    }
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "the user's own file");
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("fifo"), QStringLiteral("link"),
+                                      QStringLiteral("victim")}));
+    // The user's own link is the user's choice.
+    ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), ::geteuid(), ::getegid()), 0);
+    EXPECT_NO_THROW(GetParam().write(link));
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, SpecialTarget, ::testing::ValuesIn(writers()),

@@ -3,8 +3,8 @@
 // (substrings of stored texts with accents, digits, punctuation and line
 // breaks, "%" and "_" inside, every letter case, one and two characters,
 // with the other filters), before and after entries are added, deleted and
-// changed behind the index's back, with an index the search may bring up to
-// date and with one it may only read.
+// changed behind the index's back (a search only reads the index: what it
+// lacks comes from the server).
 #include "core/Windows1252.h"
 #include "data/LogSeeder.h"
 #include "data/PesqProvider.h"
@@ -61,9 +61,8 @@ protected:
     QString sql;
     // Every candidate set narrows, so that the runs of many lists are
     // exercised on a small log.
-    IndexedContent writer{indexFile, {true, 1.0, 1.0}};
-    IndexedContent reader{indexFile, {false, 1.0, 1.0}};
-    IndexedContent* indexed = &writer;
+    IndexedContent reader{indexFile, {1.0, 1.0}};
+    IndexedContent* indexed = &reader;
     PesqProvider plain{{[this]() -> fb::Attachment& { return *log; }, [this] { return sql; },
                         [] { return QStringLiteral("0000"); }}};
     PesqProvider narrowed{{[this]() -> fb::Attachment& { return *log; },
@@ -241,7 +240,7 @@ TEST_F(ContentIndexAgainstPlainStatement, SameRowsBeforeAndAfterTheLogChanges) {
     EXPECT_GT(fresh.manyRuns, 0);
     EXPECT_GT(fresh.rowsFound, 1000);
 
-    // The search brings the index up to date before it narrows.
+    // What the index lacks are candidates of their own.
     changeBehindTheIndex("qzxmarca1");
     // Found in the new entry and in the changed texts.
     const Tally marker = compareAll({contentOnly(QStringLiteral("qzxMARCA1"))});
@@ -253,16 +252,14 @@ TEST_F(ContentIndexAgainstPlainStatement, SameRowsBeforeAndAfterTheLogChanges) {
     const Tally caughtUp = compareAll(some);
     EXPECT_GT(caughtUp.narrowedSearches, 60);
 
-    // An index the search may only read: what it lacks are candidates.
     changeBehindTheIndex("qzxmarca2");
-    indexed = &reader;
     const Tally readOnly = compareAll(some);
     EXPECT_GT(readOnly.narrowedSearches, 60);
     EXPECT_EQ(compareAll({contentOnly(QStringLiteral("QZXmarca2"))}).narrowedSearches, 1);
     EXPECT_GT(reader.lastSearch().caughtUp, 200); // the new and the changed entries
 }
 
-TEST_F(ContentIndexAgainstPlainStatement, CatchingUpWithNothingWrittenLeavesTheFileAlone) {
+TEST_F(ContentIndexAgainstPlainStatement, ASearchNeverWritesTheIndex) {
     index::buildContentIndex(*log, indexFile);
     const auto fileNow = [this] {
         QFile file(indexFile);
@@ -270,19 +267,17 @@ TEST_F(ContentIndexAgainstPlainStatement, CatchingUpWithNothingWrittenLeavesTheF
         return std::pair{file.readAll(), QFileInfo(indexFile).lastModified()};
     };
     const QString pattern = QStringLiteral("%NOTA 4711%");
-    writer.candidates(*log, pattern);
     const auto before = fileNow();
-    const std::optional<std::vector<double>> unchanged = writer.candidates(*log, pattern);
-    EXPECT_EQ(writer.lastSearch().caughtUp, 0);
-    EXPECT_TRUE(fileNow() == before);
+    const std::optional<std::vector<double>> unchanged = reader.candidates(*log, pattern);
+    EXPECT_EQ(reader.lastSearch().caughtUp, 0);
 
-    // The horizon that stayed behind still finds what is written next.
+    // The horizon that stays behind still finds what is written next.
     insert(QByteArray("mais uma nota 4711"));
-    const std::optional<std::vector<double>> grown = writer.candidates(*log, pattern);
+    const std::optional<std::vector<double>> grown = reader.candidates(*log, pattern);
     ASSERT_TRUE(unchanged && grown);
-    EXPECT_EQ(writer.lastSearch().caughtUp, 1);
+    EXPECT_EQ(reader.lastSearch().caughtUp, 1);
     EXPECT_EQ(grown->size(), unchanged->size() + 1);
-    EXPECT_FALSE(fileNow() == before);
+    EXPECT_TRUE(fileNow() == before);
 }
 
 } // namespace

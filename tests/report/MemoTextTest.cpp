@@ -116,11 +116,19 @@ TEST(MemoText, AnUnknownExpressionIsAnErrorWithTheObjectsName) {
         {"[Nada.\"ID\"]", "Memo1: Undeclared identifier: 'Nada'"},
         {"[foo(1)]", "Memo1: Undeclared identifier: 'foo'"},
         {"[1 2]", "Memo1: Unexpected \"2\""},
+        // Built by a program rather than read from a template: the parser's
+        // stack is bounded all the same.
+        {"deep", "Memo1: Expression nested too deeply"},
     };
     for (const auto& tc : cases) {
         FakeContext c;
+        const QString text = qstrcmp(tc.text, "deep") == 0
+                                 ? QLatin1Char('[') + QString(10000, QLatin1Char('(')) +
+                                       QLatin1Char('1') + QString(10000, QLatin1Char(')')) +
+                                       QLatin1Char(']')
+                                 : QString::fromUtf8(tc.text);
         try {
-            filled(QString::fromUtf8(tc.text), c);
+            filled(text, c);
             ADD_FAILURE() << tc.text << " was evaluated";
         } catch (const ExpressionError& e) {
             EXPECT_EQ(e.message(), QString::fromUtf8(tc.error));

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace qir::report {
 namespace {
@@ -230,6 +231,31 @@ TEST(TemplateXml, FaultyTemplatesAreRefusedWithTheirLine) {
          "class=\"TbndChild\"/></page></report>",
          "unknown band class \"TbndChild\""},
         {"truncated", "<report format=\"1\"><page class=\"TbndReportPage\">", "Template line"},
+        // What would crash or never end the print.
+        {"not a number",
+         "<report format=\"1\"><page class=\"TbndReportPage\" top=\"nan\"/></report>",
+         "Template line 1: attribute top is not a finite number"},
+        {"infinite",
+         "<report format=\"1\"><page class=\"TbndReportPage\" paperHeight=\"inf\"/></report>",
+         "Template line 1: attribute paperHeight is not a finite number"},
+        {"far off the page",
+         "<report format=\"1\">\n<page class=\"TbndReportPage\" left=\"1e300\"/></report>",
+         "Template line 2: attribute left is out of range"},
+        {"endless pages",
+         "<report format=\"1\"><page class=\"TbndReportPage\" pageCount=\"2147483647\"/></report>",
+         "attribute pageCount is out of range (0 to 1000)"},
+        {"negative row count",
+         "<report format=\"1\"><page class=\"TbndReportPage\"><band class=\"TbndMasterData\" "
+         "rowCount=\"-1\"/></page></report>",
+         "attribute rowCount is out of range (0 to 1000000)"},
+        {"huge font",
+         "<report format=\"1\"><page class=\"TbndReportPage\"><band class=\"TbndMasterData\">"
+         "<object class=\"TbndMemoView\"><font height=\"20000\"/></object></band></page></report>",
+         "attribute height is out of range (1 to 400)"},
+        {"no font height",
+         "<report format=\"1\"><page class=\"TbndReportPage\"><band class=\"TbndMasterData\">"
+         "<object class=\"TbndMemoView\"><font height=\"0\"/></object></band></page></report>",
+         "attribute height is out of range (1 to 400)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -292,6 +318,54 @@ TEST(TemplateXml, AMalformedTemplateNamesTheLineOfTheFault) {
     } catch (const ReportError& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Template line 10:")))
             << e.message().toStdString();
+    }
+}
+
+TEST(TemplateXml, AnExpressionNestedWithoutEndIsRefusedWithItsLine) {
+    const QByteArray xml =
+        "<report format=\"1\"><page class=\"TbndReportPage\">\n"
+        "<band class=\"TbndMasterData\"><object class=\"TbndMemoView\">\n<line>[" +
+        QByteArray(10000, '(') + "</line></object></band></page></report>";
+    TbndReport report;
+    try {
+        loadTemplate(report, xml);
+        ADD_FAILURE() << "accepted";
+    } catch (const ReportError& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Template line 3: an expression nested more than 64 deep"));
+    }
+}
+
+TEST(TemplateXml, OnlyARegularFileOfATemplatesSizeIsRead) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zeros = dir.filePath(QStringLiteral("zeros.xml"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zeros));
+    const QString big = dir.filePath(QStringLiteral("big.xml"));
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(5 * 1024 * 1024, ' '));
+    }
+    struct Case {
+        QString file;
+        QString message;
+    };
+    const Case cases[] = {
+        {fifo, QStringLiteral("Template line 1: not a regular file")},
+        {zeros, QStringLiteral("Template line 1: not a regular file")},
+        {big, QStringLiteral("Template line 1: the file is larger than 4194304 bytes")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        TbndReport report;
+        try {
+            loadTemplateFile(report, c.file); // a FIFO would block here for ever
+            ADD_FAILURE() << "accepted";
+        } catch (const ReportError& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
     }
 }
 

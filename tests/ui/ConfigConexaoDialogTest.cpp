@@ -234,10 +234,9 @@ TEST_F(ConfigDialogTest, SaveWritesBothKeysUntrimmedAndKeepsTheRestOfTheFile) {
 }
 
 TEST_F(ConfigDialogTest, AFolderThatCannotHoldTheFileIsReportedAndTagStays) {
-    // Tests run as root, so permissions do not stop a write; a folder whose
-    // parent is a regular file does.
-    writeFile(installation.path(QStringLiteral("arquivo")), "x");
-    setInstallationDir(installation.path(QStringLiteral("arquivo/")));
+    // Tests run as root, so permissions do not stop a write; a folder
+    // standing where the file goes does.
+    ASSERT_TRUE(QDir().mkdir(installation.path(QStringLiteral("system.ini"))));
     dialog.edCaminho()->setText(folder());
     press(dialog.BitBtn1());
     ASSERT_TRUE(dialog.BitBtn2()->isEnabled());

@@ -75,14 +75,15 @@ TEST_F(LogXmlExport, AFailedExportLeavesThePreviousFileWhole) {
     EXPECT_THROW(exportLogXml(pending), Error);
     EXPECT_EQ(readFile(installation.path("Log.xml")), "previous export");
 
-    // A folder the program may not write to (root ignores permissions, so a
-    // folder that is not there stands in for it).
+    // A file the program may not write (root ignores permissions, so a
+    // folder standing where the file goes stands in for it).
     Packet p({exampleRow()});
-    const QString missing = installation.path("gone/");
+    const QString missing = installation.path("other/");
+    ASSERT_TRUE(QDir().mkpath(missing + "Log.xml"));
     setInstallationDir(missing);
     try {
         exportLogXml(p.cds);
-        ADD_FAILURE() << "export into a missing folder succeeded";
+        ADD_FAILURE() << "export over a folder succeeded";
     } catch (const FileWriteError& e) {
         const QString name = QDir::toNativeSeparators(missing + "Log.xml");
         EXPECT_TRUE(e.message().startsWith("Cannot create file \"" + name + "\". "))

@@ -2,10 +2,19 @@
 
 #include "core/Error.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLibrary>
+#include <climits>
+#include <cstdlib>
+#include <functional>
 #include <mutex>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace qir::fb {
 
@@ -33,6 +42,45 @@ bool isOtherPlatformLibraryName(const QString& path) {
 // a path with one must name an existing file.
 bool namesAFolder(const QString& path) {
     return path.contains(QLatin1Char('/')) || path.contains(QLatin1Char('\\'));
+}
+
+// A library named by its path runs with the rights of whoever loads it, the
+// indexing job's account and every user of the installation: it is loaded
+// only when nobody else can change it. The real path is checked, from the
+// file up to the root: each part must belong to root or to this user and be
+// closed to writes by anybody else. Returns the real path to load, or throws
+// with the reason. A sticky folder such as /tmp may be on the way.
+QString trustedLibraryPath(const QString& path, const std::function<Error(QString)>& refuse) {
+#ifdef Q_OS_UNIX
+    char real[PATH_MAX];
+    if (!::realpath(QFile::encodeName(path).constData(), real))
+        throw refuse(QStringLiteral("file not found"));
+    const QString realPath = QFile::decodeName(real);
+    QString part = realPath;
+    for (;;) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(part).constData(), &st) != 0)
+            throw refuse(QStringLiteral("file not found"));
+        if (part == realPath && !S_ISREG(st.st_mode))
+            throw refuse(QStringLiteral("not a regular file"));
+        // In a sticky folder (/tmp) nobody renames what another owns: the
+        // part below it, checked already, stays in place.
+        const bool othersWrite =
+            (st.st_mode & (S_IWGRP | S_IWOTH)) && !(S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX));
+        if ((st.st_uid != 0 && st.st_uid != ::geteuid()) || othersWrite)
+            throw refuse(QStringLiteral("%1 may be changed by other users; a library is loaded "
+                                        "only from a place that root alone may change")
+                             .arg(part));
+        if (part == QLatin1String("/"))
+            break;
+        part = QFileInfo(part).absolutePath();
+    }
+    return realPath;
+#else
+    if (!QFileInfo::exists(path))
+        throw refuse(QStringLiteral("file not found"));
+    return path;
+#endif
 }
 
 template <typename F> bool resolveInto(QLibrary& lib, F& slot, const char* symbol) {
@@ -99,13 +147,15 @@ std::shared_ptr<const Client> Client::load(const QString& path) {
     // one: quietly taking another client in its place would hide a broken
     // setting behind a different server protocol or version.
     const bool platformDefault = path.isEmpty() || isOtherPlatformLibraryName(path);
-    const QString candidate = platformDefault ? QString::fromLatin1(platformLibraryName()) : path;
-    const auto refuse = [&](const QString& reason) {
+    QString candidate = platformDefault ? QString::fromLatin1(platformLibraryName()) : path;
+    const std::function<Error(QString)> refuse = [&candidate](const QString& reason) {
         return Error(QStringLiteral("Cannot load the Firebird client library %1: %2")
                          .arg(candidate, reason));
     };
-    if (!platformDefault && namesAFolder(candidate) && !QFileInfo::exists(candidate))
-        throw refuse(QStringLiteral("file not found"));
+    // A bare name is the system's library, found by the platform's search
+    // in the folders root keeps.
+    if (!platformDefault && namesAFolder(candidate))
+        candidate = trustedLibraryPath(candidate, refuse);
 
     std::lock_guard lock(mutex);
     if (auto existing = loaded[candidate].lock())

@@ -5,14 +5,31 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace qir::report {
 namespace {
 
 using namespace xmlnames;
+
+// Bounds of what a template may ask for. Coordinates and sizes are pixels at
+// 96 dpi: a few metres of paper. Beyond these the engine would lay out,
+// draw or cache without end.
+constexpr double kMaxCoordinate = 100000;
+constexpr int kMaxPageCount = 1000;
+constexpr int kMaxRowCount = 1000000;
+constexpr int kMaxFontHeight = 400;
+constexpr int kMaxCount = 10000; // copies, columns, cached pages and the like
+// Parentheses a memo's line may open without closing; the expressions of
+// a report nest a few levels.
+constexpr int kMaxNesting = 64;
+// A template is a few kilobytes; the built-in one about twenty.
+constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
 
 // Reads the attributes of one element; any attribute left unread is a fault
 // (a misspelt property must not silently fall back to its default).
@@ -26,7 +43,8 @@ public:
                                                        : def;
     }
     bool has(const char* key) const { return attrs_.hasAttribute(QLatin1String(key)); }
-    double number(const char* key, double def) {
+    double number(const char* key, double def, double min = -kMaxCoordinate,
+                  double max = kMaxCoordinate) {
         if (!has(key)) {
             used_.insert(QLatin1String(key));
             return def;
@@ -35,9 +53,16 @@ public:
         const double v = text(key).toDouble(&ok);
         if (!ok)
             fail(QStringLiteral("attribute %1 is not a number").arg(QLatin1String(key)));
+        if (!std::isfinite(v))
+            fail(QStringLiteral("attribute %1 is not a finite number").arg(QLatin1String(key)));
+        if (v < min || v > max)
+            fail(QStringLiteral("attribute %1 is out of range (%2 to %3)")
+                     .arg(QLatin1String(key))
+                     .arg(min)
+                     .arg(max));
         return v;
     }
-    int integer(const char* key, int def) {
+    int integer(const char* key, int def, int min = -kMaxCount, int max = kMaxCount) {
         if (!has(key)) {
             used_.insert(QLatin1String(key));
             return def;
@@ -46,6 +71,11 @@ public:
         const int v = text(key).toInt(&ok);
         if (!ok)
             fail(QStringLiteral("attribute %1 is not a whole number").arg(QLatin1String(key)));
+        if (v < min || v > max)
+            fail(QStringLiteral("attribute %1 is out of range (%2 to %3)")
+                     .arg(QLatin1String(key))
+                     .arg(min)
+                     .arg(max));
         return v;
     }
     bool flag(const char* key, bool def) {
@@ -84,6 +114,17 @@ private:
     QXmlStreamAttributes attrs_;
     QSet<QString> used_;
 };
+
+int deepestNesting(const QString& text) {
+    int depth = 0, deepest = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('('))
+            deepest = std::max(deepest, ++depth);
+        else if (c == QLatin1Char(')') && depth > 0)
+            --depth;
+    }
+    return deepest;
+}
 
 class Reader {
 public:
@@ -165,6 +206,18 @@ private:
         return text;
     }
 
+    // A memo's line, whose expressions the engine evaluates.
+    QString expressionText() {
+        const qint64 line = r_.lineNumber();
+        QString text = elementText();
+        if (deepestNesting(text) > kMaxNesting)
+            throw ReportError(
+                QStringLiteral("Template line %1: an expression nested more than %2 deep")
+                    .arg(line)
+                    .arg(kMaxNesting));
+        return text;
+    }
+
     void readEngineOptions(EngineOptions& o) {
         AttrReader a(r_);
         o.doublePass = a.flag("doublePass", o.doublePass);
@@ -172,7 +225,7 @@ private:
         o.convertNulls = a.flag("convertNulls", o.convertNulls);
         o.ignoreDevByZero = a.flag("ignoreDevByZero", o.ignoreDevByZero);
         o.silentMode = a.named("silentMode", o.silentMode, silentModeFrom);
-        o.maxMemSize = a.integer("maxMemSize", o.maxMemSize);
+        o.maxMemSize = a.integer("maxMemSize", o.maxMemSize, 0, 1 << 20);
         o.useFileCache = a.flag("useFileCache", o.useFileCache);
         o.tempDir = a.text("tempDir");
         o.destroyForms = a.flag("destroyForms", o.destroyForms);
@@ -192,11 +245,11 @@ private:
         o.modal = a.flag("modal", o.modal);
         o.outlineExpand = a.flag("outlineExpand", o.outlineExpand);
         o.outlineVisible = a.flag("outlineVisible", o.outlineVisible);
-        o.outlineWidth = a.integer("outlineWidth", o.outlineWidth);
-        o.pagesInCache = a.integer("pagesInCache", o.pagesInCache);
+        o.outlineWidth = a.integer("outlineWidth", o.outlineWidth, 0, kMaxCount);
+        o.pagesInCache = a.integer("pagesInCache", o.pagesInCache, 0, kMaxCount);
         o.showCaptions = a.flag("showCaptions", o.showCaptions);
         o.thumbnailVisible = a.flag("thumbnailVisible", o.thumbnailVisible);
-        o.zoom = a.number("zoom", o.zoom);
+        o.zoom = a.number("zoom", o.zoom, 0.01, 100);
         o.zoomMode = a.named("zoomMode", o.zoomMode, zoomModeFrom);
         o.pictureCacheInFile = a.flag("pictureCacheInFile", o.pictureCacheInFile);
         a.finish();
@@ -205,17 +258,17 @@ private:
 
     void readPrintOptions(PrintOptions& o) {
         AttrReader a(r_);
-        o.copies = a.integer("copies", o.copies);
+        o.copies = a.integer("copies", o.copies, 1, kMaxCount);
         o.collate = a.flag("collate", o.collate);
         o.pageNumbers = a.text("pageNumbers");
-        o.pagesOnSheet = a.integer("pagesOnSheet", o.pagesOnSheet);
+        o.pagesOnSheet = a.integer("pagesOnSheet", o.pagesOnSheet, 0, 64);
         o.printer = a.text("printer", o.printer);
         o.printMode = a.named("printMode", o.printMode, printModeFrom);
-        o.printOnSheet = a.integer("printOnSheet", o.printOnSheet);
+        o.printOnSheet = a.integer("printOnSheet", o.printOnSheet, 0, kMaxCount);
         o.printPages = a.named("printPages", o.printPages, printPagesFrom);
         o.reverse = a.flag("reverse", o.reverse);
         o.showDialog = a.flag("showDialog", o.showDialog);
-        o.splicingLine = a.integer("splicingLine", o.splicingLine);
+        o.splicingLine = a.integer("splicingLine", o.splicingLine, 0, kMaxCount);
         o.duplex = a.named("duplex", o.duplex, duplexFrom);
         a.finish();
         r_.skipCurrentElement();
@@ -243,8 +296,8 @@ private:
         c.name = a.text("name");
         c.left = a.number("left", 0);
         c.top = a.number("top", 0);
-        c.width = a.number("width", 0);
-        c.height = a.number("height", 0);
+        c.width = a.number("width", 0, 0, kMaxCoordinate);
+        c.height = a.number("height", 0, 0, kMaxCoordinate);
         c.visible = a.flag("visible", true);
     }
 
@@ -263,17 +316,17 @@ private:
             a.fail(QStringLiteral("unknown page class \"%1\"").arg(cls));
         auto p = std::make_unique<TbndReportPage>();
         readGeometry(a, *p);
-        p->paperSize = a.integer("paperSize", p->paperSize);
-        p->paperWidth = a.number("paperWidth", p->paperWidth);
-        p->paperHeight = a.number("paperHeight", p->paperHeight);
+        p->paperSize = a.integer("paperSize", p->paperSize, 0, 1000);
+        p->paperWidth = a.number("paperWidth", p->paperWidth, 0, kMaxCoordinate);
+        p->paperHeight = a.number("paperHeight", p->paperHeight, 0, kMaxCoordinate);
         p->orientation = a.named("orientation", p->orientation, orientationFrom);
         p->leftMargin = a.number("leftMargin", p->leftMargin);
         p->rightMargin = a.number("rightMargin", p->rightMargin);
         p->topMargin = a.number("topMargin", p->topMargin);
         p->bottomMargin = a.number("bottomMargin", p->bottomMargin);
-        p->columns = a.integer("columns", p->columns);
+        p->columns = a.integer("columns", p->columns, 0, 100);
         p->titleBeforeHeader = a.flag("titleBeforeHeader", p->titleBeforeHeader);
-        p->pageCount = a.integer("pageCount", p->pageCount);
+        p->pageCount = a.integer("pageCount", p->pageCount, 0, kMaxPageCount);
         p->endlessHeight = a.flag("endlessHeight", p->endlessHeight);
         p->resetPageNumbers = a.flag("resetPageNumbers", p->resetPageNumbers);
         p->printOnPreviousPage = a.flag("printOnPreviousPage", p->printOnPreviousPage);
@@ -308,7 +361,7 @@ private:
             h->reprintOnNewPage = a.flag("reprintOnNewPage", false);
         if (auto* m = dynamic_cast<TbndMasterData*>(band.get())) {
             m->dataSet = a.text("dataSet");
-            m->rowCount = a.integer("rowCount", 0);
+            m->rowCount = a.integer("rowCount", 0, 0, kMaxRowCount);
             m->footerAfterEach = a.flag("footerAfterEach", false);
             m->printIfDetailEmpty = a.flag("printIfDetailEmpty", false);
         }
@@ -371,7 +424,7 @@ private:
             else if (memo && n == QLatin1String("displayFormat"))
                 readDisplayFormat(memo->displayFormat);
             else if (memo && n == QLatin1String("line"))
-                memo->memo.append(elementText());
+                memo->memo.append(expressionText());
             else if (n == QLatin1String("handler"))
                 readHandler(view->scripts);
             else
@@ -416,7 +469,7 @@ private:
     void readFrame(TbndFrame& f) {
         AttrReader a(r_);
         f.typ = a.named("typ", f.typ, frameTypFrom);
-        f.width = a.number("width", f.width);
+        f.width = a.number("width", f.width, 0, 1000);
         f.color = a.text("color", f.color);
         a.finish();
         r_.skipCurrentElement();
@@ -425,13 +478,13 @@ private:
     void readFont(TbndFont& f) {
         AttrReader a(r_);
         f.name = a.text("name", f.name);
-        f.height = a.integer("height", f.height);
+        f.height = a.integer("height", f.height, 1, kMaxFontHeight);
         f.bold = a.flag("bold", false);
         f.italic = a.flag("italic", false);
         f.underline = a.flag("underline", false);
         f.strikeOut = a.flag("strikeOut", false);
         f.color = a.text("color", f.color);
-        f.charset = a.integer("charset", f.charset);
+        f.charset = a.integer("charset", f.charset, 0, 255);
         a.finish();
         r_.skipCurrentElement();
     }
@@ -459,11 +512,20 @@ void loadTemplate(TbndReport& report, const QByteArray& xml) {
 }
 
 void loadTemplateFile(TbndReport& report, const QString& path) {
+    // Only a regular file of a template's size is read: a FIFO would block
+    // the print for ever and a device never end.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw ReportError(QStringLiteral("Template line 1: not a regular file"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("Cannot open %1: %2")
                               .arg(QDir::toNativeSeparators(path), file.errorString()));
-    loadTemplate(report, file.readAll());
+    const QByteArray xml = file.read(kMaxFileBytes + 1);
+    if (xml.size() > kMaxFileBytes)
+        throw ReportError(
+            QStringLiteral("Template line 1: the file is larger than %1 bytes").arg(kMaxFileBytes));
+    loadTemplate(report, xml);
 }
 
 } // namespace qir::report

@@ -83,7 +83,24 @@ private:
         return true;
     }
 
+    // Each nested parenthesis, sign or "not" costs several frames of the
+    // parser's stack: a text nested without end must fail, not overflow it.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& parser) : parser_(parser) {
+            if (++parser_.depth_ > kMaxDepth)
+                parser_.fail(QStringLiteral("Expression nested too deeply"));
+        }
+        ~Nesting() { --parser_.depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& parser_;
+    };
+
     QVariant parseOr() {
+        const Nesting nesting(*this);
         QVariant v = parseAnd();
         while (takeWord("or")) {
             const QVariant r = parseAnd();
@@ -100,6 +117,7 @@ private:
         return v;
     }
     QVariant parseNot() {
+        const Nesting nesting(*this);
         if (takeWord("not"))
             return QVariant(asNumber(parseNot()) == 0);
         return parseComparison();
@@ -188,6 +206,7 @@ private:
         }
     }
     QVariant parseUnary() {
+        const Nesting nesting(*this);
         if (takeSymbol("-"))
             return -asNumber(parseUnary());
         if (takeSymbol("+"))
@@ -288,6 +307,11 @@ private:
     const QString& s_;
     const ExpressionScope& scope_;
     qsizetype pos_ = 0;
+    // Parentheses, signs and "not" each count; a few hundred levels of
+    // them are far more than any report writes and far less than the stack
+    // holds.
+    static constexpr int kMaxDepth = 300;
+    int depth_ = 0;
 };
 
 } // namespace

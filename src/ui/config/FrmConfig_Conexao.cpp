@@ -154,7 +154,7 @@ void TFrmConfig_Conexao::BitBtn1Click() {
 }
 
 void TFrmConfig_Conexao::BitBtn2Click() {
-    IniFile systemIni(installationDir() + QStringLiteral("system.ini"));
+    IniFile systemIni(userFilesDir() + QStringLiteral("system.ini"));
     // Both keys in one write: a failure leaves the file as it was.
     systemIni.writeValues("SYSTEM", {{"Servidor", cp1252::fromUnicode(edServidor_->text())},
                                      {"Caminho", cp1252::fromUnicode(edCaminho_->text())}});

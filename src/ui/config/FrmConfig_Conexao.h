@@ -15,7 +15,7 @@ class PictureButton;
 // The connection configuration dialog: asks for the log database's server
 // and folder on a first run without qir.ini, tests them (making sure of the
 // suite's service account on that server first) and saves them to
-// system.ini next to the executable. `Tag` tells start-up the outcome: 1
+// system.ini in the user's files folder (qir::userFilesDir()). `Tag` tells start-up the outcome: 1
 // once a save has succeeded, 0 otherwise.
 //
 // Every step runs on the user-interface thread and blocks it while the
