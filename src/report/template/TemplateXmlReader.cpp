@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <optional>
@@ -339,11 +340,16 @@ private:
             memo->hideZeros = a.flag("hideZeros", def.hideZeros);
             memo->suppressRepeated = a.flag("suppressRepeated", def.suppressRepeated);
         }
+        auto* picture = dynamic_cast<TbndPictureView*>(view.get());
+        if (picture)
+            picture->scale = a.named("scale", PictureScale::KeepAspect, pictureScaleFrom);
         a.finish();
         while (r_.readNextStartElement()) {
             const auto n = r_.name();
             if (n == QLatin1String("frame"))
                 readFrame(view->frame);
+            else if (picture && n == QLatin1String("picture"))
+                picture->picture = readPicture();
             else if (memo && n == QLatin1String("font"))
                 readFont(memo->font);
             else if (memo && n == QLatin1String("displayFormat"))
@@ -353,7 +359,26 @@ private:
             else
                 unknownElement();
         }
+        if (picture && picture->picture.isEmpty())
+            fail(QStringLiteral("the picture %1 holds no image").arg(picture->name));
         return view;
+    }
+
+    // Base64 of a PNG or JPEG file that decodes: a picture that cannot be
+    // drawn is refused here rather than at every print.
+    QByteArray readPicture() {
+        const QString text = elementText();
+        const auto decoded = QByteArray::fromBase64Encoding(
+            text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            fail(QStringLiteral("the picture is not base64"));
+        const QByteArray bytes = *decoded;
+        const QString format = pictureFormat(bytes);
+        if (format.isEmpty())
+            fail(QStringLiteral("the picture is neither PNG nor JPEG"));
+        if (QImage::fromData(bytes, format.toLatin1().constData()).isNull())
+            fail(QStringLiteral("the %1 picture cannot be read").arg(format.toUpper()));
+        return bytes;
     }
 
     void readFrame(TbndFrame& f) {
