@@ -50,9 +50,11 @@ DesignerWindow::DesignerWindow(DesignDocument& document, QWidget* parent)
     auto* propertiesScroll = new QScrollArea(dock);
     propertiesScroll->setWidget(properties_);
     propertiesScroll->setWidgetResizable(true);
+    propertiesScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     dock->setWidget(propertiesScroll);
     dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     addDockWidget(Qt::RightDockWidgetArea, dock);
+    resizeDocks({dock}, {420}, Qt::Horizontal);
     // A place for the report's script, which the designer will show as a
     // tab of its own beside the page.
 

@@ -9,12 +9,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace qir::designer {
 namespace {
@@ -31,8 +32,11 @@ PropertiesPanel::PropertiesPanel(DesignDocument& document, DesignCanvas& canvas,
     form_ = new QFormLayout(this);
     form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     connect(&canvas_, &DesignCanvas::selectionChanged, this, [this] {
-        // Not while an editor of this panel is emitting: rebuild afterwards.
-        QTimer::singleShot(0, this, [this] { rebuild(); });
+        // The panel's own edit leaves its fields as they are (the one being
+        // used shows the value already); anything else, an undo say, shows
+        // the template anew. Never while an editor is emitting: afterwards.
+        if (!ownEdit_)
+            QTimer::singleShot(0, this, [this] { rebuild(); });
     });
     rebuild();
 }
@@ -88,15 +92,21 @@ void PropertiesPanel::addRow(const QString& label, QWidget* editor) {
 void PropertiesPanel::attempt(const QString& label, const std::function<void()>& apply) {
     if (rebuilding_)
         return;
+    const bool wasRefused = !refusedField_.isEmpty();
     try {
+        ownEdit_ = true;
         apply();
+        ownEdit_ = false;
         refusal_->clear();
         refusedField_.clear();
+        if (wasRefused)
+            QTimer::singleShot(0, this, [this] { rebuild(); });
     } catch (const EditRefused& e) {
+        ownEdit_ = false;
         refusal_->setText(e.message());
         refusedField_ = e.field().isEmpty() ? label : e.field();
+        QTimer::singleShot(0, this, [this] { rebuild(); });
     }
-    QTimer::singleShot(0, this, [this] { rebuild(); });
 }
 
 void PropertiesPanel::addObjectRows(const std::vector<ObjectRef>& refs) {
@@ -141,7 +151,7 @@ void PropertiesPanel::addObjectRows(const std::vector<ObjectRef>& refs) {
         picker->addItems(fieldChoices(document_.report()) + systemVariables());
         auto* insert = new QPushButton(QStringLiteral("Inserir campo"), this);
         auto* row = new QWidget(this);
-        auto* rowLayout = new QHBoxLayout(row);
+        auto* rowLayout = new QVBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->addWidget(picker, 1);
         rowLayout->addWidget(insert);
@@ -171,7 +181,7 @@ void PropertiesPanel::addObjectRows(const std::vector<ObjectRef>& refs) {
         lineField(ObjectProperty::FillColor);
         // Frame lines: one box per side.
         auto* sides = new QWidget(this);
-        auto* sidesLayout = new QHBoxLayout(sides);
+        auto* sidesLayout = new QGridLayout(sides);
         sidesLayout->setContentsMargins(0, 0, 0, 0);
         const unsigned typ = propertyValue(*first, ObjectProperty::FrameLines).toUInt();
         const std::pair<const char*, report::FrameLine> names[] = {
@@ -190,7 +200,7 @@ void PropertiesPanel::addObjectRows(const std::vector<ObjectRef>& refs) {
                     setObjectProperty(document_, refs, ObjectProperty::FrameLines, int(t));
                 });
             });
-            sidesLayout->addWidget(box);
+            sidesLayout->addWidget(box, sidesLayout->count() / 2, sidesLayout->count() % 2);
         }
         addRow(fieldName(ObjectProperty::FrameLines), sides);
     }

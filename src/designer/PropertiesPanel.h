@@ -45,6 +45,7 @@ private:
     QPointer<QLabel> refusal_;
     QLineEdit* textField_ = nullptr;
     bool rebuilding_ = false;
+    bool ownEdit_ = false; // an edit of this panel is being applied
     QString refusedField_; // the field whose value was refused last
     bool refusalPlaced_ = false;
 };
