@@ -12,7 +12,7 @@ OUT=${1:-$ROOT/dist}
 PKG=$ROOT/packaging
 
 "$ROOT/scripts/install-deps.sh" >/dev/null
-QIRLOG_BUILD_TARGETS="qirlog qirlog-cli qirlog_icon" "$ROOT/scripts/build.sh"
+QIRLOG_BUILD_TARGETS="qirlog qirlog-cli qirlog-designer qirlog_icon" "$ROOT/scripts/build.sh"
 
 # One version: the CMake project version, as both programs print it.
 version=$("$BUILD/bin/qirlog-cli" --version | awk '{print $2}')
@@ -34,7 +34,7 @@ umask 022
 install -d "$stage/DEBIAN" "$stage/opt/qirlog" "$stage/usr/bin" "$stage/usr/share/doc/qirlog" \
     "$stage/usr/share/man/man1" "$stage/usr/share/applications" "$stage/usr/share/lintian/overrides" \
     "$stage/usr/lib/systemd/system"
-for program in qirlog qirlog-cli; do
+for program in qirlog qirlog-cli qirlog-designer; do
     install -m 755 "$BUILD/bin/$program" "$stage/opt/qirlog/$program"
     strip --strip-unneeded --remove-section=.comment --remove-section=.note "$stage/opt/qirlog/$program"
 done
@@ -42,6 +42,7 @@ done
 # qir.ini is read, is the link's target's.
 ln -s /opt/qirlog/qirlog-cli "$stage/usr/bin/qirlog-cli"
 install -m 644 "$PKG/qirlog.desktop" "$stage/usr/share/applications/qirlog.desktop"
+install -m 644 "$PKG/qirlog-designer.desktop" "$stage/usr/share/applications/qirlog-designer.desktop"
 install -m 644 "$PKG/qirlog-index.service" "$PKG/qirlog-index.timer" "$stage/usr/lib/systemd/system/"
 "$BUILD/bin/qirlog_icon" "$stage/usr/share/icons/hicolor"
 python3 "$PKG/readme_manpage.py" "$ROOT/README.md" "$version" "$work/qirlog-cli.1"
@@ -68,7 +69,8 @@ find "$stage" -type f ! -perm -u+x -exec chmod 644 {} +
 # the picture exports, and adduser for the group made on installation.
 printf 'Source: qirlog\n\nPackage: qirlog\nArchitecture: any\n' >"$work/debian/control"
 shlibs=$(cd "$work" && dpkg-shlibdeps -O \
-    -edebian/qirlog/opt/qirlog/qirlog -edebian/qirlog/opt/qirlog/qirlog-cli | sed -n 's/^shlibs:Depends=//p')
+    -edebian/qirlog/opt/qirlog/qirlog -edebian/qirlog/opt/qirlog/qirlog-cli \
+    -edebian/qirlog/opt/qirlog/qirlog-designer | sed -n 's/^shlibs:Depends=//p')
 if [[ -z $shlibs ]]; then
     echo "package: dpkg-shlibdeps found no libraries" >&2
     exit 1
