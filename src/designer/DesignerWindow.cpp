@@ -2,8 +2,8 @@
 
 #include "core/Dialogs.h"
 #include "designer/DesignCanvas.h"
+#include "designer/LogPreview.h"
 #include "designer/PropertiesPanel.h"
-#include "designer/SampleLogSource.h"
 #include "designer/model/BandEdits.h"
 #include "designer/model/EditRefused.h"
 #include "designer/model/ObjectEdits.h"
@@ -325,32 +325,14 @@ void DesignerWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-// The report as it would print, over made-up entries, in the real preview;
-// the template is a copy, so the run changes nothing here.
+// The report as it would print, in the real preview: over the
+// installation's log with the filters asked for, or over made-up entries
+// when there is no log to read. The run works on a copy of the template.
 void DesignerWindow::preview() {
-    report::TbndReport report;
-    try {
-        report::loadTemplate(report, document_.save());
-    } catch (const report::ReportError& e) {
-        refused(e.message());
+    LogFilterDialog ask(this);
+    if (ask.exec() != QDialog::Accepted)
         return;
-    }
-    SampleLogSource source;
-    report.bindDataSource(QStringLiteral("dsLog"), &source);
-    report::installRelatorioBeforePrint(report, [] {
-        return report::LogReportFilterTexts{QStringLiteral("  /  /    "),
-                                            QStringLiteral("  /  /    "),
-                                            QStringLiteral("  :  "),
-                                            QStringLiteral("  :  "),
-                                            QString(),
-                                            QString(),
-                                            QString(),
-                                            QString()};
-    });
-    report.previewOptions.allowEdit = false;
-    report.previewOptions.modal = true;
-    report.previewOptions.maximized = false;
-    preview::ShowReport(report, preview::PreviewHost{nullptr, this});
+    statusBar()->showMessage(previewReport(document_, ask.filters(), this));
 }
 
 } // namespace qir::designer
