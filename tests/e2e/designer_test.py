@@ -7,7 +7,6 @@ import os
 import shutil
 import struct
 import sys
-import time
 import types
 import zlib
 
@@ -134,7 +133,7 @@ def a_memo_with_a_field_and_a_picture_reach_the_printed_report(desktop):
             d.click_canvas(DATA_LEFT + MM + 4, DATA_TOP + CAPTION + MM + 4)
             key("Right", "Right", "Right", "Down", "Down", "shift+Right")
             key("ctrl+shift+f")
-            dialog = d.process.window("Inserir figura")
+            d.process.window("Inserir figura")
             type_text(inst.path("brasao.png"))
             key("Return")
             d.process.gone("Inserir figura")
