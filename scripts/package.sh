@@ -13,7 +13,7 @@ OUT=${1:-$ROOT/dist}
 PKG=$ROOT/packaging
 
 "$ROOT/scripts/install-deps.sh" >/dev/null
-QIRLOG_BUILD_TARGETS="qirlog qirlog-cli qirlog_icon" "$ROOT/scripts/build.sh"
+QIRLOG_BUILD_TARGETS="qirlog qirlog-cli qirlog-designer qirlog_icon" "$ROOT/scripts/build.sh"
 
 # One version: the CMake project version, as both programs print it.
 version=$("$BUILD/bin/qirlog-cli" --version | awk '{print $2}')
@@ -35,7 +35,7 @@ umask 022
 install -d "$stage/DEBIAN" "$stage/opt/qirlog" "$stage/usr/bin" "$stage/usr/share/doc/qirlog" \
     "$stage/usr/share/man/man1" "$stage/usr/share/applications" "$stage/usr/share/lintian/overrides" \
     "$stage/usr/lib/systemd/system" "$stage/etc/qirlog"
-for program in qirlog qirlog-cli; do
+for program in qirlog qirlog-cli qirlog-designer; do
     install -m 755 "$BUILD/bin/$program" "$stage/opt/qirlog/$program"
     strip --strip-unneeded --remove-section=.comment --remove-section=.note "$stage/opt/qirlog/$program"
 done
@@ -49,6 +49,7 @@ ln -s /etc/qirlog/qir.ini "$stage/opt/qirlog/qir.ini"
 ln -s /etc/qirlog/LogReport.xml "$stage/opt/qirlog/LogReport.xml"
 ln -s /var/lib/qirlog-index/qirlog-content.idx "$stage/opt/qirlog/qirlog-content.idx"
 install -m 644 "$PKG/qirlog.desktop" "$stage/usr/share/applications/qirlog.desktop"
+install -m 644 "$PKG/qirlog-designer.desktop" "$stage/usr/share/applications/qirlog-designer.desktop"
 install -m 644 "$PKG/qirlog-index.service" "$PKG/qirlog-index.timer" "$stage/usr/lib/systemd/system/"
 "$BUILD/bin/qirlog_icon" "$stage/usr/share/icons/hicolor"
 python3 "$PKG/readme_manpage.py" "$ROOT/README.md" "$version" "$work/qirlog-cli.1"
@@ -76,7 +77,8 @@ find "$stage" -type f ! -perm -u+x -exec chmod 644 {} +
 # adduser for the group made on installation.
 printf 'Source: qirlog\n\nPackage: qirlog\nArchitecture: any\n' >"$work/debian/control"
 shlibs=$(cd "$work" && dpkg-shlibdeps -O \
-    -edebian/qirlog/opt/qirlog/qirlog -edebian/qirlog/opt/qirlog/qirlog-cli | sed -n 's/^shlibs:Depends=//p')
+    -edebian/qirlog/opt/qirlog/qirlog -edebian/qirlog/opt/qirlog/qirlog-cli \
+    -edebian/qirlog/opt/qirlog/qirlog-designer | sed -n 's/^shlibs:Depends=//p')
 if [[ -z $shlibs ]]; then
     echo "package: dpkg-shlibdeps found no libraries" >&2
     exit 1

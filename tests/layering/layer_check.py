@@ -30,6 +30,8 @@ BUILDS_ON = {
     "timeline": ["resultset"],
     "ui": ["report/preview", "resultexport", "timeline", "data"],
     "cli": ["index", "resultexport", "timeline"],
+    "designer/model": ["report/engine"],
+    "designer": ["designer/model", "report/preview", "data"],
     "app": ["ui", "index"],
 }
 
@@ -44,7 +46,7 @@ ROOM_MEETINGS = {
 HEADLESS_LIBRARIES = [
     "qirlog_core", "qirlog_search", "qirlog_resultset", "qirlog_data", "qirlog_index",
     "qirlog_report", "qirlog_report_render", "qirlog_report_export", "qirlog_resultexport", "qirlog_timeline",
-    "qirlog_cli", "qirlog_app",
+    "qirlog_cli", "qirlog_app", "qirlog_designer_model",
 ]
 WIDGET_LIBRARIES = {"Qt6::Widgets", "Qt6::PrintSupport"}
 

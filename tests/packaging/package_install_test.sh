@@ -100,6 +100,12 @@ done
 dpkg-deb -x "$deb" "$tmp/unpacked"
 unit=$tmp/unpacked/usr/lib/systemd/system/qirlog-index.service
 expect "desktop entry valid" "$(desktop-file-validate "$tmp/unpacked/usr/share/applications/qirlog.desktop" 2>&1)" ""
+expect "designer's desktop entry valid" \
+    "$(desktop-file-validate "$tmp/unpacked/usr/share/applications/qirlog-designer.desktop" 2>&1)" ""
+expect "designer's desktop entry names it" \
+    "$(grep '^Name=' "$tmp/unpacked/usr/share/applications/qirlog-designer.desktop")" \
+    "Name=Modelo do relatório de log"
+expect "designer installed" "$(test -x "$tmp/unpacked/opt/qirlog/qirlog-designer" && echo yes)" "yes"
 expect "desktop entry passes the launch token" \
     "$(grep '^Exec=' "$tmp/unpacked/usr/share/applications/qirlog.desktop")" "Exec=/opt/qirlog/qirlog Auditel_Quintara"
 expect "icon sizes" "$(cd "$tmp/unpacked/usr/share/icons/hicolor" && ls | sort -n | tr '\n' ' ')" \

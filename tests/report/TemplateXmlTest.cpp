@@ -6,7 +6,9 @@
 #include "report/template/ReportError.h"
 #include "support/TestInstallation.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -208,6 +210,73 @@ TEST(TemplateXml, EveryPropertySurvivesARoundTrip) {
     EXPECT_EQ(loaded.engineOptions, report.engineOptions);
 }
 
+// A picture keeps its file's bytes and its scaling through a save and a
+// load, and a saved template with pictures saves again to the same bytes.
+TEST(TemplateXml, PicturesKeepTheirFileAndScaling) {
+    const auto png = [](QColor colour, QSize size, const char* format) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return bytes;
+    };
+    struct Case {
+        const char* format;
+        PictureScale scale;
+    };
+    const Case cases[] = {{"PNG", PictureScale::KeepAspect},
+                          {"JPEG", PictureScale::Stretch},
+                          {"PNG", PictureScale::Center}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        TbndReport report;
+        loadLogReportTemplate(report);
+        auto picture = std::make_unique<TbndPictureView>();
+        picture->name = QStringLiteral("Logo");
+        picture->left = 10.5;
+        picture->width = 60;
+        picture->height = 30;
+        picture->scale = c.scale;
+        picture->picture = png(Qt::red, QSize(7, 5), c.format);
+        const QByteArray file = picture->picture;
+        report.reportPages()
+            .at(0)
+            ->bandOfKind(BandKind::PageHeader)
+            ->objects.push_back(std::move(picture));
+        const QByteArray saved = saveTemplate(report);
+        TbndReport loaded;
+        loadTemplate(loaded, saved);
+        EXPECT_EQ(saveTemplate(loaded), saved);
+        const auto* back = dynamic_cast<const TbndPictureView*>(
+            loaded.reportPages().at(0)->bandOfKind(BandKind::PageHeader)->findObject("Logo"));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->picture, file);
+        EXPECT_EQ(back->scale, c.scale);
+        EXPECT_EQ(back->left, 10.5);
+        EXPECT_EQ(pictureSize(back->picture), QSize(7, 5));
+    }
+}
+
+// Where a picture lands in its object: a 40 x 20 picture in a 100 x 100 box.
+TEST(TemplateXml, PictureScalingPlacesThePicture) {
+    const QRectF box(10, 20, 100, 100);
+    struct Case {
+        PictureScale scale;
+        double unitsPerPixel;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {PictureScale::Stretch, 1, box},
+        {PictureScale::KeepAspect, 1, QRectF(10, 45, 100, 50)}, // width fills, centred
+        {PictureScale::Center, 1, QRectF(40, 60, 40, 20)},      // own size, centred
+        {PictureScale::Center, 2, QRectF(20, 50, 80, 40)},      // at twice the zoom
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pictureTarget(box, QSize(40, 20), c.scale, c.unitsPerPixel), c.expected);
+}
+
 TEST(TemplateXml, FaultyTemplatesAreRefusedWithTheirLine) {
     struct Case {
         const char* what;
@@ -256,6 +325,34 @@ TEST(TemplateXml, FaultyTemplatesAreRefusedWithTheirLine) {
          "<report format=\"1\"><page class=\"TbndReportPage\"><band class=\"TbndMasterData\">"
          "<object class=\"TbndMemoView\"><font height=\"0\"/></object></band></page></report>",
          "attribute height is out of range (1 to 400)"},
+        {"picture not base64",
+         "<report format=\"1\"><page class=\"TbndReportPage\"><band class=\"TbndPageHeader\">"
+         "<object class=\"TbndPictureView\"><picture>*not*</picture></object></band></page>"
+         "</report>",
+         "the picture is not base64"},
+        {"picture of another format",
+         "<report format=\"1\"><page class=\"TbndReportPage\"><band class=\"TbndPageHeader\">"
+         "<object class=\"TbndPictureView\"><picture>R0lGODlhAQABAAAAACw=</picture></object>"
+         "</band></page></report>",
+         "neither PNG nor JPEG"},
+        {"damaged png",
+         "<report format=\"1\"><page class=\"TbndReportPage\"><band class=\"TbndPageHeader\">"
+         "<object class=\"TbndPictureView\"><picture>iVBORw0KGgoAAAANSUhEUg==</picture></object>"
+         "</band></page></report>",
+         "the PNG picture cannot be read"},
+        {"picture without image",
+         "<report format=\"1\"><page class=\"TbndReportPage\"><band class=\"TbndPageHeader\">"
+         "<object class=\"TbndPictureView\" name=\"Logo\"/></band></page></report>",
+         "the picture Logo holds no image"},
+        {"picture scale",
+         "<report format=\"1\"><page class=\"TbndReportPage\"><band class=\"TbndPageHeader\">"
+         "<object class=\"TbndPictureView\" scale=\"psZoom\"/></band></page></report>",
+         "attribute scale has an unknown value \"psZoom\""},
+        {"memo with a picture",
+         "<report format=\"1\"><page class=\"TbndReportPage\"><band class=\"TbndPageHeader\">"
+         "<object class=\"TbndMemoView\"><picture>iVBORw0KGgo=</picture></object></band></page>"
+         "</report>",
+         "unknown element <picture>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -243,6 +243,9 @@ PreparedBand TbndEngine::snapshot(const TbndBand& band, double height,
         if (const auto* memo = dynamic_cast<const TbndMemoView*>(&object)) {
             o.text = placed.text;
             o.style = pages.internStyle(MemoTextStyle::of(*memo));
+        } else if (const auto* picture = dynamic_cast<const TbndPictureView*>(&object)) {
+            o.picture = picture->picture;
+            o.pictureScale = picture->scale;
         } else {
             o.lineWidth = object.frame.width;
             o.lineColor = object.frame.color;

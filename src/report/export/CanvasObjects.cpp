@@ -77,6 +77,13 @@ void drawPageObjects(report::PageCanvas& canvas, const ExportPage& page,
             canvas.drawLine(QLineF(from, to), object.frame.width, object.frame.color, Qt::FlatCap);
             continue;
         }
+        if (object.kind == ObjectKind::Picture) {
+            const QImage image = QImage::fromData(object.picture);
+            canvas.drawPicture(
+                report::pictureTarget(object.rect, image.size(), object.pictureScale, 1.0),
+                object.rect, image);
+            continue;
+        }
         if (object.fill.isValid() && object.fill.alpha() > 0)
             canvas.fillRect(object.rect, object.fill);
         drawMemoText(canvas, object, measurer);

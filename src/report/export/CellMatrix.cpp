@@ -26,7 +26,7 @@ int EdgeSet::indexOf(double value) const {
 void addColumnEdges(EdgeSet& columns, const std::vector<ExportObject>& objects) {
     for (const ExportObject& o : objects) {
         columns.add(o.rect.left());
-        if (o.kind == ObjectKind::Memo || o.isHorizontalLine())
+        if (o.kind != ObjectKind::Line || o.isHorizontalLine())
             columns.add(o.rect.right());
     }
 }
@@ -35,7 +35,7 @@ PageMatrix::PageMatrix(std::vector<ExportObject> objects, const EdgeSet& columns
     : columnCount_(std::max(columns.count() - 1, 0)) {
     for (const ExportObject& o : objects) {
         rows_.add(o.rect.top());
-        if (o.kind == ObjectKind::Memo || !o.isHorizontalLine())
+        if (o.kind != ObjectKind::Line || !o.isHorizontalLine())
             rows_.add(o.rect.bottom());
     }
     rows_.finish();

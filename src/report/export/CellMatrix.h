@@ -6,8 +6,8 @@
 
 // Table formats (spreadsheets, HTML, RTF, CSV) place objects in a grid whose
 // column and row boundaries are the objects' edges: every memo becomes one
-// cell, merged over the grid cells its rectangle covers, and lines become
-// cell borders. Edges closer than a tolerance are one boundary, so objects
+// cell, merged over the grid cells its rectangle covers (a picture too), and
+// lines become cell borders. Edges closer than a tolerance are one boundary, so objects
 // that are meant to align do.
 namespace qir::exports {
 

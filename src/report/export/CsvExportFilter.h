@@ -18,6 +18,7 @@ public:
     QString defaultExtension() const override { return QStringLiteral(".csv"); }
 
 protected:
+    bool carriesPictures() const override { return false; }
     void write(const ExportDocument& document, const std::vector<int>& pages,
                const QString& fileName) override;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/template/ReportUnits.h"
+#include "report/template/TemplateObjects.h"
 
 #include <QColor>
 #include <QRectF>
@@ -24,7 +25,7 @@ class PageCanvas;
 // corner (paper edge, not the margin).
 namespace qir::exports {
 
-enum class ObjectKind { Memo, Line };
+enum class ObjectKind { Memo, Line, Picture };
 
 // The band an object came from; filters drop page headers and footers on
 // request (DataOnly, SuppressPageHeadersFooters).
@@ -92,6 +93,15 @@ struct ExportObject {
     std::vector<TextLine> lines;
     FrameLines frame;
     QColor fill; // invalid: transparent
+    // Pictures: the PNG or JPEG file and how it fills the rectangle.
+    QByteArray picture;
+    report::PictureScale pictureScale = report::PictureScale::KeepAspect;
+
+    // Where a picture shows inside its rectangle, cut at the rectangle.
+    QRectF pictureRect() const {
+        return report::pictureTarget(rect, report::pictureSize(picture), pictureScale, 1.0)
+            .intersected(rect);
+    }
 
     bool isHorizontalLine() const {
         return kind == ObjectKind::Line && rect.width() >= rect.height();

@@ -65,6 +65,8 @@ std::vector<ExportObject> ExportFilter::exportedObjects(ExportPage page, bool fi
     for (ExportObject& object : page.objects) {
         if (dataOnly && object.band != BandKind::Data)
             continue;
+        if (object.kind == ObjectKind::Picture && !carriesPictures())
+            continue;
         if (suppressHeadersFooters) {
             if (object.band == BandKind::PageHeader && !firstPage)
                 continue;

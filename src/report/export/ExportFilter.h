@@ -65,8 +65,11 @@ protected:
     // The objects of `page` that this export writes: DataOnly keeps data
     // bands only; `suppressHeadersFooters` keeps the page header of the first
     // exported page and the page footer of the last one only.
+    // Pictures only where the format carries them.
     std::vector<ExportObject> exportedObjects(ExportPage page, bool firstPage, bool lastPage,
                                               bool suppressHeadersFooters = false) const;
+    // Whether the format can hold pictures (text formats cannot).
+    virtual bool carriesPictures() const { return true; }
 
 private:
     ExportSettings settings_;

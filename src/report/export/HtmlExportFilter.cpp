@@ -86,6 +86,27 @@ void appendHtmlText(std::string& out, const QString& text, Spacing spacing) {
     flush(text.size(), text.size());
 }
 
+// A picture inline as a data URL, placed in its cell as on the page.
+void appendPicture(std::string& out, const ExportObject& picture) {
+    const QRectF shown = picture.pictureRect();
+    out += "<img alt=\"";
+    appendHtmlText(out, picture.name, Spacing::Kept);
+    out += "\" style=\"display:block;margin-left:";
+    appendPx(out, shown.left() - picture.rect.left());
+    out += ";margin-top:";
+    appendPx(out, shown.top() - picture.rect.top());
+    out += ";width:";
+    appendPx(out, shown.width());
+    out += ";height:";
+    appendPx(out, shown.height());
+    out += "\" src=\"data:image/";
+    out += report::pictureFormat(picture.picture).toStdString();
+    out += ";base64,";
+    const QByteArray base64 = picture.picture.toBase64();
+    out.append(base64.constData(), std::size_t(base64.size()));
+    out += "\">";
+}
+
 void appendMemoCss(std::string& out, const ExportObject& memo, bool background) {
     static const char* const h[] = {"left", "right", "center", "justify"};
     static const char* const v[] = {"top", "bottom", "middle"};
@@ -225,12 +246,15 @@ void HtmlExportFilter::write(const ExportDocument& document, const std::vector<i
                 appendBorderCss(page, "bottom", m.topLine(r + rowSpan, slot.column));
                 appendBorderCss(page, "left", m.leftLine(r, slot.column));
                 appendBorderCss(page, "right", m.leftLine(r, slot.column + slot.columnSpan));
-                if (slot.cell)
+                const bool picture = slot.cell && slot.cell->object.kind == ObjectKind::Picture;
+                if (slot.cell && !picture)
                     appendMemoCss(page, slot.cell->object, background);
                 else
-                    page += "padding:0;";
+                    page += "padding:0;vertical-align:top;";
                 page += "\">";
-                if (slot.cell)
+                if (picture)
+                    appendPicture(page, slot.cell->object);
+                else if (slot.cell)
                     appendHtmlText(page, slot.cell->object.text, Spacing::Kept);
                 page += "</td>";
             }

@@ -71,6 +71,16 @@ void paintObject(QPainter& painter, const ExportObject& object) {
             painter.drawLine(from, QPointF(from.x(), object.rect.bottom()));
         return;
     }
+    if (object.kind == ObjectKind::Picture) {
+        painter.save();
+        painter.setClipRect(object.rect, Qt::IntersectClip);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(report::pictureTarget(object.rect, report::pictureSize(object.picture),
+                                                object.pictureScale, 1.0),
+                          QImage::fromData(object.picture));
+        painter.restore();
+        return;
+    }
     if (object.fill.isValid() && object.fill.alpha() > 0)
         painter.fillRect(object.rect, object.fill);
     paintMemoText(painter, object);

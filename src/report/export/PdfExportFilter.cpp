@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "report/export/PdfFileWriter.h"
 #include "report/export/PdfFonts.h"
+#include "report/export/PdfImages.h"
 #include "report/export/PdfPageContent.h"
 #include "report/export/PdfStreamCompression.h"
 #include "report/template/ReportUnits.h"
@@ -78,6 +79,7 @@ void PdfExportFilter::write(const ExportDocument& document, const std::vector<in
     const int resources = pdf.reserve();
     const int info = pdf.reserve();
     PdfFonts fonts(pdf);
+    PdfImages images(pdf);
     // Page objects are written as the pages are drawn; the tree that lists
     // them and the fonts they use follow the last one.
     std::vector<int> pageObjects;
@@ -88,7 +90,7 @@ void PdfExportFilter::write(const ExportDocument& document, const std::vector<in
     for (const int index : pages) {
         const QSizeF size = document.pageSize(index);
         const QSizeF paper = paperPoints(size);
-        PdfPageContent content(fonts, paper.height());
+        PdfPageContent content(fonts, images, paper.height());
         if (background)
             content.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
         document.renderTo(index, content);
@@ -103,7 +105,10 @@ void PdfExportFilter::write(const ExportDocument& document, const std::vector<in
     }
 
     fonts.writeAll();
-    pdf.writeObject(resources, "<< /Font " + fonts.fontResources() + " >>");
+    QByteArray resourceEntries = "<< /Font " + fonts.fontResources();
+    if (const QByteArray xObjects = images.xObjectResources(); !xObjects.isEmpty())
+        resourceEntries += " /XObject " + xObjects;
+    pdf.writeObject(resources, resourceEntries + " >>");
     QByteArray kids;
     for (const int page : pageObjects)
         kids += QByteArray::number(page) + " 0 R ";

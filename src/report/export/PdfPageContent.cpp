@@ -2,6 +2,7 @@
 
 #include "report/export/PdfFileWriter.h"
 #include "report/export/PdfFonts.h"
+#include "report/export/PdfImages.h"
 #include "report/text/TextMeasurer.h"
 
 #include <cmath>
@@ -29,7 +30,8 @@ void appendGlyph(QByteArray& out, unsigned glyph) {
 
 } // namespace
 
-PdfPageContent::PdfPageContent(PdfFonts& fonts, double paperHeight) : fonts_(fonts) {
+PdfPageContent::PdfPageContent(PdfFonts& fonts, PdfImages& images, double paperHeight)
+    : fonts_(fonts), images_(images) {
     out_.reserve(16 * 1024);
     // Pixels with y growing downwards, as the engine places objects.
     out_ += "0.75 0 0 -0.75 0 ";
@@ -208,6 +210,29 @@ void PdfPageContent::endText() {
     out_ += "Q\n";
     // The block's colour ends with its graphics state.
     fillColor_ = QColor();
+}
+
+// An image fills the unit square; the y axis runs downwards here, so the
+// square is flipped to keep the picture upright.
+void PdfPageContent::drawPicture(const QRectF& target, const QRectF& clip, const QImage& image) {
+    const QByteArray name = images_.use(image);
+    out_ += "q\n";
+    number(clip.x());
+    out_ += ' ';
+    number(clip.y());
+    out_ += ' ';
+    number(clip.width());
+    out_ += ' ';
+    number(clip.height());
+    out_ += " re W n\n";
+    number(target.width());
+    out_ += " 0 0 ";
+    number(-target.height());
+    out_ += ' ';
+    number(target.x());
+    out_ += ' ';
+    number(target.y() + target.height());
+    out_ += " cm /" + name + " Do\nQ\n";
 }
 
 } // namespace qir::exports

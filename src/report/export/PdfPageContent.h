@@ -13,11 +13,12 @@ namespace qir::exports {
 
 class PdfEmbeddedFont;
 class PdfFonts;
+class PdfImages;
 
 class PdfPageContent final : public report::PageCanvas {
 public:
     // `paperHeight` in points: where the top edge lies.
-    PdfPageContent(PdfFonts& fonts, double paperHeight);
+    PdfPageContent(PdfFonts& fonts, PdfImages& images, double paperHeight);
 
     // The operators so far.
     const QByteArray& bytes() const { return out_; }
@@ -28,6 +29,7 @@ public:
     void beginText(const report::TextBlock& block) override;
     void drawTextLine(QStringView chars, const QList<QPointF>& positions) override;
     void endText() override;
+    void drawPicture(const QRectF& target, const QRectF& clip, const QImage& image) override;
 
 private:
     void number(double value);
@@ -35,6 +37,7 @@ private:
     void drawDecorations();
 
     PdfFonts& fonts_;
+    PdfImages& images_;
     QByteArray out_;
     // Graphics state already set, to skip repeating it.
     QColor fillColor_;

@@ -178,7 +178,9 @@ ExportPage PreparedReportDocument::buildPage(int index, Detail detail) const {
             o.rect = QRectF(bandTopLeft + QPointF(object.left, object.top),
                             QSizeF(object.width, object.height));
             if (detail == Detail::Geometry) {
-                o.kind = object.style >= 0 ? ObjectKind::Memo : ObjectKind::Line;
+                o.kind = object.style >= 0    ? ObjectKind::Memo
+                         : object.isPicture() ? ObjectKind::Picture
+                                              : ObjectKind::Line;
                 page.objects.push_back(std::move(o));
                 continue;
             }
@@ -186,6 +188,10 @@ ExportPage PreparedReportDocument::buildPage(int index, Detail detail) const {
             if (object.style >= 0) {
                 const report::MemoTextStyle& style = pages.style(object.style);
                 describeMemo(o, object, style, colours.of(object.style, style), total, measurer);
+            } else if (object.isPicture()) {
+                o.kind = ObjectKind::Picture;
+                o.picture = object.picture;
+                o.pictureScale = object.pictureScale;
             } else {
                 o.kind = ObjectKind::Line;
                 o.frame.width = object.lineWidth;

@@ -79,6 +79,30 @@ void appendBorder(std::string& out, const char* side, const GridLine& line, Tabl
 
 void appendRtfText(std::string& out, const QString& text);
 
+// A picture as the file's own bytes in hex, at the size it shows on the page.
+void appendPicture(std::string& out, const ExportObject& picture) {
+    const QRectF shown = picture.pictureRect();
+    const QSize pixels = report::pictureSize(picture.picture);
+    out += "\\pard\\intbl{\\pict";
+    out +=
+        report::pictureFormat(picture.picture) == QLatin1String("png") ? "\\pngblip" : "\\jpegblip";
+    out += "\\picw";
+    appendNumber(out, pixels.width());
+    out += "\\pich";
+    appendNumber(out, pixels.height());
+    out += "\\picwgoal";
+    appendTwips(out, shown.width());
+    out += "\\pichgoal";
+    appendTwips(out, shown.height());
+    out += '\n';
+    const QByteArray hex = picture.picture.toHex();
+    for (qsizetype at = 0; at < hex.size(); at += 128) {
+        out.append(hex.constData() + at, std::size_t(std::min<qsizetype>(128, hex.size() - at)));
+        out += '\n';
+    }
+    out += '}';
+}
+
 void appendParagraph(std::string& out, const ExportObject& memo, Tables& tables) {
     static const char* const h[] = {"\\ql", "\\qr", "\\qc", "\\qj"};
     const ObjectFont& f = memo.font;
@@ -230,7 +254,10 @@ void RtfExportFilter::write(const ExportDocument& document, const std::vector<in
                 }
                 rtf += "\\cellx";
                 appendTwips(rtf, columns.at(slot.column + slot.columnSpan));
-                if (slot.cell && !slot.continued) {
+                if (slot.cell && !slot.continued && slot.cell->object.kind == ObjectKind::Picture) {
+                    appendPicture(cells, slot.cell->object);
+                    cells += "\\cell\n";
+                } else if (slot.cell && !slot.continued) {
                     appendParagraph(cells, slot.cell->object, tables);
                     cells += "\\cell\n";
                 } else {

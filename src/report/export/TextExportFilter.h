@@ -25,6 +25,7 @@ public:
     QString defaultExtension() const override { return QStringLiteral(".txt"); }
 
 protected:
+    bool carriesPictures() const override { return false; }
     void write(const ExportDocument& document, const std::vector<int>& pages,
                const QString& fileName) override;
 };

@@ -148,10 +148,16 @@ void XlsxExportFilter::write(const ExportDocument& document, const std::vector<i
     const bool pageBreaks = s.boolValue(QStringLiteral("PageBreaks"));
     const EdgeSet columns = documentColumns(document, pages);
 
+    bool withPictures = false;
+    for (std::size_t p = 0; p < pages.size() && !withPictures; ++p) {
+        for (const ExportObject& o : pageGeometry(document, pages, p))
+            withPictures = withPictures || o.kind == ObjectKind::Picture;
+    }
+
     AtomicFile out(fileName);
     const DocumentInfo info = document.info();
     XlsxWorkbook book(out.device(), fileName, worksheetName(info.title),
-                      XlsxWorkbook::Texts::Shared);
+                      XlsxWorkbook::Texts::Shared, withPictures);
     book.setProperties({info.title, info.subject, info.author,
                         info.creator.isEmpty() ? defaultCreator() : info.creator});
     book.setPageA4Portrait();
@@ -185,6 +191,12 @@ void XlsxExportFilter::write(const ExportDocument& document, const std::vector<i
                 }
                 const ExportObject& memo = slot.cell->object;
                 int c = slot.column;
+                if (!slot.continued && memo.kind == ObjectKind::Picture) {
+                    const QRectF shown = memo.pictureRect();
+                    book.picture({sheetRow, c, shown.left() - columns.at(c),
+                                  shown.top() - m.rowTop(r), shown.width(), shown.height(),
+                                  memo.picture});
+                }
                 if (!slot.continued) {
                     const int style = styles.get(&memo, bordersAt(m, r, c));
                     double number = 0;

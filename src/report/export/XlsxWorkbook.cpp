@@ -270,9 +270,9 @@ int XlsxWorkbook::ElementTable::add(std::string xml) {
 }
 
 XlsxWorkbook::XlsxWorkbook(QIODevice& device, QString fileName, const QString& sheetName,
-                           Texts texts)
+                           Texts texts, bool withPictures)
     : fileName_(std::move(fileName)), texts_(texts),
-      zip_(std::make_unique<ZipWriter>(device, fileName_)) {
+      zip_(std::make_unique<ZipWriter>(device, fileName_)), withPictures_(withPictures) {
     fonts_.add("<font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>");
     fills_.add("<fill><patternFill patternType=\"none\"/></fill>");
     fills_.add("<fill><patternFill patternType=\"gray125\"/></fill>");
@@ -280,12 +280,14 @@ XlsxWorkbook::XlsxWorkbook(QIODevice& device, QString fileName, const QString& s
     cellFormats_.add("<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>");
 
     const bool shared = texts_ == Texts::Shared;
-    zip_->add("[Content_Types].xml",
-              view(contentTypesPart(
-                  {{"/xl/workbook.xml", "spreadsheetml.sheet.main"},
-                   {"/xl/worksheets/sheet1.xml", "spreadsheetml.worksheet"},
-                   {"/xl/styles.xml", "spreadsheetml.styles"},
-                   {shared ? "/xl/sharedStrings.xml" : nullptr, "spreadsheetml.sharedStrings"}})));
+    std::string contentTypes = contentTypesPart(
+        {{"/xl/workbook.xml", "spreadsheetml.sheet.main"},
+         {"/xl/worksheets/sheet1.xml", "spreadsheetml.worksheet"},
+         {"/xl/styles.xml", "spreadsheetml.styles"},
+         {shared ? "/xl/sharedStrings.xml" : nullptr, "spreadsheetml.sharedStrings"}});
+    if (withPictures_)
+        contentTypes.insert(contentTypes.rfind("</Types>"), xlsxPictureContentTypes());
+    zip_->add("[Content_Types].xml", view(contentTypes));
     zip_->add("_rels/.rels", view(relationshipsPart({{kOfficeDocument, "xl/workbook.xml"},
                                                      {kCoreProperties, "docProps/core.xml"}})));
     std::string workbook = kXmlDeclaration;
@@ -505,8 +507,12 @@ void XlsxWorkbook::finish() {
         }
         sheet_ += "</rowBreaks>";
     }
+    if (withPictures_)
+        sheet_ += "<drawing r:id=\"rId1\"/>";
     sheet_ += "</worksheet>";
     flushSheet(true);
+    if (withPictures_)
+        addXlsxPictureParts(*zip_, pictures_);
 
     if (texts_ == Texts::Shared)
         zip_->add("xl/sharedStrings.xml", view(sharedStringsPart()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/export/XlsxPictures.h"
+
 #include <QRgb>
 #include <QString>
 #include <QStringView>
@@ -70,7 +72,9 @@ public:
 
     // Writes onto `device`; `fileName` names the file in errors (every call
     // here throws qir::FileWriteError when the device fails).
-    XlsxWorkbook(QIODevice& device, QString fileName, const QString& sheetName, Texts texts);
+    // `withPictures`: the sheet has a drawing, which picture() fills.
+    XlsxWorkbook(QIODevice& device, QString fileName, const QString& sheetName, Texts texts,
+                 bool withPictures = false);
     XlsxWorkbook(const XlsxWorkbook&) = delete;
     XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;
     ~XlsxWorkbook();
@@ -96,6 +100,8 @@ public:
     // starts at `row`.
     void mergeCells(int firstRow, int firstColumn, int lastRow, int lastColumn);
     void pageBreakBefore(int row);
+    // A picture over the cells. REQUIRES: made withPictures.
+    void picture(XlsxPicture picture) { pictures_.push_back(std::move(picture)); }
 
     // Completes the file.
     void finish();
@@ -137,6 +143,8 @@ private:
     std::string merges_;
     int mergeCount_ = 0;
     std::vector<int> pageBreaks_;
+    bool withPictures_ = false;
+    std::vector<XlsxPicture> pictures_;
 
     std::unordered_map<std::string, uint32_t> stringNumbers_;
     std::vector<const std::string*> strings_; // by number: the keys of stringNumbers_

@@ -19,6 +19,8 @@ public:
 
 protected:
     bool suppressHeadersFooters() const override;
+    // The format has no place for pictures.
+    bool carriesPictures() const override { return false; }
     void write(const ExportDocument& document, const std::vector<int>& pages,
                const QString& fileName) override;
 };

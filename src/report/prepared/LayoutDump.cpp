@@ -2,12 +2,32 @@
 
 #include "report/prepared/LayoutJsonWriter.h"
 #include "report/prepared/TbndPreviewPages.h"
+#include "report/template/TemplateXmlNames.h"
 #include "report/text/MemoData.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 namespace qir::report {
+namespace {
+
+// A picture as the dump shows it: "png 64x48 psKeepAspect 1a2b3c4d", its
+// format, size in image pixels, scaling and the first bytes of its SHA-1,
+// so a test sees which picture stands where without the bytes.
+QString pictureSummary(const PreparedObject& o) {
+    const QString format = pictureFormat(o.picture);
+    const QSize size = pictureSize(o.picture);
+    return QStringLiteral("%1 %2x%3 %4 %5")
+        .arg(format)
+        .arg(size.width())
+        .arg(size.height())
+        .arg(xmlnames::pictureScaleName(o.pictureScale))
+        .arg(QString::fromLatin1(
+            QCryptographicHash::hash(o.picture, QCryptographicHash::Sha1).toHex().left(8)));
+}
+
+} // namespace
 
 QJsonObject pageLayoutDump(const TbndPreviewPages& pages, int index) {
     const int total = pages.count();
@@ -19,15 +39,15 @@ QJsonObject pageLayoutDump(const TbndPreviewPages& pages, int index) {
             QString text = o.text;
             if (o.style >= 0 && pages.style(o.style).allowExpressions)
                 text = replacePageCountMacro(text, total);
-            objects.append(QJsonObject{
-                {QStringLiteral("name"), o.name},
-                {QStringLiteral("class"), o.className},
-                {QStringLiteral("left"), o.left},
-                {QStringLiteral("top"), o.top},
-                {QStringLiteral("width"), o.width},
-                {QStringLiteral("height"), o.height},
+            QJsonObject object{
+                {QStringLiteral("name"), o.name},   {QStringLiteral("class"), o.className},
+                {QStringLiteral("left"), o.left},   {QStringLiteral("top"), o.top},
+                {QStringLiteral("width"), o.width}, {QStringLiteral("height"), o.height},
                 {QStringLiteral("text"), text},
-            });
+            };
+            if (o.isPicture())
+                object.insert(QStringLiteral("picture"), pictureSummary(o));
+            objects.append(object);
         }
         bands.append(QJsonObject{
             {QStringLiteral("name"), b.name},
@@ -99,6 +119,8 @@ void appendPage(QByteArray& out, const TbndPreviewPages& pages, int index) {
             appendMember(out, 7, "height", object.height);
             appendMember(out, 7, "left", object.left);
             appendMember(out, 7, "name", object.name);
+            if (object.isPicture())
+                appendMember(out, 7, "picture", pictureSummary(object));
             if (object.style >= 0 && pages.style(object.style).allowExpressions)
                 appendMember(out, 7, "text", replacePageCountMacro(object.text, total));
             else

@@ -13,7 +13,8 @@ namespace {
 constexpr qint64 kSnapshotOverhead = 96;
 
 qint64 estimate(const PreparedObject& o) {
-    return kSnapshotOverhead + 2 * (o.name.size() + o.className.size() + o.text.size());
+    return kSnapshotOverhead + 2 * (o.name.size() + o.className.size() + o.text.size()) +
+           o.picture.size();
 }
 
 qint64 estimate(const PreparedBand& b) {
@@ -25,14 +26,17 @@ qint64 estimate(const PreparedBand& b) {
 
 QDataStream& operator<<(QDataStream& s, const PreparedObject& o) {
     return s << o.name << o.className << o.left << o.top << o.width << o.height << o.text
-             << qint32(o.style) << o.lineWidth << o.lineColor;
+             << qint32(o.style) << o.lineWidth << o.lineColor << o.picture
+             << qint32(o.pictureScale);
 }
 
 QDataStream& operator>>(QDataStream& s, PreparedObject& o) {
     qint32 style = -1;
+    qint32 scale = 0;
     s >> o.name >> o.className >> o.left >> o.top >> o.width >> o.height >> o.text >> style >>
-        o.lineWidth >> o.lineColor;
+        o.lineWidth >> o.lineColor >> o.picture >> scale;
     o.style = style;
+    o.pictureScale = static_cast<PictureScale>(scale);
     return s;
 }
 

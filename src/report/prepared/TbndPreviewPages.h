@@ -28,6 +28,12 @@ struct PreparedObject {
     // Lines: the frame's width and colour.
     double lineWidth = 1;
     QString lineColor;
+    // Pictures: the PNG or JPEG file (shared with the template, not copied)
+    // and how it fills the object.
+    QByteArray picture;
+    PictureScale pictureScale = PictureScale::KeepAspect;
+
+    bool isPicture() const { return !picture.isEmpty(); }
 };
 
 struct PreparedBand {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QLineF>
 #include <QList>
 #include <QPointF>
@@ -10,7 +11,7 @@
 class QRawFont;
 
 // What drawing a prepared page needs from its target: filled rectangles,
-// straight lines and lines of glyphs at positions the engine computed. The
+// straight lines, pictures and lines of glyphs at positions the engine computed. The
 // preview, the printer and the picture exports draw through a QPainter
 // (PainterCanvas); the PDF export writes the same calls into page content of
 // its own, so both place every glyph at the same spot.
@@ -45,6 +46,11 @@ public:
     virtual void beginText(const TextBlock& block) = 0;
     virtual void drawTextLine(QStringView chars, const QList<QPointF>& positions) = 0;
     virtual void endText() = 0;
+
+    // `image` scaled onto `target`, cut at `clip` (canvas units). The same
+    // picture comes as the same QImage (equal cacheKey()) throughout a
+    // renderer's life, so a target that keeps pictures once can tell.
+    virtual void drawPicture(const QRectF& target, const QRectF& clip, const QImage& image) = 0;
 };
 
 } // namespace qir::report

@@ -31,6 +31,10 @@ void PageRecording::endText() {
     calls_.emplace_back(EndText{});
 }
 
+void PageRecording::drawPicture(const QRectF& target, const QRectF& clip, const QImage& image) {
+    calls_.emplace_back(Picture{target, clip, image});
+}
+
 void PageRecording::play(PageCanvas& canvas, GlyphFaces& faces) const {
     for (const auto& call : calls_) {
         if (const auto* fill = std::get_if<Fill>(&call)) {
@@ -43,6 +47,8 @@ void PageRecording::play(PageCanvas& canvas, GlyphFaces& faces) const {
             canvas.beginText(block);
         } else if (const auto* text = std::get_if<TextLine>(&call)) {
             canvas.drawTextLine(text->chars, text->positions);
+        } else if (const auto* picture = std::get_if<Picture>(&call)) {
+            canvas.drawPicture(picture->target, picture->clip, picture->image);
         } else {
             canvas.endText();
         }

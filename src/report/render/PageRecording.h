@@ -23,6 +23,7 @@ public:
     void beginText(const TextBlock& block) override;
     void drawTextLine(QStringView chars, const QList<QPointF>& positions) override;
     void endText() override;
+    void drawPicture(const QRectF& target, const QRectF& clip, const QImage& image) override;
 
     // Makes the calls recorded onto `canvas`, each text block with its face
     // from `faces`, which belong to the calling thread. The blocks carry no
@@ -50,7 +51,12 @@ private:
         QList<QPointF> positions;
     };
     struct EndText {};
-    std::vector<std::variant<Fill, Line, BeginText, TextLine, EndText>> calls_;
+    struct Picture {
+        QRectF target;
+        QRectF clip;
+        QImage image; // implicitly shared, safe to hand to another thread
+    };
+    std::vector<std::variant<Fill, Line, BeginText, TextLine, EndText, Picture>> calls_;
 };
 
 } // namespace qir::report

@@ -38,6 +38,8 @@ void PageRenderer::drawPage(PageCanvas& canvas, const TbndPreviewPages& pages, i
             const QPointF topLeft = bandTopLeft + QPointF(object.left * scale, object.top * scale);
             if (object.style >= 0)
                 drawMemo(canvas, object, pages.style(object.style), topLeft, scale, total);
+            else if (object.isPicture())
+                drawPicture(canvas, object, topLeft, scale);
             else
                 drawLine(canvas, object, topLeft, scale);
         }
@@ -50,6 +52,27 @@ void PageRenderer::drawLine(PageCanvas& canvas, const PreparedObject& object, QP
                                                      : topLeft + QPointF(0, object.height * scale);
     canvas.drawLine(QLineF(topLeft, end), object.lineWidth * scale, resolveColor(object.lineColor),
                     Qt::FlatCap);
+}
+
+const QImage& PageRenderer::decoded(const QByteArray& picture) {
+    auto found = pictures_.find(picture);
+    if (found == pictures_.end()) {
+        QImage image = QImage::fromData(picture, pictureFormat(picture).toLatin1().constData());
+        // Pictures without transparency draw as plain colour everywhere.
+        if (!image.isNull() && !image.hasAlphaChannel())
+            image = image.convertToFormat(QImage::Format_RGB32);
+        found = pictures_.insert(picture, image);
+    }
+    return *found;
+}
+
+void PageRenderer::drawPicture(PageCanvas& canvas, const PreparedObject& object, QPointF topLeft,
+                               double scale) {
+    const QImage& image = decoded(object.picture);
+    if (image.isNull())
+        return;
+    const QRectF box(topLeft, QSizeF(object.width * scale, object.height * scale));
+    canvas.drawPicture(pictureTarget(box, image.size(), object.pictureScale, scale), box, image);
 }
 
 void PageRenderer::drawMemo(PageCanvas& canvas, const PreparedObject& object,

@@ -2,6 +2,9 @@
 
 #include "report/render/GlyphFaces.h"
 
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
 #include <QPointF>
 
 class QPainter;
@@ -35,9 +38,14 @@ private:
     void drawMemo(PageCanvas& canvas, const PreparedObject& object, const MemoTextStyle& style,
                   QPointF topLeft, double scale, int totalPages);
     void drawLine(PageCanvas& canvas, const PreparedObject& object, QPointF topLeft, double scale);
+    void drawPicture(PageCanvas& canvas, const PreparedObject& object, QPointF topLeft,
+                     double scale);
+    // A picture's file decoded once per renderer.
+    const QImage& decoded(const QByteArray& picture);
 
     TextMeasurer& measurer_;
     GlyphFaces faces_; // the drawing thread's own: a renderer draws on one thread
+    QHash<QByteArray, QImage> pictures_;
 };
 
 } // namespace qir::report

@@ -50,4 +50,12 @@ void PainterCanvas::endText() {
     painter_.restore();
 }
 
+void PainterCanvas::drawPicture(const QRectF& target, const QRectF& clip, const QImage& image) {
+    painter_.save();
+    painter_.setClipRect(clip, Qt::IntersectClip);
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter_.drawImage(target, image);
+    painter_.restore();
+}
+
 } // namespace qir::report

@@ -18,6 +18,7 @@ public:
     void beginText(const TextBlock& block) override;
     void drawTextLine(QStringView chars, const QList<QPointF>& positions) override;
     void endText() override;
+    void drawPicture(const QRectF& target, const QRectF& clip, const QImage& image) override;
 
 private:
     QPainter& painter_;

@@ -1,5 +1,7 @@
 #include "report/template/TemplateObjects.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <cmath>
 
 namespace qir::report {
@@ -30,6 +32,33 @@ QColor resolveColor(const QString& colorName) {
     return Qt::black; // clBlack, clWindowText and anything unknown
 }
 
+QString pictureFormat(const QByteArray& picture) {
+    if (picture.startsWith("\x89PNG\r\n\x1a\n"))
+        return QStringLiteral("png");
+    if (picture.startsWith("\xff\xd8\xff"))
+        return QStringLiteral("jpeg");
+    return {};
+}
+
+QSize pictureSize(const QByteArray& picture) {
+    QBuffer buffer;
+    buffer.setData(picture);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, pictureFormat(picture).toLatin1());
+    return reader.size();
+}
+
+QRectF pictureTarget(const QRectF& box, QSize imageSize, PictureScale scale, double unitsPerPixel) {
+    if (imageSize.isEmpty() || box.isEmpty() || scale == PictureScale::Stretch)
+        return box;
+    QSizeF size(imageSize.width() * unitsPerPixel, imageSize.height() * unitsPerPixel);
+    if (scale == PictureScale::KeepAspect)
+        size.scale(box.size(), Qt::KeepAspectRatio);
+    QRectF target(QPointF(0, 0), size);
+    target.moveCenter(box.center());
+    return target;
+}
+
 std::unique_ptr<TbndView> createView(const QString& className) {
     if (className == QLatin1String("TbndMemoView"))
         return std::make_unique<TbndMemoView>();
@@ -37,6 +66,8 @@ std::unique_ptr<TbndView> createView(const QString& className) {
         return std::make_unique<TbndSysMemoView>();
     if (className == QLatin1String("TbndLineView"))
         return std::make_unique<TbndLineView>();
+    if (className == QLatin1String("TbndPictureView"))
+        return std::make_unique<TbndPictureView>();
     return nullptr;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
+#include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
 
-// The objects a band holds: text memos and lines. Positions and sizes are
+// The objects a band holds: text memos, lines and pictures. Positions and sizes are
 // pixels at 96 dpi relative to the band.
 namespace qir::report {
 
@@ -141,6 +144,31 @@ class TbndSysMemoView : public TbndMemoView {
 public:
     QString className() const override { return QStringLiteral("TbndSysMemoView"); }
 };
+
+// How a picture fills its object: scaled to fit with its proportions kept
+// and centred, stretched over the whole object, or at its own size (one
+// image pixel per 96-dpi pixel) centred and cut at the object's edges.
+enum class PictureScale { KeepAspect, Stretch, Center };
+
+// A PNG or JPEG file kept in the template as it was given, so a saved
+// template holds the same bytes.
+class TbndPictureView : public TbndView {
+public:
+    QString className() const override { return QStringLiteral("TbndPictureView"); }
+
+    QByteArray picture; // the file's bytes
+    PictureScale scale = PictureScale::KeepAspect;
+};
+
+// "png" or "jpeg" by the file's signature; empty for anything else.
+QString pictureFormat(const QByteArray& picture);
+// Its size in image pixels, read from its header; empty when unreadable.
+QSize pictureSize(const QByteArray& picture);
+
+// Where a picture of `imageSize` image pixels is drawn inside `box` (any
+// units, scale units per 96-dpi pixel). Center may give a rectangle larger
+// than the box: the caller clips to the box.
+QRectF pictureTarget(const QRectF& box, QSize imageSize, PictureScale scale, double unitsPerPixel);
 
 std::unique_ptr<TbndView> createView(const QString& className);
 

@@ -57,6 +57,11 @@ constexpr std::array<std::pair<Orientation, const char*>, 2> kOrientation{{
     {Orientation::Portrait, "poPortrait"},
     {Orientation::Landscape, "poLandscape"},
 }};
+constexpr std::array<std::pair<PictureScale, const char*>, 3> kPictureScale{{
+    {PictureScale::KeepAspect, "psKeepAspect"},
+    {PictureScale::Stretch, "psStretch"},
+    {PictureScale::Center, "psCenter"},
+}};
 constexpr std::array<std::pair<SilentMode, const char*>, 3> kSilent{{
     {SilentMode::MessageBoxes, "simMessageBoxes"},
     {SilentMode::Silent, "simSilent"},
@@ -155,6 +160,10 @@ QString displayKindName(DisplayKind v) {
 QString orientationName(Orientation v) {
     return nameOf(kOrientation, v);
 }
+
+QString pictureScaleName(PictureScale v) {
+    return nameOf(kPictureScale, v);
+}
 QString silentModeName(SilentMode v) {
     return nameOf(kSilent, v);
 }
@@ -194,6 +203,10 @@ std::optional<DisplayKind> displayKindFrom(const QString& s) {
 }
 std::optional<Orientation> orientationFrom(const QString& s) {
     return valueOf(kOrientation, s);
+}
+
+std::optional<PictureScale> pictureScaleFrom(const QString& s) {
+    return valueOf(kPictureScale, s);
 }
 std::optional<SilentMode> silentModeFrom(const QString& s) {
     return valueOf(kSilent, s);

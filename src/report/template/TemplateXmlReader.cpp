@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -414,11 +415,16 @@ private:
             memo->hideZeros = a.flag("hideZeros", def.hideZeros);
             memo->suppressRepeated = a.flag("suppressRepeated", def.suppressRepeated);
         }
+        auto* picture = dynamic_cast<TbndPictureView*>(view.get());
+        if (picture)
+            picture->scale = a.named("scale", PictureScale::KeepAspect, pictureScaleFrom);
         a.finish();
         while (r_.readNextStartElement()) {
             const auto n = r_.name();
             if (n == QLatin1String("frame"))
                 readFrame(view->frame);
+            else if (picture && n == QLatin1String("picture"))
+                picture->picture = readPicture();
             else if (memo && n == QLatin1String("font"))
                 readFont(memo->font);
             else if (memo && n == QLatin1String("displayFormat"))
@@ -430,6 +436,8 @@ private:
             else
                 unknownElement();
         }
+        if (picture && picture->picture.isEmpty())
+            fail(QStringLiteral("the picture %1 holds no image").arg(picture->name));
         return view;
     }
 
@@ -464,6 +472,23 @@ private:
         const QString event = r_.attributes().value(QLatin1String("event")).toString();
         QString& slot = handlerSlot(event, &report.startScript, &report.endScript, "start", "end");
         slot = handlerCode(slot);
+    }
+
+    // Base64 of a PNG or JPEG file that decodes: a picture that cannot be
+    // drawn is refused here rather than at every print.
+    QByteArray readPicture() {
+        const QString text = elementText();
+        const auto decoded = QByteArray::fromBase64Encoding(
+            text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            fail(QStringLiteral("the picture is not base64"));
+        const QByteArray bytes = *decoded;
+        const QString format = pictureFormat(bytes);
+        if (format.isEmpty())
+            fail(QStringLiteral("the picture is neither PNG nor JPEG"));
+        if (QImage::fromData(bytes, format.toLatin1().constData()).isNull())
+            fail(QStringLiteral("the %1 picture cannot be read").arg(format.toUpper()));
+        return bytes;
     }
 
     void readFrame(TbndFrame& f) {

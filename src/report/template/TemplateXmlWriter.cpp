@@ -144,6 +144,12 @@ void writeObject(QXmlStreamWriter& w, const TbndView& v) {
         // only when the frame follows it.
         writeMemo(w, *memo);
         writeFrame(w, v.frame);
+    } else if (const auto* picture = dynamic_cast<const TbndPictureView*>(&v)) {
+        a.text("scale", pictureScaleName(picture->scale),
+               pictureScaleName(PictureScale::KeepAspect));
+        writeFrame(w, v.frame);
+        w.writeTextElement(QStringLiteral("picture"),
+                           QString::fromLatin1(picture->picture.toBase64()));
     } else {
         writeFrame(w, v.frame);
     }
