@@ -2,7 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/Windows1252.h"
-#include "report/export/XlsxWorkbook.h"
+#include "formats/XlsxWorkbook.h"
 
 #include <QDate>
 

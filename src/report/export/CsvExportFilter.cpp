@@ -2,8 +2,8 @@
 
 #include "core/AtomicFile.h"
 #include "core/Error.h"
-#include "report/export/SpoolBuffer.h"
-#include "report/export/TextEncoding.h"
+#include "formats/SpoolBuffer.h"
+#include "formats/TextEncoding.h"
 
 #include <QDataStream>
 #include <map>

@@ -1,7 +1,7 @@
 #include "report/export/HtmlExportFilter.h"
 
 #include "core/AtomicFile.h"
-#include "report/export/ByteAppend.h"
+#include "formats/ByteAppend.h"
 
 #include <QTextStream>
 #include <string>

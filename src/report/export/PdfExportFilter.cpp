@@ -2,10 +2,10 @@
 
 #include "core/AtomicFile.h"
 #include "core/Clock.h"
-#include "report/export/PdfFileWriter.h"
-#include "report/export/PdfFonts.h"
+#include "formats/PdfFileWriter.h"
+#include "formats/PdfFonts.h"
+#include "formats/PdfStreamCompression.h"
 #include "report/export/PdfPageContent.h"
-#include "report/export/PdfStreamCompression.h"
 #include "report/template/ReportUnits.h"
 
 #include <QPageSize>

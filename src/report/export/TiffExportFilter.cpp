@@ -1,4 +1,4 @@
-#include "report/export/AtomicOutput.h"
+#include "formats/AtomicOutput.h"
 #include "report/export/ImageExportFilter.h"
 #include "report/export/PagePipeline.h"
 #include "report/export/TiffStripEncoder.h"

@@ -1,8 +1,8 @@
 #include "report/export/XlsxExportFilter.h"
 
 #include "core/AtomicFile.h"
+#include "formats/XlsxWorkbook.h"
 #include "report/export/LookKey.h"
-#include "report/export/XlsxWorkbook.h"
 
 #include <cmath>
 #include <memory>

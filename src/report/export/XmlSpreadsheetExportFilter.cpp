@@ -2,9 +2,9 @@
 
 #include "core/AtomicFile.h"
 #include "core/Error.h"
-#include "report/export/ByteAppend.h"
+#include "formats/ByteAppend.h"
+#include "formats/SpoolBuffer.h"
 #include "report/export/LookKey.h"
-#include "report/export/SpoolBuffer.h"
 
 #include <QDateTime>
 #include <QHash>

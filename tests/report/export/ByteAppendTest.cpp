@@ -1,6 +1,6 @@
 // The exports' in-place appending writes exactly what Qt's conversions wrote
 // before, which the byte-for-byte output of every table format rests on.
-#include "report/export/ByteAppend.h"
+#include "formats/ByteAppend.h"
 
 #include <QString>
 #include <climits>

@@ -2,12 +2,12 @@
 // archive (every member's bytes back, checksums right), LibreOffice for
 // the cells (texts that XML cannot carry as they are, numbers, dates); and
 // a device that fills up while a member is deflated on its own thread.
-#include "report/export/XlsxWorkbook.h"
+#include "formats/XlsxWorkbook.h"
 
 #include "ExportTestDir.h"
 #include "ReaderTools.h"
 #include "core/Error.h"
-#include "report/export/ZipWriter.h"
+#include "formats/ZipWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "report/export/ZipWriter.h"
+#include "formats/ZipWriter.h"
 
 #include "core/AtomicFile.h"
 

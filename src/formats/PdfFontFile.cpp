@@ -1,6 +1,6 @@
-#include "report/export/PdfFontFile.h"
+#include "formats/PdfFontFile.h"
 
-#include "report/template/ReportError.h"
+#include "core/Error.h"
 
 #include <hb-ot.h>
 #include <hb-subset.h>
@@ -50,12 +50,12 @@ PdfFontFile::PdfFontFile(const QString& file, int faceIndex)
     : hb_(std::make_unique<Handles>()), file_(file) {
     hb_->blob.reset(hb_blob_create_from_file_or_fail(file.toLocal8Bit().constData()));
     if (!hb_->blob)
-        throw report::FontError(QStringLiteral("Font file %1 cannot be read").arg(file));
+        throw Error(QStringLiteral("Font file %1 cannot be read").arg(file));
     hb_->face.reset(hb_face_create(hb_->blob.get(), static_cast<unsigned>(faceIndex)));
     hb_->font.reset(hb_font_create(hb_->face.get()));
     const unsigned upem = hb_face_get_upem(hb_->face.get());
     if (hb_face_get_glyph_count(hb_->face.get()) == 0 || upem == 0)
-        throw report::FontError(QStringLiteral("Font file %1 cannot be read").arg(file));
+        throw Error(QStringLiteral("Font file %1 cannot be read").arg(file));
     // Font units throughout: scale = units per em.
     hb_font_set_scale(hb_->font.get(), static_cast<int>(upem), static_cast<int>(upem));
 
@@ -105,7 +105,7 @@ int PdfFontFile::advance(unsigned glyph) const {
 QByteArray PdfFontFile::subset(const std::vector<unsigned>& glyphs) const {
     InputPtr input(hb_subset_input_create_or_fail());
     if (!input)
-        throw report::FontError(QStringLiteral("Font file %1 cannot be embedded").arg(file_));
+        throw Error(QStringLiteral("Font file %1 cannot be embedded").arg(file_));
     hb_set_t* glyphSet = hb_subset_input_glyph_set(input.get());
     hb_set_add(glyphSet, 0);
     for (const unsigned glyph : glyphs)
@@ -115,12 +115,12 @@ QByteArray PdfFontFile::subset(const std::vector<unsigned>& glyphs) const {
                               HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
     FacePtr subsetFace(hb_subset_or_fail(hb_->face.get(), input.get()));
     if (!subsetFace)
-        throw report::FontError(QStringLiteral("Font file %1 cannot be embedded").arg(file_));
+        throw Error(QStringLiteral("Font file %1 cannot be embedded").arg(file_));
     BlobPtr blob(hb_face_reference_blob(subsetFace.get()));
     unsigned length = 0;
     const char* data = hb_blob_get_data(blob.get(), &length);
     if (length == 0)
-        throw report::FontError(QStringLiteral("Font file %1 cannot be embedded").arg(file_));
+        throw Error(QStringLiteral("Font file %1 cannot be embedded").arg(file_));
     return QByteArray(data, static_cast<qsizetype>(length));
 }
 

@@ -1,4 +1,4 @@
-#include "report/export/ByteAppend.h"
+#include "formats/ByteAppend.h"
 
 #include <algorithm>
 #include <charconv>

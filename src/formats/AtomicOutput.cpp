@@ -1,4 +1,4 @@
-#include "report/export/AtomicOutput.h"
+#include "formats/AtomicOutput.h"
 
 #include "core/Error.h"
 

@@ -1,4 +1,4 @@
-#include "report/export/TextEncoding.h"
+#include "formats/TextEncoding.h"
 
 #include "core/Error.h"
 #include "core/Windows1252.h"

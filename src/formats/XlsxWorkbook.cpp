@@ -1,8 +1,8 @@
-#include "report/export/XlsxWorkbook.h"
+#include "formats/XlsxWorkbook.h"
 
 #include "core/AtomicFile.h"
-#include "report/export/ByteAppend.h"
-#include "report/export/ZipWriter.h"
+#include "formats/ByteAppend.h"
+#include "formats/ZipWriter.h"
 
 #include <QDateTime>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "report/export/SpoolBuffer.h"
+#include "formats/SpoolBuffer.h"
 
 #include "core/AtomicFile.h"
 

@@ -1,4 +1,4 @@
-#include "report/export/PdfStreamCompression.h"
+#include "formats/PdfStreamCompression.h"
 
 #include "core/Error.h"
 

@@ -1,4 +1,4 @@
-#include "report/export/PdfFileWriter.h"
+#include "formats/PdfFileWriter.h"
 
 #include "core/AtomicFile.h"
 #include "core/Error.h"

@@ -1,15 +1,11 @@
 #pragma once
 
-#include "report/export/PdfFontFile.h"
+#include "formats/PdfFontFile.h"
 
 #include <QByteArray>
 #include <QString>
 #include <memory>
 #include <vector>
-
-namespace qir::report {
-class MeasuredFont;
-}
 
 // The fonts of a PDF being written: each face the pages use, embedded once
 // at the end as a subset of the glyphs shown (Type 0 font, Identity-H
@@ -48,7 +44,10 @@ class PdfFonts {
 public:
     explicit PdfFonts(PdfFileWriter& out) : out_(out) {}
 
-    PdfEmbeddedFont& font(const report::MeasuredFont& measured);
+    // The face `faceIndex` of `file`; `identity` is the caller's own handle
+    // for that face, the same on every call while these fonts live, so that
+    // a run of text in one face finds it without comparing names.
+    PdfEmbeddedFont& font(const void* identity, const QString& file, int faceIndex);
     // The /Font entries of the pages' shared resources.
     QByteArray fontResources() const;
     void writeAll() const;
@@ -61,7 +60,7 @@ private:
         std::unique_ptr<PdfEmbeddedFont> font;
     };
     std::vector<Entry> fonts_;
-    const report::MeasuredFont* lastMeasured_ = nullptr;
+    const void* lastIdentity_ = nullptr;
     PdfEmbeddedFont* last_ = nullptr;
 };
 

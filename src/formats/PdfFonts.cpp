@@ -1,8 +1,7 @@
-#include "report/export/PdfFonts.h"
+#include "formats/PdfFonts.h"
 
-#include "report/export/PdfFileWriter.h"
-#include "report/export/PdfStreamCompression.h"
-#include "report/text/TextMeasurer.h"
+#include "formats/PdfFileWriter.h"
+#include "formats/PdfStreamCompression.h"
 
 #include <QCryptographicHash>
 #include <cmath>
@@ -158,22 +157,21 @@ void PdfEmbeddedFont::write(PdfFileWriter& out) const {
     out.writeStream(toUnicode, "/Filter /FlateDecode", deflated(toUnicodeCMap(mapped)));
 }
 
-PdfEmbeddedFont& PdfFonts::font(const report::MeasuredFont& measured) {
-    if (&measured == lastMeasured_)
+PdfEmbeddedFont& PdfFonts::font(const void* identity, const QString& file, int faceIndex) {
+    if (identity == lastIdentity_)
         return *last_;
     PdfEmbeddedFont* found = nullptr;
     for (const Entry& entry : fonts_) {
-        if (entry.faceIndex == measured.faceIndex() && entry.file == measured.file())
+        if (entry.faceIndex == faceIndex && entry.file == file)
             found = entry.font.get();
     }
     if (!found) {
         const QByteArray name = "F" + QByteArray::number(fonts_.size() + 1);
-        auto font = std::make_unique<PdfEmbeddedFont>(measured.file(), measured.faceIndex(), name,
-                                                      out_.reserve());
+        auto font = std::make_unique<PdfEmbeddedFont>(file, faceIndex, name, out_.reserve());
         found = font.get();
-        fonts_.push_back({measured.file(), measured.faceIndex(), std::move(font)});
+        fonts_.push_back({file, faceIndex, std::move(font)});
     }
-    lastMeasured_ = &measured;
+    lastIdentity_ = identity;
     last_ = found;
     return *found;
 }
