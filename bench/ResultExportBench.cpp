@@ -16,7 +16,9 @@
 #include "data/fb/Attachment.h"
 #include "data/fb/Cursor.h"
 #include "data/fb/DatabaseError.h"
+#include "formats/LibxlsxWorkbook.h"
 #include "resultexport/ResultExport.h"
+#include "resultexport/XlsxResultWriter.h"
 #include "resultset/ResultSet.h"
 
 #include <QCoreApplication>
@@ -146,6 +148,28 @@ int main(int argc, char** argv) {
     });
     const qint64 residentAfterExport = peakResident();
 
+    // The workbook of the same rows: our own writer against libxlsxwriter's
+    // constant-memory mode behind the same calls, in turn, twice each.
+    const QString ours = dir.filePath(QStringLiteral("ours.xlsx"));
+    const QString library = dir.filePath(QStringLiteral("library.xlsx"));
+    double oursTime = 1e300;
+    double libraryTime = 1e300;
+    for (int round = 0; round < 2; ++round) {
+        oursTime = std::min(oursTime, seconds([&] {
+                                resultexport::exportResult(
+                                    cdsPesq, resultexport::ResultFileFormat::Xlsx, ours);
+                            }));
+        libraryTime = std::min(libraryTime, seconds([&] {
+                                   resultexport::XlsxResultWriter writer(
+                                       library, [](QIODevice& device, const QString& fileName) {
+                                           return std::make_unique<exports::LibxlsxWorkbook>(
+                                               device, fileName, QStringLiteral("Log"),
+                                               exports::LibxlsxWorkbook::Memory::Constant);
+                                       });
+                                   resultexport::writeResult(cdsPesq, writer);
+                               }));
+    }
+
     const double n = double(cdsPesq.recordCount());
     std::printf("rows: %.0f, log text bytes: %.1f MB, CSV: %.1f MB\n", n, textBytes / 1e6,
                 QFileInfo(file).size() / 1e6);
@@ -159,5 +183,11 @@ int main(int argc, char** argv) {
     std::printf("peak resident: %.1f MB after the open, %.1f MB after the export (%.3fx)\n",
                 residentAfterOpen / 1e6, residentAfterExport / 1e6,
                 double(residentAfterExport) / double(residentAfterOpen));
+    std::printf("workbook, our writer: %.2f s, %.0f rows/s, %.1f MB\n", oursTime, n / oursTime,
+                QFileInfo(ours).size() / 1e6);
+    std::printf("workbook, libxlsxwriter (constant memory): %.2f s, %.0f rows/s, %.1f MB; "
+                "ours is %.2fx as fast\n",
+                libraryTime, n / libraryTime, QFileInfo(library).size() / 1e6,
+                libraryTime / oursTime);
     return 0;
 }

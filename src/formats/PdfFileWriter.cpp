@@ -61,9 +61,13 @@ void PdfFileWriter::finish(int catalog, int info) {
             throw Error(QStringLiteral("PDF object left unwritten"));
         xref += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
     }
+    flush();
+    digest_.addData(xref);
+    const QByteArray id = '<' + digest_.result().toHex() + '>';
+    digest_.reset(); // what follows is the trailer, not hashed
     xref += "trailer\n<< /Size " + QByteArray::number(offsets_.size() + 1) + " /Root " +
-            QByteArray::number(catalog) + " 0 R /Info " + QByteArray::number(info) +
-            " 0 R >>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
+            QByteArray::number(catalog) + " 0 R /Info " + QByteArray::number(info) + " 0 R /ID [" +
+            id + ' ' + id + "] >>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
     append(xref);
     flush();
 }
@@ -77,6 +81,7 @@ void PdfFileWriter::append(QByteArrayView bytes) {
 void PdfFileWriter::flush() {
     if (buffer_.isEmpty())
         return;
+    digest_.addData(buffer_);
     writeWhole(device_, buffer_, fileName_);
     flushed_ += buffer_.size();
     buffer_.clear();

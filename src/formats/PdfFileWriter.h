@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 #include <vector>
 
@@ -9,7 +10,8 @@ class QIODevice;
 // The object layer of a PDF file written front to back: numbered objects,
 // streams, and at the end the cross-reference table and trailer. Offsets are
 // counted as bytes go out, so nothing is read back; output is buffered and
-// handed to the device in large pieces.
+// handed to the device in large pieces. The trailer's document /ID is the
+// MD5 of the bytes before it: the same document gives the same file.
 namespace qir::exports {
 
 class PdfFileWriter {
@@ -38,6 +40,7 @@ private:
     QIODevice& device_;
     QString fileName_;
     QByteArray buffer_;
+    QCryptographicHash digest_{QCryptographicHash::Md5};
     qint64 flushed_ = 0;
     std::vector<qint64> offsets_; // by object number − 1; −1 until written
 };

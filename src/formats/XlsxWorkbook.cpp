@@ -1,7 +1,9 @@
 #include "formats/XlsxWorkbook.h"
 
 #include "core/AtomicFile.h"
+#include "core/Clock.h"
 #include "formats/ByteAppend.h"
+#include "formats/XmlText.h"
 #include "formats/ZipWriter.h"
 
 #include <QDateTime>
@@ -18,11 +20,6 @@ const char kXmlDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standal
 const char kMainNamespace[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const char kRelationships[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
-bool isHexDigit(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
-}
-
 // The last `digits` hexadecimal digits of `value`, upper case.
 void appendHex(std::string& out, uint32_t value, int digits) {
     static const char kDigits[] = "0123456789ABCDEF";
@@ -32,57 +29,9 @@ void appendHex(std::string& out, uint32_t value, int digits) {
 
 // `text` as XML character data. Characters XML cannot carry (controls, a
 // carriage return a reader would fold into the line feed, U+FFFE and
-// U+FFFF) take the spreadsheet's escape _xHHHH_, and an underscore that
-// would read as the start of one is escaped itself.
+// U+FFFF) take the spreadsheet's escape _xHHHH_.
 void appendEscaped(std::string& out, QStringView text, bool attribute = false) {
-    const qsizetype n = text.size();
-    qsizetype plainFrom = 0;
-    const auto flushPlain = [&](qsizetype upTo) {
-        if (upTo > plainFrom)
-            appendUtf8(out, text.sliced(plainFrom, upTo - plainFrom));
-    };
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        const char* entity = nullptr;
-        bool escape = false;
-        switch (c) {
-        case '&':
-            entity = "&amp;";
-            break;
-        case '<':
-            entity = "&lt;";
-            break;
-        case '>':
-            entity = "&gt;";
-            break;
-        case '"':
-            entity = attribute ? "&quot;" : nullptr;
-            break;
-        case '\t':
-        case '\n':
-            break;
-        case '_':
-            escape = i + 6 < n && text[i + 1] == QLatin1Char('x') && isHexDigit(text[i + 2]) &&
-                     isHexDigit(text[i + 3]) && isHexDigit(text[i + 4]) &&
-                     isHexDigit(text[i + 5]) && text[i + 6] == QLatin1Char('_');
-            break;
-        default:
-            escape = c < 0x20 || c == 0xfffe || c == 0xffff;
-            break;
-        }
-        if (!entity && !escape)
-            continue;
-        flushPlain(i);
-        if (entity) {
-            out += entity;
-        } else {
-            out += "_x";
-            appendHex(out, c, 4);
-            out += '_';
-        }
-        plainFrom = i + 1;
-    }
-    flushPlain(n);
+    appendXmlText(out, text, {attribute, XmlTextRules::Unfit::SpreadsheetEscape, false});
 }
 
 // The shortest text that reads back as `value`.
@@ -577,7 +526,7 @@ std::string XlsxWorkbook::corePropertiesPart() const {
         appendEscaped(part, *text);
         part = part + "</" + tag + '>';
     }
-    const std::string now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+    const std::string now = qir::clock().now().toUTC().toString(Qt::ISODate).toStdString();
     part += "<dcterms:created xsi:type=\"dcterms:W3CDTF\">" + now + "</dcterms:created>";
     part += "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">" + now + "</dcterms:modified>";
     part += "</cp:coreProperties>";

@@ -46,12 +46,48 @@ struct XlsxStyle {
     QString numberFormat; // "General" when empty
 };
 
+// What writes a workbook of one worksheet, row by row: ours below, or a
+// library's behind the same calls (the benchmark that chose between them
+// runs both).
+class WorkbookWriter {
+public:
+    struct Properties {
+        QString title, subject, author, comments;
+    };
+    virtual ~WorkbookWriter() = default;
+
+    virtual void setProperties(const Properties& properties) = 0;
+    // The number cells give to have this look; the default look is 0.
+    virtual int addStyle(const XlsxStyle& style) = 0;
+
+    // Before the first row: widths in pixels or in characters of the
+    // default font, and A4 portrait pages.
+    virtual void setColumnWidthPixels(int column, double pixels) = 0;
+    virtual void setColumnWidthCharacters(int column, double characters) = 0;
+    virtual void setPageA4Portrait() = 0;
+
+    // Rows in increasing order, each row's cells in increasing column order
+    // (0-based). A row's height is in pixels; none keeps the default.
+    virtual void startRow(int row, std::optional<double> heightPixels = std::nullopt) = 0;
+    virtual void blank(int column, int style) = 0;
+    virtual void number(int column, double value, int style) = 0;
+    virtual void text(int column, QStringView text, int style) = 0;
+
+    // At any time: a range shown as one cell, and a printed page that
+    // starts at `row`.
+    virtual void mergeCells(int firstRow, int firstColumn, int lastRow, int lastColumn) = 0;
+    virtual void pageBreakBefore(int row) = 0;
+
+    // Completes the file.
+    virtual void finish() = 0;
+};
+
 // An Excel workbook of one worksheet, written as it is made: the sheet's
 // rows go into the file as they come, so memory holds one row and what
 // must wait for the end (the styles, the merged ranges, the shared
 // strings when the texts are shared). Dates and times are numbers in a
 // style with a date or time format.
-class XlsxWorkbook {
+class XlsxWorkbook : public WorkbookWriter {
 public:
     // Shared: each distinct text once, in a table the cells point into
     // (smaller files when texts repeat, the table held until the end); a
@@ -60,9 +96,6 @@ public:
     // Inline: each cell holds its text (memory stays flat however many rows).
     enum class Texts { Shared, Inline };
     static constexpr int kLongestSharedText = 255;
-    struct Properties {
-        QString title, subject, author, comments;
-    };
     // Characters a cell holds; longer texts are cut there.
     static constexpr int kMaxCellChars = 32767;
     static constexpr int kMaxRows = 1048576;
@@ -73,32 +106,24 @@ public:
     XlsxWorkbook(QIODevice& device, QString fileName, const QString& sheetName, Texts texts);
     XlsxWorkbook(const XlsxWorkbook&) = delete;
     XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;
-    ~XlsxWorkbook();
+    ~XlsxWorkbook() override;
 
-    void setProperties(const Properties& properties) { properties_ = properties; }
-    // The number cells give to have this look; the default look is 0.
-    int addStyle(const XlsxStyle& style);
+    void setProperties(const Properties& properties) override { properties_ = properties; }
+    int addStyle(const XlsxStyle& style) override;
 
-    // Before the first row: widths in pixels or in characters of the
-    // default font, and A4 portrait pages.
-    void setColumnWidthPixels(int column, double pixels);
-    void setColumnWidthCharacters(int column, double characters);
-    void setPageA4Portrait() { pageA4Portrait_ = true; }
+    void setColumnWidthPixels(int column, double pixels) override;
+    void setColumnWidthCharacters(int column, double characters) override;
+    void setPageA4Portrait() override { pageA4Portrait_ = true; }
 
-    // Rows in increasing order, each row's cells in increasing column order
-    // (0-based). A row's height is in pixels; none keeps the default.
-    void startRow(int row, std::optional<double> heightPixels = std::nullopt);
-    void blank(int column, int style);
-    void number(int column, double value, int style);
-    void text(int column, QStringView text, int style);
+    void startRow(int row, std::optional<double> heightPixels = std::nullopt) override;
+    void blank(int column, int style) override;
+    void number(int column, double value, int style) override;
+    void text(int column, QStringView text, int style) override;
 
-    // At any time: a range shown as one cell, and a printed page that
-    // starts at `row`.
-    void mergeCells(int firstRow, int firstColumn, int lastRow, int lastColumn);
-    void pageBreakBefore(int row);
+    void mergeCells(int firstRow, int firstColumn, int lastRow, int lastColumn) override;
+    void pageBreakBefore(int row) override;
 
-    // Completes the file.
-    void finish();
+    void finish() override;
 
 private:
     // Distinct XML elements, each numbered by its first appearance.

@@ -1,6 +1,7 @@
 #include "formats/ZipWriter.h"
 
 #include "core/AtomicFile.h"
+#include "core/Clock.h"
 
 #include <QDateTime>
 #include <QIODevice>
@@ -51,7 +52,7 @@ private:
 
 ZipWriter::ZipWriter(QIODevice& device, QString fileName)
     : device_(device), fileName_(std::move(fileName)), deflater_(std::make_unique<Deflater>()) {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = qir::clock().now();
     const QDate day = now.date();
     const QTime time = now.time();
     dosDate_ = uint16_t((std::max(day.year(), 1980) - 1980) << 9 | day.month() << 5 | day.day());
@@ -74,8 +75,7 @@ void ZipWriter::put(QByteArrayView bytes) {
 }
 
 void ZipWriter::awaitPiece() {
-    if (pieceDone_.valid())
-        pieceDone_.get(); // rethrows the piece's failure
+    deflating_.wait(); // rethrows the piece's failure
 }
 
 void ZipWriter::begin(const char* name) {
@@ -110,7 +110,7 @@ void ZipWriter::begin(const char* name) {
 void ZipWriter::write(QByteArrayView bytes) {
     awaitPiece();
     piece_.assign(bytes.data(), std::size_t(bytes.size()));
-    pieceDone_ = std::async(std::launch::async, [this] {
+    deflating_.run([this] {
         crc_ =
             uint32_t(crc32_z(crc_, reinterpret_cast<const Bytef*>(piece_.data()), piece_.size()));
         size_ += piece_.size();

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "core/Worker.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,8 +17,9 @@ namespace qir::exports {
 // each member's checksum and sizes follow its data, as the format allows
 // for members written as they are made, and are repeated in the directory
 // at the end. Members are deflated at the fastest level, each piece given to
-// write() on a thread of its own while the caller makes the next one (the
-// deflating costs about as much as making a spreadsheet's rows). Without the
+// write() on the writer's worker while the caller makes the next one (the
+// deflating costs about as much as making a spreadsheet's rows). Its time
+// stamps are the clock's (core/Clock.h). Without the
 // 64-bit extensions, an archive stays below 4 GiB: a larger one is refused.
 class ZipWriter {
 public:
@@ -68,10 +70,10 @@ private:
     uint32_t crc_ = 0;
     std::unique_ptr<Deflater> deflater_;
     std::string packed_;
-    std::string piece_; // what the piece's thread deflates
-    // Last: destroyed first, it waits for the piece's thread to let go of
+    std::string piece_; // what the worker deflates
+    // Last: destroyed first, it waits for the piece in hand to let go of
     // everything above.
-    std::future<void> pieceDone_;
+    Worker deflating_;
 };
 
 } // namespace qir::exports

@@ -1,9 +1,10 @@
-#include "GiflibReference.h"
-
 #include "core/AtomicFile.h"
+#include "formats/PictureFiles.h"
 
+#include <QIODevice>
 #include <gif_lib.h>
 #include <memory>
+#include <vector>
 
 namespace qir::exports {
 namespace {

@@ -1,5 +1,5 @@
 #include "core/AtomicFile.h"
-#include "report/export/ImageExportFilter.h"
+#include "formats/PictureFiles.h"
 
 #include <QtEndian>
 #include <cstring>
