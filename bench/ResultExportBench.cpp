@@ -16,7 +16,7 @@
 #include "data/fb/Attachment.h"
 #include "data/fb/Cursor.h"
 #include "data/fb/DatabaseError.h"
-#include "formats/LibxlsxWorkbook.h"
+#include "formats/XlsxWorkbook.h"
 #include "resultexport/ResultExport.h"
 #include "resultexport/XlsxResultWriter.h"
 #include "resultset/ResultSet.h"
@@ -148,26 +148,26 @@ int main(int argc, char** argv) {
     });
     const qint64 residentAfterExport = peakResident();
 
-    // The workbook of the same rows: our own writer against libxlsxwriter's
-    // constant-memory mode behind the same calls, in turn, twice each.
+    // The workbook of the same rows: libxlsxwriter's constant-memory mode, as
+    // the export writes it, against our own writer behind the same calls, in
+    // turn, twice each.
     const QString ours = dir.filePath(QStringLiteral("ours.xlsx"));
     const QString library = dir.filePath(QStringLiteral("library.xlsx"));
+    const auto writeOurs = [&] {
+        resultexport::XlsxResultWriter writer(ours, [](QIODevice& device, const QString& name) {
+            return std::make_unique<exports::XlsxWorkbook>(device, name, QStringLiteral("Log"),
+                                                           exports::XlsxWorkbook::Texts::Inline);
+        });
+        resultexport::writeResult(cdsPesq, writer);
+    };
+    const auto writeLibrary = [&] {
+        resultexport::exportResult(cdsPesq, resultexport::ResultFileFormat::Xlsx, library);
+    };
     double oursTime = 1e300;
     double libraryTime = 1e300;
     for (int round = 0; round < 2; ++round) {
-        oursTime = std::min(oursTime, seconds([&] {
-                                resultexport::exportResult(
-                                    cdsPesq, resultexport::ResultFileFormat::Xlsx, ours);
-                            }));
-        libraryTime = std::min(libraryTime, seconds([&] {
-                                   resultexport::XlsxResultWriter writer(
-                                       library, [](QIODevice& device, const QString& fileName) {
-                                           return std::make_unique<exports::LibxlsxWorkbook>(
-                                               device, fileName, QStringLiteral("Log"),
-                                               exports::LibxlsxWorkbook::Memory::Constant);
-                                       });
-                                   resultexport::writeResult(cdsPesq, writer);
-                               }));
+        oursTime = std::min(oursTime, seconds(writeOurs));
+        libraryTime = std::min(libraryTime, seconds(writeLibrary));
     }
 
     const double n = double(cdsPesq.recordCount());

@@ -1,10 +1,13 @@
 #include "formats/LibxlsxWorkbook.h"
 
 #include "core/AtomicFile.h"
+#include "formats/XmlText.h"
 
 #include <QFile>
 #include <QIODevice>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <xlsxwriter.h>
 
 namespace qir::exports {
@@ -26,6 +29,29 @@ uint8_t borderOf(XlsxLine line) {
         return LXW_BORDER_THICK;
     }
     return LXW_BORDER_NONE;
+}
+
+// `text` as the library takes it: characters XML cannot carry, which it
+// would cut the text at (a zero) or write as they are, take the
+// spreadsheet's escape _xHHHH_, and an underscore that would read as the
+// start of one is escaped itself. The library escapes the markup.
+QByteArray spreadsheetText(QStringView text) {
+    std::string escaped;
+    appendXmlText(escaped, text, {false, XmlTextRules::Unfit::SpreadsheetEscape, false});
+    QByteArray out;
+    out.reserve(qsizetype(escaped.size()));
+    // Back from entities: the library writes its own.
+    for (std::size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] == '&') {
+            const auto end = escaped.find(';', i);
+            const std::string_view entity(escaped.data() + i, end - i + 1);
+            out += entity == "&amp;" ? '&' : entity == "&lt;" ? '<' : '>';
+            i = end;
+        } else {
+            out += escaped[i];
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -160,7 +186,7 @@ void LibxlsxWorkbook::number(int column, double value, int style) {
 }
 
 void LibxlsxWorkbook::text(int column, QStringView text, int style) {
-    utf8_ = text.left(XlsxWorkbook::kMaxCellChars).toUtf8();
+    utf8_ = spreadsheetText(text.left(XlsxWorkbook::kMaxCellChars));
     check(worksheet_write_string(sheet_, lxw_row_t(row_), lxw_col_t(column), utf8_.constData(),
                                  format(style)));
 }

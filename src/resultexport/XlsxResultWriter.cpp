@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/Windows1252.h"
+#include "formats/LibxlsxWorkbook.h"
 #include "formats/XlsxWorkbook.h"
 
 #include <QDate>
@@ -37,8 +38,9 @@ struct XlsxResultWriter::Book {
     Book(const QString& name, const WorkbookOpener& open)
         : fileName(name), out(name),
           workbook(open ? open(out.device(), name)
-                        : std::make_unique<XlsxWorkbook>(out.device(), name, QStringLiteral("Log"),
-                                                         XlsxWorkbook::Texts::Inline)) {}
+                        : std::make_unique<exports::LibxlsxWorkbook>(
+                              out.device(), name, QStringLiteral("Log"),
+                              exports::LibxlsxWorkbook::Memory::Constant)) {}
 };
 
 XlsxResultWriter::XlsxResultWriter(const QString& fileName, const WorkbookOpener& open)

@@ -24,9 +24,10 @@ public:
     // Rows a worksheet holds below its title row.
     static constexpr int kMaxRows = 1048575;
 
-    // What writes the workbook onto the target's device: our own writer,
-    // texts in their cells, unless another is given (the benchmark that
-    // weighs a library's against it).
+    // What writes the workbook onto the target's device: libxlsxwriter in
+    // its constant-memory mode (texts in their cells, past 4 GiB with the
+    // 64-bit ZIP extensions), unless another is given (the benchmark that
+    // weighs our own writer against it).
     using WorkbookOpener = std::function<std::unique_ptr<exports::WorkbookWriter>(
         QIODevice& device, const QString& fileName)>;
 

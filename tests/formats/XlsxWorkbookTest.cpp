@@ -7,6 +7,7 @@
 #include "ExportTestDir.h"
 #include "ReaderTools.h"
 #include "core/Error.h"
+#include "formats/LibxlsxWorkbook.h"
 #include "formats/ZipWriter.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace qir::exports;
 using namespace qir::exports::testing;
@@ -153,21 +155,36 @@ TEST_F(XlsxWorkbookTest, CellsReadBackAsWrittenWithSharedAndInlineTexts) {
         QStringLiteral("  spaces around  "),
         QStringLiteral("ação — 日本 \U0001F600"),
         QStringLiteral("controls \x01 and \x1f kept"),
+        QStringLiteral("a zero ") + QChar(0) + QStringLiteral(" inside"),
         QString(40000, QLatin1Char('x')),
         QStringLiteral("repeated"),
         QStringLiteral("repeated"),
     };
     const QString expected[] = {
-        texts[0], texts[1], texts[2], texts[3],
-        texts[4], texts[5], texts[6], QString(XlsxWorkbook::kMaxCellChars, QLatin1Char('x')),
-        texts[8], texts[9]};
-    for (const auto kind : {XlsxWorkbook::Texts::Shared, XlsxWorkbook::Texts::Inline}) {
-        const QString name = kind == XlsxWorkbook::Texts::Shared ? "shared" : "inline";
+        texts[0], texts[1], texts[2],
+        texts[3], texts[4], texts[5],
+        texts[6], texts[7], QString(XlsxWorkbook::kMaxCellChars, QLatin1Char('x')),
+        texts[9], texts[10]};
+    // Our writer with shared and inline texts, and the library's in its two
+    // modes, held to the same reader.
+    const QString writers[] = {"shared", "inline", "library", "library-constant"};
+    for (const QString& name : writers) {
         const QString file = path(name + ".xlsx");
         {
             QFile out(file);
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            XlsxWorkbook book(out, file, QStringLiteral("Log & <more>"), kind);
+            const QString sheetName = QStringLiteral("Log & <more>");
+            std::unique_ptr<WorkbookWriter> opened;
+            if (name.startsWith("library"))
+                opened = std::make_unique<LibxlsxWorkbook>(out, file, sheetName,
+                                                           name == "library"
+                                                               ? LibxlsxWorkbook::Memory::Default
+                                                               : LibxlsxWorkbook::Memory::Constant);
+            else
+                opened = std::make_unique<XlsxWorkbook>(
+                    out, file, sheetName,
+                    name == "shared" ? XlsxWorkbook::Texts::Shared : XlsxWorkbook::Texts::Inline);
+            WorkbookWriter& book = *opened;
             XlsxStyle dateStyle;
             dateStyle.numberFormat = QStringLiteral("dd/mm/yyyy");
             const int date = book.addStyle(dateStyle);
@@ -177,7 +194,8 @@ TEST_F(XlsxWorkbookTest, CellsReadBackAsWrittenWithSharedAndInlineTexts) {
             boxed.solidFill = qRgb(0xee, 0xee, 0xee);
             boxed.wrap = true;
             const int box = book.addStyle(boxed);
-            EXPECT_EQ(book.addStyle(boxed), box) << "an equal look is one style";
+            if (!name.startsWith("library"))
+                EXPECT_EQ(book.addStyle(boxed), box) << "an equal look is one style";
             book.setColumnWidthPixels(0, 120);
             int row = 0;
             for (const QString& text : texts) {
@@ -212,11 +230,11 @@ TEST_F(XlsxWorkbookTest, CellsReadBackAsWrittenWithSharedAndInlineTexts) {
     // Short texts are shared, each once; the long one stays in its cell.
     const QByteArray sheet = unzipMember(path("shared.xlsx"), "xl/worksheets/sheet1.xml");
     EXPECT_EQ(sheet.count("t=\"inlineStr\""), 1);
-    EXPECT_EQ(sheet.count("t=\"s\""), 9);
+    EXPECT_EQ(sheet.count("t=\"s\""), 10);
     EXPECT_TRUE(unzipMember(path("shared.xlsx"), "xl/sharedStrings.xml")
-                    .contains("count=\"9\" uniqueCount=\"8\""));
+                    .contains("count=\"10\" uniqueCount=\"9\""));
     EXPECT_EQ(unzipMember(path("inline.xlsx"), "xl/worksheets/sheet1.xml").count("t=\"inlineStr\""),
-              10);
+              11);
 }
 
 } // namespace
