@@ -9,14 +9,11 @@
 //        (default 500 pages; pdf bmp jpeg gif tiff; --exports-only leaves
 //        out the drawing and encoding floors, for a profiler's sake)
 #include "BenchMeasure.h"
+#include "formats/PictureFiles.h"
 #include "report/LogReportFixture.h"
 #include "report/export/ExportFilterRegistry.h"
-#include "report/export/GifEncoder.h"
 #include "report/export/ImageExportFilter.h"
-#include "report/export/PagePictures.h"
 #include "report/export/PreparedReportDocument.h"
-#include "report/export/TiffStripEncoder.h"
-#include "report/render/GlyphFaces.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -41,8 +38,8 @@ std::vector<test::LogRow> entries(int count) {
     return rows;
 }
 
-// Pictures are drawn while the page before is encoded on a worker: the CPU
-// time counts both threads, the wall time shows what the overlap gains.
+// The CPU time counts every thread of the process; an export that keeps one
+// core busy has the two figures alike.
 void printRow(const char* what, int pages, const Timing& t, double peak, const Timing& pdf) {
     std::printf("%-22s %9.2f %9.2f %9.0f %9.0f %9.1f", what, t.cpu, t.wall, pages / t.cpu,
                 pages / t.wall, peak);
@@ -105,28 +102,6 @@ int main(int argc, char** argv) {
         });
         printRow("draw pictures only", pages, drawing, peakMiB(), Timing{});
 
-        // The same drawing split as the exports split it: the pages made ready
-        // on the report's thread, then drawn from what was made ready, which
-        // the exports do on their workers.
-        const QRectF target(QPointF(0, 0), QSizeF(drawer.renderPage(document, 0).size()));
-        std::vector<std::unique_ptr<exports::DetachedPage>> ready(static_cast<std::size_t>(pages));
-        const Timing making = timed([&] {
-            for (int i = 0; i < pages; ++i)
-                ready[std::size_t(i)] = document.detachPage(i, target);
-        });
-        printRow("make pages ready only", pages, making, peakMiB(), Timing{});
-        report::GlyphFaces faces;
-        QImage picture;
-        const Timing replaying = timed([&] {
-            for (int i = 0; i < pages; ++i)
-                exports::paintPicture(picture, target.size().toSize(), 96,
-                                      [&](QPainter& painter, const QRectF&) {
-                                          ready[std::size_t(i)]->paint(painter, faces);
-                                      });
-        });
-        printRow("draw pages made ready", pages, replaying, peakMiB(), Timing{});
-        ready.clear();
-
         // Each encoder alone on one thread, over pictures drawn beforehand: with
         // the drawing above, what a page costs in each stage, and so what
         // limits each export.
@@ -156,13 +131,10 @@ int main(int argc, char** argv) {
             encodeOnly("encode only: jpeg", [&](const QImage& page) {
                 inMemory([&](QIODevice& out) { exports::writeJpeg(page, 90, out, "x.jpg"); });
             });
-        exports::GifEncoder gif;
         if (formats.contains(QLatin1String("gif")))
-            encodeOnly("encode only: gif", [&](const QImage& page) { gif.encode(page, bytes); });
-        exports::TiffStripEncoder tiff;
-        if (formats.contains(QLatin1String("tiff")))
-            encodeOnly("encode only: tiff",
-                       [&](const QImage& page) { tiff.encode(page, 256 * 1024); });
+            encodeOnly("encode only: gif", [&](const QImage& page) {
+                inMemory([&](QIODevice& out) { exports::writeGif(page, out, "x.gif"); });
+            });
         drawn.clear();
     }
 

@@ -17,7 +17,9 @@
 #include "data/fb/Attachment.h"
 #include "data/fb/Cursor.h"
 #include "data/fb/DatabaseError.h"
+#include "formats/XlsxWorkbook.h"
 #include "resultexport/ResultExport.h"
+#include "resultexport/XlsxResultWriter.h"
 #include "resultset/ResultSet.h"
 
 #include <QCoreApplication>
@@ -109,6 +111,28 @@ int main(int argc, char** argv) {
     });
     const qint64 residentAfterExport = peakResident();
 
+    // The workbook of the same rows: libxlsxwriter's constant-memory mode, as
+    // the export writes it, against our own writer behind the same calls, in
+    // turn, twice each.
+    const QString ours = dir.filePath(QStringLiteral("ours.xlsx"));
+    const QString library = dir.filePath(QStringLiteral("library.xlsx"));
+    const auto writeOurs = [&] {
+        resultexport::XlsxResultWriter writer(ours, [](QIODevice& device, const QString& name) {
+            return std::make_unique<exports::XlsxWorkbook>(device, name, QStringLiteral("Log"),
+                                                           exports::XlsxWorkbook::Texts::Inline);
+        });
+        resultexport::writeResult(cdsPesq, writer);
+    };
+    const auto writeLibrary = [&] {
+        resultexport::exportResult(cdsPesq, resultexport::ResultFileFormat::Xlsx, library);
+    };
+    double oursTime = 1e300;
+    double libraryTime = 1e300;
+    for (int round = 0; round < 2; ++round) {
+        oursTime = std::min(oursTime, seconds(writeOurs));
+        libraryTime = std::min(libraryTime, seconds(writeLibrary));
+    }
+
     const double n = double(cdsPesq.recordCount());
     std::printf("rows: %.0f, log text bytes: %.1f MB, CSV: %.1f MB\n", n, textBytes / 1e6,
                 QFileInfo(file).size() / 1e6);
@@ -122,5 +146,11 @@ int main(int argc, char** argv) {
     std::printf("peak resident: %.1f MB after the open, %.1f MB after the export (%.3fx)\n",
                 residentAfterOpen / 1e6, residentAfterExport / 1e6,
                 double(residentAfterExport) / double(residentAfterOpen));
+    std::printf("workbook, our writer: %.2f s, %.0f rows/s, %.1f MB\n", oursTime, n / oursTime,
+                QFileInfo(ours).size() / 1e6);
+    std::printf("workbook, libxlsxwriter (constant memory): %.2f s, %.0f rows/s, %.1f MB; "
+                "ours is %.2fx as fast\n",
+                libraryTime, n / libraryTime, QFileInfo(library).size() / 1e6,
+                libraryTime / oursTime);
     return 0;
 }

@@ -14,12 +14,14 @@
 #include "data/PesqProvider.h"
 #include "data/fb/Attachment.h"
 #include "data/fb/DatabaseError.h"
+#include "formats/LibxlsxWorkbook.h"
 #include "report/engine/DataLinkSource.h"
 #include "report/engine/LogReport.h"
 #include "report/engine/TbndReport.h"
 #include "report/export/ExportFilter.h"
 #include "report/export/ExportFilterRegistry.h"
 #include "report/export/PreparedReportDocument.h"
+#include "report/export/XlsxExportFilter.h"
 #include "report/prepared/LayoutDump.h"
 #include "resultset/DataLink.h"
 #include "resultset/ResultSet.h"
@@ -206,16 +208,35 @@ double writingAlone(const QString& dir, const Output& output) {
     });
 }
 
+// The report's workbook written by libxlsxwriter (its default mode: the
+// sheet kept until the end, texts shared) behind the same filter, to weigh
+// against our own writer in the same run.
+class LibraryXlsxExportFilter : public exports::XlsxExportFilter {
+protected:
+    std::unique_ptr<exports::WorkbookWriter> openWorkbook(QIODevice& device,
+                                                          const QString& fileName,
+                                                          const QString& sheetName) const override {
+        return std::make_unique<exports::LibxlsxWorkbook>(
+            device, fileName, sheetName, exports::LibxlsxWorkbook::Memory::Default);
+    }
+};
+
+const QString kLibraryXlsx = QStringLiteral("xlsx-libxlsxwriter");
+
 void benchExports(fb::Attachment& db, const QString& dir, QStringList formats) {
     exports::ExportFilterRegistry registry;
     exports::registerStandardFilters(registry);
-    if (formats.isEmpty())
+    LibraryXlsxExportFilter libraryXlsx;
+    if (formats.isEmpty()) {
         formats = registry.shortNames();
+        formats.insert(formats.indexOf(QStringLiteral("xlsx")) + 1, kLibraryXlsx);
+    }
     std::printf("\n== report --export from a fresh search (search, texts, pages, file) ==\n");
     std::printf("%-28s %7s %9s %9s %10s %10s %9s\n", "path", "pages", "seconds", "pages/s",
                 "x today", "x pdf now", "MB out");
     const auto run = [&](const QString& format, int textReadAhead) {
-        exports::ExportFilter* filter = registry.find(format);
+        exports::ExportFilter* filter =
+            format == kLibraryXlsx ? &libraryXlsx : registry.find(format);
         QDir(dir).removeRecursively();
         QDir().mkpath(dir);
         int pages = 0;

@@ -6,8 +6,9 @@ set -euo pipefail
 PACKAGES=(
     # build
     build-essential cmake pkg-config git ccache clang-format
-    libgtest-dev libgmock-dev libbenchmark-dev
-    # Qt 6: Core, Gui, Widgets, PrintSupport, Network, Test, Svg (the pictures); TIFF and more image plugins
+    libgtest-dev libgmock-dev
+    # Qt 6: Core, Gui, Widgets, PrintSupport, Network, Test, Svg (the pictures); the
+    # image plugins read the TIFF export back in the tests (the program loads none)
     qt6-base-dev qt6-svg-dev qt6-image-formats-plugins
     # Qt's own texts (file, print and message dialogs) in Brazilian Portuguese
     qt6-translations-l10n
@@ -21,9 +22,9 @@ PACKAGES=(
     libicu-dev fonts-liberation2 fontconfig
     # report text measuring: font files through fontconfig, advances through FreeType
     libfreetype-dev libfontconfig-dev
-    # document exports (PDF fonts are subset with HarfBuzz; libdeflate's
-    # checksum for the TIFF pages' compression)
-    libgif-dev libtiff-dev libjpeg-dev zlib1g-dev libharfbuzz-dev libdeflate-dev
+    # file formats and document exports (PDF fonts are subset with HarfBuzz and
+    # encrypted by libqpdf; the workbook library weighed against our own writer)
+    libgif-dev libtiff-dev libjpeg-dev zlib1g-dev libharfbuzz-dev libqpdf-dev libxlsxwriter-dev
     # a real print queue for the printing tests (started by the test itself)
     cups-daemon cups-client
     # screenshots and document checks

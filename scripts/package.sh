@@ -72,9 +72,10 @@ find "$stage" -type f ! -perm -u+x -exec chmod 644 {} +
 
 # Depends: the libraries the binaries link, as dpkg-shlibdeps finds them,
 # and what they load at run time: the Firebird client library (opened by
-# name), the fonts the report measures and draws with, the image plugins of
-# the picture exports, Qt's Portuguese texts for its standard dialogs, and
-# adduser for the group made on installation.
+# name), the fonts the report measures and draws with, Qt's Portuguese texts
+# for its standard dialogs, and adduser for the group made on installation.
+# The picture exports write through libjpeg, giflib and libtiff (found
+# above), not through Qt's image plugins.
 printf 'Source: qirlog\n\nPackage: qirlog\nArchitecture: any\n' >"$work/debian/control"
 shlibs=$(cd "$work" && dpkg-shlibdeps -O \
     -edebian/qirlog/opt/qirlog/qirlog -edebian/qirlog/opt/qirlog/qirlog-cli \
@@ -83,7 +84,7 @@ if [[ -z $shlibs ]]; then
     echo "package: dpkg-shlibdeps found no libraries" >&2
     exit 1
 fi
-depends="$shlibs, libfbclient2, fonts-liberation2, qt6-image-formats-plugins, qt6-translations-l10n, adduser"
+depends="$shlibs, libfbclient2, fonts-liberation2, qt6-translations-l10n, adduser"
 
 install -m 755 "$PKG/preinst" "$PKG/postinst" "$PKG/prerm" "$PKG/postrm" "$stage/DEBIAN/"
 size=$(du -sk --exclude=DEBIAN "$stage" | cut -f1)

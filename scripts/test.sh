@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The whole test run from a fresh machine: packages, build, server, tests.
 # Options: --sanitize builds with AddressSanitizer + UndefinedBehaviorSanitizer
-# into build-asan/. Further arguments go to ctest (e.g. -R resolver).
+# into build-asan/; --tsan builds with ThreadSanitizer into build-tsan/ and
+# runs the tests labelled "threads" unless other ctest arguments choose.
+# Further arguments go to ctest (e.g. -R resolver).
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 cmake_args=()
 ctest_args=()
+tsan=0
 for a in "$@"; do
     case "$a" in
     --sanitize)
@@ -16,10 +19,19 @@ for a in "$@"; do
         export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0}
         export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
         ;;
+    --tsan)
+        cmake_args+=(-DQIRLOG_TSAN=ON)
+        tsan=1
+        export QIRLOG_BUILD_DIR=${QIRLOG_BUILD_DIR:-$ROOT/build-tsan}
+        export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+        ;;
     *) ctest_args+=("$a") ;;
     esac
 done
 BUILD=${QIRLOG_BUILD_DIR:-$ROOT/build}
+if ((tsan)) && ((${#ctest_args[@]} == 0)); then
+    ctest_args=(-L threads)
+fi
 
 t0=$(date +%s)
 "$ROOT/scripts/install-deps.sh"

@@ -13,7 +13,7 @@
 namespace qir::cli {
 namespace {
 
-resultexport::ExportProgress progressOn(ProgressLine& progress, const QString& what) {
+exports::Progress progressOn(ProgressLine& progress, const QString& what) {
     if (!progress.enabled())
         return {};
     return [&progress, what](int done, int total) {

@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/Windows1252.h"
+#include "formats/CsvField.h"
 #include "resultexport/ExportColumns.h"
 
 #include <QIODevice>
@@ -12,12 +13,7 @@ namespace {
 constexpr qsizetype kFlushBytes = 1 << 20;
 
 QString field(QString text) {
-    const bool quote = text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"')) ||
-                       text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-    if (!quote)
-        return text;
-    text.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
+    return exports::csvField(std::move(text), u";");
 }
 
 } // namespace

@@ -7,11 +7,8 @@
 #include "resultset/ResultSet.h"
 
 namespace qir::resultexport {
-namespace {
 
-// Every row in the presented order into `writer`; false when cancelled
-// (the writer is then left unfinished).
-bool writeRows(rs::ResultSet& set, ResultTableWriter& writer, const ExportProgress& progress) {
+bool writeResult(rs::ResultSet& set, ResultTableWriter& writer, const exports::Progress& progress) {
     const std::vector<int> columns = exportColumnIndexes(set);
     std::vector<QString> titles;
     for (const char* name : kExportColumns)
@@ -28,10 +25,8 @@ bool writeRows(rs::ResultSet& set, ResultTableWriter& writer, const ExportProgre
     return true;
 }
 
-} // namespace
-
 bool exportResult(rs::ResultSet& set, ResultFileFormat format, const QString& fileName,
-                  const ExportProgress& progress) {
+                  const exports::Progress& progress) {
     if (format == ResultFileFormat::Xlsx) {
         if (set.recordCount() > XlsxResultWriter::kMaxRows)
             throwCannotCreate(fileName,
@@ -39,7 +34,7 @@ bool exportResult(rs::ResultSet& set, ResultFileFormat format, const QString& fi
                                   .arg(set.recordCount())
                                   .arg(XlsxResultWriter::kMaxRows));
         XlsxResultWriter writer(fileName);
-        return writeRows(set, writer, progress);
+        return writeResult(set, writer, progress);
     }
     AtomicFile file(fileName);
     const bool done =
@@ -53,9 +48,9 @@ bool exportResult(rs::ResultSet& set, ResultFileFormat format, const QString& fi
 }
 
 bool writeResultCsv(rs::ResultSet& set, CsvEncoding encoding, QIODevice& out, const QString& name,
-                    const ExportProgress& progress) {
+                    const exports::Progress& progress) {
     CsvResultWriter writer(out, name, encoding);
-    return writeRows(set, writer, progress);
+    return writeResult(set, writer, progress);
 }
 
 } // namespace qir::resultexport

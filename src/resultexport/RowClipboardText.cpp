@@ -1,5 +1,6 @@
 #include "resultexport/RowClipboardText.h"
 
+#include "formats/CsvField.h"
 #include "resultexport/ExportColumns.h"
 #include "resultset/ResultSet.h"
 
@@ -9,11 +10,7 @@ namespace qir::resultexport {
 namespace {
 
 QString field(QString text) {
-    if (!text.contains(QLatin1Char('\t')) && !text.contains(QLatin1Char('\n')) &&
-        !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('"')))
-        return text;
-    text.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
+    return exports::csvField(std::move(text), u"\t");
 }
 
 } // namespace

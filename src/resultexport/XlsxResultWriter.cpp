@@ -2,7 +2,8 @@
 
 #include "core/AtomicFile.h"
 #include "core/Windows1252.h"
-#include "report/export/XlsxWorkbook.h"
+#include "formats/LibxlsxWorkbook.h"
+#include "formats/XlsxWorkbook.h"
 
 #include <QDate>
 
@@ -28,20 +29,23 @@ std::optional<double> serialDay(const QDate& date) {
 struct XlsxResultWriter::Book {
     QString fileName;
     AtomicFile out;
-    XlsxWorkbook workbook;
+    std::unique_ptr<exports::WorkbookWriter> workbook;
     int bold = 0;
     int date = 0;
     int time = 0;
     int nextRow = 0;
 
-    explicit Book(const QString& name)
+    Book(const QString& name, const WorkbookOpener& open)
         : fileName(name), out(name),
-          workbook(out.device(), name, QStringLiteral("Log"), XlsxWorkbook::Texts::Inline) {}
+          workbook(open ? open(out.device(), name)
+                        : std::make_unique<exports::LibxlsxWorkbook>(
+                              out.device(), name, QStringLiteral("Log"),
+                              exports::LibxlsxWorkbook::Memory::Constant)) {}
 };
 
-XlsxResultWriter::XlsxResultWriter(const QString& fileName)
-    : book_(std::make_unique<Book>(fileName)) {
-    XlsxWorkbook& workbook = book_->workbook;
+XlsxResultWriter::XlsxResultWriter(const QString& fileName, const WorkbookOpener& open)
+    : book_(std::make_unique<Book>(fileName, open)) {
+    exports::WorkbookWriter& workbook = *book_->workbook;
     exports::XlsxStyle bold;
     bold.font = exports::XlsxFont{QStringLiteral("Calibri"), 11, true};
     book_->bold = workbook.addStyle(bold);
@@ -60,9 +64,9 @@ XlsxResultWriter::XlsxResultWriter(const QString& fileName)
 XlsxResultWriter::~XlsxResultWriter() = default;
 
 void XlsxResultWriter::titles(const std::vector<QString>& titles) {
-    book_->workbook.startRow(book_->nextRow++);
+    book_->workbook->startRow(book_->nextRow++);
     for (std::size_t c = 0; c < titles.size(); ++c)
-        book_->workbook.text(int(c), titles[c], book_->bold);
+        book_->workbook->text(int(c), titles[c], book_->bold);
 }
 
 void XlsxResultWriter::row(const std::vector<rs::FieldValue>& cells) {
@@ -70,7 +74,7 @@ void XlsxResultWriter::row(const std::vector<rs::FieldValue>& cells) {
         throwCannotCreate(
             book_->fileName,
             QStringLiteral("A worksheet holds at most %1 rows below its titles").arg(kMaxRows));
-    XlsxWorkbook& workbook = book_->workbook;
+    exports::WorkbookWriter& workbook = *book_->workbook;
     workbook.startRow(book_->nextRow++);
     for (std::size_t c = 0; c < cells.size(); ++c) {
         const int column = int(c);
@@ -93,7 +97,7 @@ void XlsxResultWriter::row(const std::vector<rs::FieldValue>& cells) {
 }
 
 void XlsxResultWriter::finish() {
-    book_->workbook.finish();
+    book_->workbook->finish();
     book_->out.commit();
 }
 

@@ -2,7 +2,15 @@
 
 #include "resultexport/ResultTableWriter.h"
 
+#include <QString>
+#include <functional>
 #include <memory>
+
+class QIODevice;
+
+namespace qir::exports {
+class WorkbookWriter;
+}
 
 namespace qir::resultexport {
 
@@ -16,7 +24,14 @@ public:
     // Rows a worksheet holds below its title row.
     static constexpr int kMaxRows = 1048575;
 
-    explicit XlsxResultWriter(const QString& fileName);
+    // What writes the workbook onto the target's device: libxlsxwriter in
+    // its constant-memory mode (texts in their cells, past 4 GiB with the
+    // 64-bit ZIP extensions), unless another is given (the benchmark that
+    // weighs our own writer against it).
+    using WorkbookOpener = std::function<std::unique_ptr<exports::WorkbookWriter>(
+        QIODevice& device, const QString& fileName)>;
+
+    explicit XlsxResultWriter(const QString& fileName, const WorkbookOpener& open = {});
     ~XlsxResultWriter() override;
 
     void titles(const std::vector<QString>& titles) override;

@@ -17,6 +17,8 @@ BUILDS_ON = {
     "resultset": ["core"],
     "data": ["search", "resultset"],
     "index": ["data"],
+    # File formats that know nothing of reports (src/formats/README.md).
+    "formats": ["core"],
     # The report's rooms (src/report/README.md draws them).
     "report/template": ["core"],
     "report/text": ["report/template"],
@@ -24,12 +26,12 @@ BUILDS_ON = {
     "report/script": ["report/template"],
     "report/engine": ["report/prepared", "report/script", "resultset"],
     "report/render": ["report/prepared"],
-    "report/export": ["report/engine", "report/render"],
+    "report/export": ["report/engine", "report/render", "formats"],
     "report/preview": ["report/export"],
-    "resultexport": ["report/export"],
+    "resultexport": ["resultset", "formats"],
     "timeline": ["resultset"],
     "ui": ["report/preview", "resultexport", "timeline", "data"],
-    "cli": ["index", "resultexport", "timeline"],
+    "cli": ["index", "resultexport", "timeline", "report/export"],
     "designer/model": ["report/engine"],
     "designer": ["designer/model", "report/preview", "data"],
     "app": ["ui", "index"],
@@ -44,11 +46,17 @@ ROOM_MEETINGS = {
 
 # Folders whose libraries must run without a display.
 HEADLESS_LIBRARIES = [
-    "qirlog_core", "qirlog_search", "qirlog_resultset", "qirlog_data", "qirlog_index",
+    "qirlog_core", "qirlog_search", "qirlog_resultset", "qirlog_data", "qirlog_index", "qirlog_formats",
     "qirlog_report", "qirlog_report_render", "qirlog_report_export", "qirlog_resultexport", "qirlog_timeline",
     "qirlog_cli", "qirlog_app", "qirlog_designer_model",
 ]
 WIDGET_LIBRARIES = {"Qt6::Widgets", "Qt6::PrintSupport"}
+
+# Libraries that must not reach the report machinery through what they link:
+# the file formats stand on core alone, and writing a whole result as CSV or a
+# workbook needs no report engine, fonts or picture codecs.
+REPORT_FREE_LIBRARIES = ["qirlog_formats", "qirlog_resultexport"]
+REPORT_LIBRARY_PREFIX = "qirlog_report"
 
 # Folders outside src/ whose files may include from src/app: the tests of the
 # start-up itself.
@@ -136,6 +144,10 @@ def link_faults(closures_path):
             continue
         for widget_library in sorted(closures[library] & WIDGET_LIBRARIES):
             faults.append(f"{library} links {widget_library}")
+    for library in REPORT_FREE_LIBRARIES:
+        for reached in sorted(closures.get(library, ())):
+            if reached.startswith(REPORT_LIBRARY_PREFIX):
+                faults.append(f"{library} links {reached}")
     return faults
 
 

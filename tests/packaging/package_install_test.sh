@@ -93,10 +93,13 @@ fi
 lintian_out=$(lintian --fail-on none "$deb" 2>&1)
 expect "lintian: no errors" "$(grep -E '^E: ' <<<"$lintian_out")" ""
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6svg6 libfbclient2 fonts-liberation2 qt6-image-formats-plugins qt6-translations-l10n adduser \
-    libharfbuzz-subset0; do
+for needed in libqt6widgets6 libqt6svg6 libfbclient2 fonts-liberation2 qt6-translations-l10n adduser \
+    libharfbuzz-subset0 libqpdf29 libxlsxwriter4; do
     expect "Depends names $needed" "$(grep -cw -- "$needed" <<<"${depends//, /$'\n'}")" 1
 done
+# Nothing the program runs loads Qt's extra image plugins.
+expect "Depends leaves out qt6-image-formats-plugins" \
+    "$(grep -cw -- qt6-image-formats-plugins <<<"${depends//, /$'\n'}")" 0
 dpkg-deb -x "$deb" "$tmp/unpacked"
 unit=$tmp/unpacked/usr/lib/systemd/system/qirlog-index.service
 expect "desktop entry valid" "$(desktop-file-validate "$tmp/unpacked/usr/share/applications/qirlog.desktop" 2>&1)" ""

@@ -2,8 +2,9 @@
 
 #include "core/AtomicFile.h"
 #include "core/Error.h"
-#include "report/export/SpoolBuffer.h"
-#include "report/export/TextEncoding.h"
+#include "formats/CsvField.h"
+#include "formats/SpoolBuffer.h"
+#include "formats/TextEncoding.h"
 
 #include <QDataStream>
 #include <map>
@@ -19,13 +20,7 @@ QString field(QString text, const QString& separator, bool noSysSymbols, bool fo
                 ch = QLatin1Char(' ');
         }
     }
-    const bool quote = forcedQuotes || text.contains(separator) ||
-                       text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n')) ||
-                       text.contains(QLatin1Char('\r'));
-    if (!quote)
-        return text;
-    text.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
+    return csvField(std::move(text), separator, forcedQuotes);
 }
 
 } // namespace

@@ -6,21 +6,6 @@
 #include "report/text/TextMeasurer.h"
 
 namespace qir::exports {
-namespace {
-
-class CopiedPage final : public DetachedPage {
-public:
-    CopiedPage(ExportPage page, const QRectF& target) : page_(std::move(page)), target_(target) {}
-    void paint(QPainter& painter, report::GlyphFaces&) const override {
-        paintPage(painter, page_, target_);
-    }
-
-private:
-    ExportPage page_;
-    QRectF target_;
-};
-
-} // namespace
 
 QString defaultCreator() {
     return QStringLiteral("AuditelQir Quintara");
@@ -28,15 +13,6 @@ QString defaultCreator() {
 
 void ExportDocument::render(int index, QPainter& painter, const QRectF& target) const {
     paintPage(painter, page(index), target);
-}
-
-std::unique_ptr<DetachedPage> ExportDocument::detachPage(int, const QRectF&) const {
-    return nullptr;
-}
-
-std::unique_ptr<DetachedPage> MemoryExportDocument::detachPage(int index,
-                                                               const QRectF& target) const {
-    return std::make_unique<CopiedPage>(page(index), target);
 }
 
 void MemoryExportDocument::addPage(ExportPage page) {

@@ -13,7 +13,6 @@
 class QPainter;
 
 namespace qir::report {
-class GlyphFaces;
 class TextMeasurer;
 class PageCanvas;
 } // namespace qir::report
@@ -121,19 +120,16 @@ struct DocumentInfo {
     QString creator; // the producing program
 };
 
+// An entry of a document's outline (bookmarks): its text and where it
+// points, a page and a distance from the page's top in page pixels.
+struct OutlineEntry {
+    QString text;
+    int page = 0;
+    double top = 0;
+};
+
 // The product text the exports write as creator and producer.
 QString defaultCreator();
-
-// A page made ready on its document's thread to be drawn on another: it
-// holds copies of everything it draws and nothing of the document's, so it
-// outlives neither and needs neither.
-class DetachedPage {
-public:
-    virtual ~DetachedPage() = default;
-    // Draws the page as the document's render() draws it onto the target
-    // it was detached for. `faces` belong to the calling thread.
-    virtual void paint(QPainter& painter, report::GlyphFaces& faces) const = 0;
-};
 
 class ExportDocument {
 public:
@@ -152,6 +148,9 @@ public:
     // everything else at its default.
     virtual ExportPage pageGeometry(int index) const { return pageWithoutLines(index); }
     virtual DocumentInfo info() const = 0;
+    // In page order; none by default (the log report's prepared pages hold
+    // none).
+    virtual std::vector<OutlineEntry> outline() const { return {}; }
     // The size of page `index` without building its objects.
     virtual QSizeF pageSize(int index) const { return page(index).size; }
 
@@ -162,11 +161,6 @@ public:
     // The same onto `canvas` in page pixels (96 dpi, the paper's top-left
     // corner at 0, 0), without the paper.
     virtual void renderTo(int index, report::PageCanvas& canvas) const;
-    // Page `index` made ready to be drawn onto `target` on another thread,
-    // pixel for pixel as render() draws it here. Null when the document draws
-    // only on its own thread: the default, as a document that draws its
-    // own way overrides render() alone.
-    virtual std::unique_ptr<DetachedPage> detachPage(int index, const QRectF& target) const;
 
 protected:
     // The engine's measurer for documents that lay out or draw their own
@@ -187,16 +181,17 @@ public:
     QSizeF pageSize(int index) const override {
         return pages_.at(static_cast<std::size_t>(index)).size;
     }
-    // A copy of the page, drawn with fonts of the drawing thread.
-    std::unique_ptr<DetachedPage> detachPage(int index, const QRectF& target) const override;
 
+    std::vector<OutlineEntry> outline() const override { return outline_; }
     void setInfo(const DocumentInfo& info) { info_ = info; }
+    void setOutline(std::vector<OutlineEntry> outline) { outline_ = std::move(outline); }
     // Throws report::FontError when a memo's font is not installed.
     void addPage(ExportPage page);
 
 private:
     std::vector<ExportPage> pages_;
     DocumentInfo info_;
+    std::vector<OutlineEntry> outline_;
 };
 
 } // namespace qir::exports

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/Progress.h"
 #include "report/export/ExportDocument.h"
 #include "report/export/ExportSettings.h"
 #include "report/export/PageRange.h"
@@ -8,10 +9,6 @@
 #include <vector>
 
 namespace qir::exports {
-
-// Called after each page written: (pages done, pages to do). Returning false
-// cancels the export; the target file is then left as it was.
-using ProgressCallback = std::function<bool(int done, int total)>;
 
 // One document format. Every filter has the common settings `UseFileCache`,
 // `ShowProgress`, `OverwritePrompt` and `DataOnly` and the settings of its
@@ -38,7 +35,7 @@ public:
     void setPageRange(const PageRange& range) { pageRange_ = range; }
 
     // Called only while `ShowProgress` is on.
-    void setProgressCallback(ProgressCallback callback) { progress_ = std::move(callback); }
+    void setProgressCallback(Progress callback) { progress_ = std::move(callback); }
 
     // Writes the selected pages of `document` to `fileName`. Returns false
     // when the progress callback cancelled. Throws qir::FileWriteError when
@@ -74,7 +71,7 @@ protected:
 private:
     ExportSettings settings_;
     PageRange pageRange_;
-    ProgressCallback progress_;
+    Progress progress_; // told after each page written
     QString defaultFileName_;
     int done_ = 0;
     int total_ = 0;

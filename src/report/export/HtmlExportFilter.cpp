@@ -1,7 +1,8 @@
 #include "report/export/HtmlExportFilter.h"
 
 #include "core/AtomicFile.h"
-#include "report/export/ByteAppend.h"
+#include "formats/ByteAppend.h"
+#include "formats/XmlText.h"
 
 #include <QTextStream>
 #include <string>
@@ -42,48 +43,7 @@ void appendBorderCss(std::string& out, const char* side, const GridLine& line) {
 // "&nbsp; ", so that runs of spaces keep their width, as on the page.
 enum class Spacing { AsIs, Kept };
 void appendHtmlText(std::string& out, const QString& text, Spacing spacing) {
-    qsizetype plain = 0; // start of the run not yet appended
-    const auto flush = [&](qsizetype upTo, qsizetype next) {
-        appendUtf8(out, QStringView(text).mid(plain, upTo - plain));
-        plain = next;
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        switch (text.at(i).unicode()) {
-        case '<':
-            flush(i, i + 1);
-            out += "&lt;";
-            break;
-        case '>':
-            flush(i, i + 1);
-            out += "&gt;";
-            break;
-        case '&':
-            flush(i, i + 1);
-            out += "&amp;";
-            break;
-        case '"':
-            flush(i, i + 1);
-            out += "&quot;";
-            break;
-        case '\n':
-            if (spacing == Spacing::Kept) {
-                flush(i, i + 1);
-                out += "<br>";
-            }
-            break;
-        case ' ':
-            if (spacing == Spacing::Kept && i + 1 < text.size() &&
-                text.at(i + 1) == QLatin1Char(' ')) {
-                flush(i, i + 2);
-                out += "&nbsp; ";
-                ++i;
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    flush(text.size(), text.size());
+    appendXmlText(out, text, {true, XmlTextRules::Unfit::Kept, spacing == Spacing::Kept});
 }
 
 // A picture inline as a data URL, placed in its cell as on the page.

@@ -2,9 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/Error.h"
-#include "report/export/GifEncoder.h"
-#include "report/export/PagePictures.h"
-#include "report/export/PagePipeline.h"
+#include "formats/PictureFiles.h"
 #include "report/template/ReportUnits.h"
 
 #include <QBuffer>
@@ -15,6 +13,31 @@
 #include <memory>
 
 namespace qir::exports {
+namespace {
+
+// The picture of a page at `dpi` dots per inch: `image` made `size` (reused
+// when it is so already), white, and `paint` drawing onto it antialiased
+// with the page's target rectangle.
+void paintPicture(QImage& image, QSize size, int dpi,
+                  const std::function<void(QPainter& painter, const QRectF& target)>& paint) {
+    if (image.size() != size || image.format() != QImage::Format_RGB32) {
+        image = QImage(size, QImage::Format_RGB32);
+        if (image.isNull())
+            throw Error(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels")
+                            .arg(size.width())
+                            .arg(size.height()));
+    }
+    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    paint(painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
+    painter.end();
+}
+
+} // namespace
 
 ImageExportFilter::ImageExportFilter() {
     settings().declare(QStringLiteral("Resolution"), 96);
@@ -52,17 +75,14 @@ void ImageExportFilter::drawPage(QImage& image, const ExportDocument& document,
 }
 
 void ImageExportFilter::exportPictures(
-    const ExportDocument& document, const std::vector<int>& pages, std::size_t workers,
-    const std::function<void(const QImage& picture, std::size_t page, std::size_t slot)>& encode,
-    const std::function<void(std::size_t page, std::size_t slot)>& finish) const {
-    PagePictures pictures(document, settings().intValue(QStringLiteral("Resolution")), workers + 1);
-    exportPagesPipelined(
-        pages.size(), workers,
-        [&](std::size_t i, std::size_t slot) {
-            pictures.prepare(slot, pages[i], pictureSize(document, pages[i]));
-        },
-        [&](std::size_t i, std::size_t slot) { encode(pictures.draw(slot), i, slot); }, finish,
-        [&](std::size_t slot) { pictures.leave(slot); });
+    const ExportDocument& document, const std::vector<int>& pages,
+    const std::function<void(const QImage& picture, std::size_t page)>& write) {
+    QImage canvas;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        drawPage(canvas, document, pages[i]);
+        write(canvas, i);
+        pageWritten();
+    }
 }
 
 QImage ImageExportFilter::renderPage(const ExportDocument& document, int pageIndex) const {
@@ -76,33 +96,23 @@ void PictureFilesExportFilter::write(const ExportDocument& document, const std::
     // Every page is written whole beside its target before any target is
     // replaced: a run that fails or is cancelled on any page, a full disk
     // included, changes none of them, so one run's pages never mix with an
-    // earlier run's. The workers write the pages they encoded, several at
-    // once; the targets are replaced in page order.
+    // earlier run's. The targets are replaced in page order.
     const QStringList names = outputFileNames(fileName, pages);
     AtomicFileSet files(names);
-    const std::size_t inFlight =
-        pages.empty() ? 1 : pagesInFlightFor(pictureSize(document, pages.front()));
-    std::vector<QByteArray> encoded(inFlight + 1); // by slot; keep their room from page to page
-    prepareSlots(inFlight + 1);
-    exportPictures(
-        document, pages, inFlight,
-        [&](const QImage& canvas, std::size_t i, std::size_t slot) {
-            // Encoded in memory first: an encoder that meets a full disk
-            // knows only that its device failed, the file's own write says
-            // why.
-            QByteArray& bytes = encoded[slot];
-            bytes.resize(0); // a buffer opened for writing keeps what it held
-            QBuffer out(&bytes);
-            out.open(QIODevice::WriteOnly);
-            writeImage(canvas, out, names.at(qsizetype(i)), slot);
-            files.write(i, bytes);
-        },
-        [&](std::size_t, std::size_t) { pageWritten(); });
+    QByteArray bytes; // keeps its room from page to page
+    exportPictures(document, pages, [&](const QImage& picture, std::size_t i) {
+        // Encoded in memory first: an encoder that meets a full disk knows
+        // only that its device failed, the file's own write says why.
+        bytes.resize(0); // a buffer opened for writing keeps what it held
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        writeImage(picture, out, names.at(qsizetype(i)));
+        files.write(i, bytes);
+    });
     files.commit();
 }
 
-void BmpExportFilter::writeImage(const QImage& image, QIODevice& out, const QString& fileName,
-                                 std::size_t) {
+void BmpExportFilter::writeImage(const QImage& image, QIODevice& out, const QString& fileName) {
     writeBmp(image, out, fileName);
 }
 
@@ -110,8 +120,7 @@ JpegExportFilter::JpegExportFilter() {
     settings().declare(QStringLiteral("Quality"), 90);
 }
 
-void JpegExportFilter::writeImage(const QImage& image, QIODevice& out, const QString& fileName,
-                                  std::size_t) {
+void JpegExportFilter::writeImage(const QImage& image, QIODevice& out, const QString& fileName) {
     const int quality = settings().intValue(QStringLiteral("Quality"));
     if (quality < 1 || quality > 100)
         throw Error(
@@ -119,24 +128,8 @@ void JpegExportFilter::writeImage(const QImage& image, QIODevice& out, const QSt
     writeJpeg(image, quality, out, fileName);
 }
 
-struct GifExportFilter::Scratch {
-    GifEncoder encoder;
-    QByteArray encoded;
-};
-
-GifExportFilter::GifExportFilter() = default;
-GifExportFilter::~GifExportFilter() = default;
-
-void GifExportFilter::prepareSlots(std::size_t slotCount) {
-    while (scratch_.size() < slotCount)
-        scratch_.push_back(std::make_unique<Scratch>());
-}
-
-void GifExportFilter::writeImage(const QImage& image, QIODevice& out, const QString& fileName,
-                                 std::size_t slot) {
-    Scratch& scratch = *scratch_.at(slot);
-    scratch.encoder.encode(image, scratch.encoded);
-    writeWhole(out, scratch.encoded, fileName);
+void GifExportFilter::writeImage(const QImage& image, QIODevice& out, const QString& fileName) {
+    writeGif(image, out, fileName);
 }
 
 } // namespace qir::exports

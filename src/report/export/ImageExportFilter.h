@@ -23,15 +23,12 @@ protected:
     // new picture each.
     void drawPage(QImage& canvas, const ExportDocument& document, int pageIndex) const;
     QSize pictureSize(const ExportDocument& document, int pageIndex) const;
-    // The pictures of `pages` drawn and encoded by up to `workers` workers
-    // at once (see exportPagesPipelined): each page is drawn on the worker
-    // that then runs `encode` on it, unless the document draws only on its
-    // own thread; `finish` runs on the calling thread in page order.
-    void exportPictures(
-        const ExportDocument& document, const std::vector<int>& pages, std::size_t workers,
-        const std::function<void(const QImage& picture, std::size_t page, std::size_t slot)>&
-            encode,
-        const std::function<void(std::size_t page, std::size_t slot)>& finish) const;
+    // Each of `pages` drawn and handed to `write` in page order, one at a
+    // time on the calling thread (the report's), progress told after each.
+    // Workers drawing and encoding several pages at once gained less than
+    // a third on two cores and nothing on a busy machine.
+    void exportPictures(const ExportDocument& document, const std::vector<int>& pages,
+                        const std::function<void(const QImage& picture, std::size_t page)>& write);
 };
 
 // One picture file per page: a single page is written to the chosen name;
@@ -45,15 +42,8 @@ public:
 protected:
     void write(const ExportDocument& document, const std::vector<int>& pages,
                const QString& fileName) override;
-    // Writes one page's picture to `out`; errors name `fileName`. Runs on one
-    // of the export's workers, which then writes the page's file, while later
-    // pages are made ready, several pages at once: `slot` is this page's
-    // alone among those in flight, for scratch kept from page to page.
-    virtual void writeImage(const QImage& image, QIODevice& out, const QString& fileName,
-                            std::size_t slot) = 0;
-    // Called before the first page with the number of slots the export's
-    // pages will use.
-    virtual void prepareSlots(std::size_t) {}
+    // Writes one page's picture to `out`; errors name `fileName`.
+    virtual void writeImage(const QImage& image, QIODevice& out, const QString& fileName) = 0;
 };
 
 class BmpExportFilter : public PictureFilesExportFilter {
@@ -63,8 +53,7 @@ public:
     QString defaultExtension() const override { return QStringLiteral(".bmp"); }
 
 protected:
-    void writeImage(const QImage& image, QIODevice& out, const QString& fileName,
-                    std::size_t slot) override;
+    void writeImage(const QImage& image, QIODevice& out, const QString& fileName) override;
 };
 
 class JpegExportFilter : public PictureFilesExportFilter {
@@ -75,29 +64,18 @@ public:
     QString defaultExtension() const override { return QStringLiteral(".jpg"); }
 
 protected:
-    void writeImage(const QImage& image, QIODevice& out, const QString& fileName,
-                    std::size_t slot) override;
+    void writeImage(const QImage& image, QIODevice& out, const QString& fileName) override;
 };
 
-class GifEncoder;
-
-// GIF: each page reduced to at most 256 colours.
+// GIF (giflib): each page reduced to at most 256 colours.
 class GifExportFilter : public PictureFilesExportFilter {
 public:
-    GifExportFilter();
-    ~GifExportFilter() override;
     QString shortName() const override { return QStringLiteral("gif"); }
     QString description() const override { return QStringLiteral("GIF image"); }
     QString defaultExtension() const override { return QStringLiteral(".gif"); }
 
 protected:
-    void writeImage(const QImage& image, QIODevice& out, const QString& fileName,
-                    std::size_t slot) override;
-    void prepareSlots(std::size_t slotCount) override;
-
-private:
-    struct Scratch;
-    std::vector<std::unique_ptr<Scratch>> scratch_; // by slot, kept from export to export
+    void writeImage(const QImage& image, QIODevice& out, const QString& fileName) override;
 };
 
 // TIFF through libtiff: every page in one multi-page file.
@@ -111,13 +89,5 @@ protected:
     void write(const ExportDocument& document, const std::vector<int>& pages,
                const QString& fileName) override;
 };
-
-// `image` as a JPEG file of `quality` (1 to 100) on `device`, the bytes Qt's
-// own writer gives, read by libjpeg straight from the page's RGB32 pixels.
-void writeJpeg(const QImage& image, int quality, QIODevice& device, const QString& fileName);
-
-// `image` as a 24-bit BMP on `device`, the bytes Qt's own writer gives, in
-// one pass over the page's RGB32 pixels.
-void writeBmp(const QImage& image, QIODevice& device, const QString& fileName);
 
 } // namespace qir::exports

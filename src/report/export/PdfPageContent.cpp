@@ -1,8 +1,8 @@
 #include "report/export/PdfPageContent.h"
 
-#include "report/export/PdfFileWriter.h"
-#include "report/export/PdfFonts.h"
-#include "report/export/PdfImages.h"
+#include "formats/PdfFileWriter.h"
+#include "formats/PdfFonts.h"
+#include "formats/PdfImages.h"
 #include "report/text/TextMeasurer.h"
 
 #include <cmath>
@@ -104,7 +104,7 @@ void PdfPageContent::drawLine(const QLineF& line, double width, const QColor& co
 void PdfPageContent::beginText(const report::TextBlock& block) {
     Q_ASSERT(block.font);
     block_ = block;
-    font_ = &fonts_.font(*block.font);
+    font_ = &fonts_.font(block.font, block.font->file(), block.font->faceIndex());
     fontSize_ = block.font->pixelHeight();
     decorations_.clear();
     out_ += "q\n";

@@ -3,7 +3,6 @@
 #include "report/engine/TbndReport.h"
 #include "report/export/MemoLayout.h"
 #include "report/prepared/TbndPreviewPages.h"
-#include "report/render/PageRecording.h"
 #include "report/render/PageRenderer.h"
 #include "report/render/PainterCanvas.h"
 #include "report/template/ReportUnits.h"
@@ -79,19 +78,6 @@ public:
 
 private:
     std::vector<std::pair<int, StyleColours>> known_;
-};
-
-// The renderer's calls for a page, played onto a painter as the renderer
-// itself would make them.
-class RecordedPage final : public DetachedPage {
-public:
-    void paint(QPainter& painter, report::GlyphFaces& faces) const override {
-        painter.save();
-        report::PainterCanvas canvas(painter);
-        recording.play(canvas, faces);
-        painter.restore();
-    }
-    report::PageRecording recording;
 };
 
 // `measurer` null: the memo's lines are left out.
@@ -214,16 +200,6 @@ DocumentInfo PreparedReportDocument::info() const {
 void PreparedReportDocument::render(int index, QPainter& painter, const QRectF& target) const {
     const double scale = target.width() / pageSize(index).width();
     renderer_->drawPage(painter, report_.previewPages(), index, target.topLeft(), scale, false);
-}
-
-std::unique_ptr<DetachedPage> PreparedReportDocument::detachPage(int index,
-                                                                 const QRectF& target) const {
-    // What render() draws, to the same origin and scale.
-    const double scale = target.width() / pageSize(index).width();
-    auto page = std::make_unique<RecordedPage>();
-    renderer_->drawPage(page->recording, report_.previewPages(), index, target.topLeft(), scale,
-                        false);
-    return page;
 }
 
 void PreparedReportDocument::renderTo(int index, report::PageCanvas& canvas) const {

@@ -33,9 +33,6 @@ public:
     DocumentInfo info() const override;
     void render(int index, QPainter& painter, const QRectF& target) const override;
     void renderTo(int index, report::PageCanvas& canvas) const override;
-    // The renderer's calls recorded here, on the report's thread (the page
-    // store and the measurer are not to be shared), to be played elsewhere.
-    std::unique_ptr<DetachedPage> detachPage(int index, const QRectF& target) const override;
 
 private:
     enum class Detail { Full, WithoutLines, Geometry };

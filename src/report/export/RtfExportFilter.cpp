@@ -3,8 +3,8 @@
 #include "core/AtomicFile.h"
 #include "core/Error.h"
 #include "core/Windows1252.h"
-#include "report/export/ByteAppend.h"
-#include "report/export/SpoolBuffer.h"
+#include "formats/ByteAppend.h"
+#include "formats/SpoolBuffer.h"
 
 #include <QHash>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "report/export/TextExportFilter.h"
 
 #include "core/AtomicFile.h"
-#include "report/export/SpoolBuffer.h"
-#include "report/export/TextEncoding.h"
+#include "formats/SpoolBuffer.h"
+#include "formats/TextEncoding.h"
 
 #include <QDataStream>
 #include <QFont>

@@ -1,8 +1,7 @@
-#include "report/export/AtomicOutput.h"
+#include "formats/AtomicOutput.h"
 #include "report/export/ImageExportFilter.h"
-#include "report/export/PagePipeline.h"
-#include "report/export/TiffStripEncoder.h"
 
+#include <algorithm>
 #include <memory>
 #include <tiffio.h>
 #include <vector>
@@ -69,64 +68,42 @@ void TiffExportFilter::write(const ExportDocument& document, const std::vector<i
         throwCannotCreate(fileName,
                           message.isEmpty() ? QStringLiteral("TIFF encoding failed") : message);
     };
-    // Deflate wherever this system's TIFF readers read it: the pages are
-    // then compressed by encoders of our own, several at once, and their
-    // strips written as they are, in page order. Otherwise libtiff's LZW,
-    // which compresses as it writes, one page at a time.
+    // Deflate (libtiff's own, at its fastest level) wherever this system's
+    // TIFF readers read it, otherwise LZW. libtiff compresses as it writes,
+    // so the pages come to it one at a time, in page order, on one worker.
     const bool deflate = TIFFIsCODECConfigured(COMPRESSION_ADOBE_DEFLATE);
-    const std::size_t inFlight =
-        deflate && !pages.empty() ? pagesInFlightFor(pictureSize(document, pages.front())) : 1;
-    std::vector<std::unique_ptr<TiffStripEncoder>> strips(inFlight + 1); // by slot
-    std::vector<uchar> row; // the RGB samples libtiff's LZW reads, one row at a time
-    const auto writeWithLzw = [&](const QImage& image, std::size_t i) {
+    std::vector<uchar> strip; // the RGB samples of one strip
+    const auto writePage = [&](const QImage& image, std::size_t i) {
         TIFF* t = tiff.get();
         const int width = image.width();
-        describePage(t, width, image.height(), COMPRESSION_LZW,
-                     TIFFDefaultStripSize(t, uint32_t(kStripBytes / (std::size_t(width) * 3))), dpi,
-                     i, pages.size());
-        row.resize(std::size_t(width) * 3);
-        for (int y = 0; y < image.height(); ++y) {
-            const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            uchar* out = row.data();
-            for (int x = 0; x < width; ++x) {
-                *out++ = uchar(qRed(in[x]));
-                *out++ = uchar(qGreen(in[x]));
-                *out++ = uchar(qBlue(in[x]));
+        const std::size_t rowBytes = std::size_t(width) * 3;
+        const auto rowsPerStrip = uint32_t(std::max<std::size_t>(1, kStripBytes / rowBytes));
+        describePage(t, width, image.height(),
+                     deflate ? COMPRESSION_ADOBE_DEFLATE : COMPRESSION_LZW, rowsPerStrip, dpi, i,
+                     pages.size());
+        if (deflate)
+            TIFFSetField(t, TIFFTAG_ZIPQUALITY, 1);
+        strip.resize(rowBytes * rowsPerStrip);
+        uint32_t stripIndex = 0;
+        for (int top = 0; top < image.height(); top += int(rowsPerStrip), ++stripIndex) {
+            const int rows = std::min(int(rowsPerStrip), image.height() - top);
+            uchar* out = strip.data();
+            for (int y = top; y < top + rows; ++y) {
+                const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                for (int x = 0; x < width; ++x) {
+                    *out++ = uchar(qRed(in[x]));
+                    *out++ = uchar(qGreen(in[x]));
+                    *out++ = uchar(qBlue(in[x]));
+                }
             }
-            if (TIFFWriteScanline(t, row.data(), uint32_t(y), 0) < 0)
+            if (TIFFWriteEncodedStrip(t, stripIndex, strip.data(),
+                                      tmsize_t(rowBytes * std::size_t(rows))) < 0)
                 fail();
         }
         if (!TIFFWriteDirectory(t))
             fail();
     };
-    const auto writeStrips = [&](const TiffStripEncoder& page, std::size_t i) {
-        TIFF* t = tiff.get();
-        describePage(t, page.width(), page.height(), COMPRESSION_ADOBE_DEFLATE, page.rowsPerStrip(),
-                     dpi, i, pages.size());
-        for (std::size_t s = 0; s < page.stripCount(); ++s) {
-            if (TIFFWriteRawStrip(t, uint32_t(s), const_cast<uint8_t*>(page.strip(s)),
-                                  tmsize_t(page.stripSize(s))) < 0)
-                fail();
-        }
-        if (!TIFFWriteDirectory(t))
-            fail();
-    };
-    exportPictures(
-        document, pages, inFlight,
-        [&](const QImage& image, std::size_t i, std::size_t slot) {
-            if (!deflate) {
-                writeWithLzw(image, i); // one encoder: the pages come in order
-                return;
-            }
-            if (!strips[slot])
-                strips[slot] = std::make_unique<TiffStripEncoder>();
-            strips[slot]->encode(image, kStripBytes);
-        },
-        [&](std::size_t i, std::size_t slot) {
-            if (deflate)
-                writeStrips(*strips[slot], i);
-            pageWritten();
-        });
+    exportPictures(document, pages, writePage);
     // Closing writes what libtiff still holds; a failure shows in the message.
     TIFFClose(tiff.release());
     if (!message.isEmpty())

@@ -1,8 +1,8 @@
 #include "report/export/XlsxExportFilter.h"
 
 #include "core/AtomicFile.h"
+#include "formats/XlsxWorkbook.h"
 #include "report/export/LookKey.h"
-#include "report/export/XlsxWorkbook.h"
 
 #include <cmath>
 #include <memory>
@@ -40,7 +40,7 @@ CellBorders bordersAt(const PageMatrix& m, int row, int column) {
 // few dozen, however many cells use them.
 class StyleCache {
 public:
-    StyleCache(XlsxWorkbook& book, bool background) : book_(book), background_(background) {}
+    StyleCache(WorkbookWriter& book, bool background) : book_(book), background_(background) {}
 
     int get(const ExportObject* memo, const CellBorders& b) {
         LookKey& key = key_;
@@ -109,7 +109,7 @@ private:
             style.solidFill = memo.fill.rgb();
     }
 
-    XlsxWorkbook& book_;
+    WorkbookWriter& book_;
     bool background_;
     LookKey key_;
     std::unordered_map<std::string, int> cache_;
@@ -136,6 +136,12 @@ XlsxExportFilter::XlsxExportFilter() {
     s.declare(QStringLiteral("SuppressPageHeadersFooters"), false);
 }
 
+std::unique_ptr<WorkbookWriter> XlsxExportFilter::openWorkbook(QIODevice& device,
+                                                               const QString& fileName,
+                                                               const QString& sheetName) const {
+    return std::make_unique<XlsxWorkbook>(device, fileName, sheetName, XlsxWorkbook::Texts::Shared);
+}
+
 bool XlsxExportFilter::suppressHeadersFooters() const {
     return settings().boolValue(QStringLiteral("SuppressPageHeadersFooters"));
 }
@@ -156,8 +162,18 @@ void XlsxExportFilter::write(const ExportDocument& document, const std::vector<i
 
     AtomicFile out(fileName);
     const DocumentInfo info = document.info();
-    XlsxWorkbook book(out.device(), fileName, worksheetName(info.title),
-                      XlsxWorkbook::Texts::Shared, withPictures);
+    // Only our writer carries pictures: a report that has any is written by it.
+    std::unique_ptr<WorkbookWriter> opened;
+    XlsxWorkbook* pictureBook = nullptr;
+    if (withPictures) {
+        auto ours = std::make_unique<XlsxWorkbook>(
+            out.device(), fileName, worksheetName(info.title), XlsxWorkbook::Texts::Shared, true);
+        pictureBook = ours.get();
+        opened = std::move(ours);
+    } else {
+        opened = openWorkbook(out.device(), fileName, worksheetName(info.title));
+    }
+    WorkbookWriter& book = *opened;
     book.setProperties({info.title, info.subject, info.author,
                         info.creator.isEmpty() ? defaultCreator() : info.creator});
     book.setPageA4Portrait();
@@ -193,9 +209,9 @@ void XlsxExportFilter::write(const ExportDocument& document, const std::vector<i
                 int c = slot.column;
                 if (!slot.continued && memo.kind == ObjectKind::Picture) {
                     const QRectF shown = memo.pictureRect();
-                    book.picture({sheetRow, c, shown.left() - columns.at(c),
-                                  shown.top() - m.rowTop(r), shown.width(), shown.height(),
-                                  memo.picture});
+                    pictureBook->picture({sheetRow, c, shown.left() - columns.at(c),
+                                          shown.top() - m.rowTop(r), shown.width(), shown.height(),
+                                          memo.picture});
                 }
                 if (!slot.continued) {
                     const int style = styles.get(&memo, bordersAt(m, r, c));

@@ -2,7 +2,13 @@
 
 #include "report/export/TableExportFilter.h"
 
+#include <memory>
+
+class QIODevice;
+
 namespace qir::exports {
+
+class WorkbookWriter;
 
 // Excel workbook (.xlsx): one worksheet, the pages one
 // under the other (with page breaks), each memo a cell merged over the grid
@@ -17,6 +23,10 @@ public:
 
 protected:
     bool suppressHeadersFooters() const override;
+    // What writes the workbook: our own writer, texts shared. The benchmark
+    // that weighs a library's writer against it puts that one here.
+    virtual std::unique_ptr<WorkbookWriter> openWorkbook(QIODevice& device, const QString& fileName,
+                                                         const QString& sheetName) const;
     void write(const ExportDocument& document, const std::vector<int>& pages,
                const QString& fileName) override;
 };

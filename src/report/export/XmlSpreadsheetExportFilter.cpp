@@ -1,10 +1,12 @@
 #include "report/export/XmlSpreadsheetExportFilter.h"
 
 #include "core/AtomicFile.h"
+#include "core/Clock.h"
 #include "core/Error.h"
-#include "report/export/ByteAppend.h"
+#include "formats/ByteAppend.h"
+#include "formats/SpoolBuffer.h"
+#include "formats/XmlText.h"
 #include "report/export/LookKey.h"
-#include "report/export/SpoolBuffer.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -51,51 +53,7 @@ QString xmlText(const QString& text) {
 // characters XML cannot carry left out. Returns false when the text holds a
 // character the stream writer refused (a stray surrogate, U+FFFE, U+FFFF).
 bool appendCellText(std::string& out, const QString& text) {
-    bool valid = true;
-    qsizetype plain = 0; // start of the run not yet appended
-    const auto flush = [&](qsizetype upTo) {
-        appendUtf8(out, QStringView(text).mid(plain, upTo - plain));
-        plain = upTo + 1;
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text.at(i).unicode();
-        if (u >= 0x20 && u != '<' && u != '>' && u != '&' && u != '"' && !QChar::isSurrogate(u) &&
-            u < 0xFFFE)
-            continue;
-        if (QChar::isHighSurrogate(u) && i + 1 < text.size() &&
-            QChar::isLowSurrogate(text.at(i + 1).unicode())) {
-            ++i;
-            continue;
-        }
-        flush(i);
-        switch (u) {
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\n':
-            out += '\n';
-            break;
-        case '\t':
-            out += '\t';
-            break;
-        default:
-            // Other controls were left out before writing; the rest is refused.
-            if (u >= 0x20)
-                valid = false;
-            break;
-        }
-    }
-    flush(text.size());
-    return valid;
+    return appendXmlText(out, text, {true, XmlTextRules::Unfit::LeftOut, false});
 }
 
 struct Borders {
@@ -421,7 +379,7 @@ void XmlSpreadsheetExportFilter::write(const ExportDocument& document,
             creator = info.creator.isEmpty() ? defaultCreator() : info.creator;
         h.writeTextElement(QStringLiteral("Description"), xmlText(creator));
         h.writeTextElement(QStringLiteral("Created"),
-                           QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+                           qir::clock().now().toUTC().toString(Qt::ISODate));
         h.writeEndElement();
         h.writeStartElement(QStringLiteral("Styles"));
         h.writeCharacters(QString()); // closes the start tag before the raw styles

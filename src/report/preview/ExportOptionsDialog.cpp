@@ -107,6 +107,8 @@ ExportOptionsDialog::ExportOptionsDialog(QWidget* parent, exports::ExportFilter&
         default: {
             auto* edit = new QLineEdit(value.toString(), optionsBox);
             edit->setObjectName(name);
+            if (name.endsWith(QLatin1String("Password")))
+                edit->setEchoMode(QLineEdit::Password);
             form->addRow(settingCaption(name), edit);
             writeBack_.push_back([this, key, edit] { filter_.settings().set(key, edit->text()); });
             break;

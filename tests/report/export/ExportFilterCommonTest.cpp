@@ -51,12 +51,12 @@ TEST(ExportFilterRegistryTest, OffersTheElevenFiltersInMenuOrderWithTheReportSet
         QVariant value;
     };
     const Expected table[] = {
-        {"pdf", "PrintOptimized", false},
         {"pdf", "Outline", false},
         {"pdf", "Background", false},
-        {"pdf", "HTMLTags", true},
-        {"pdf", "Quality", 95},
         {"pdf", "CenterWindow", false},
+        {"pdf", "PrintScaling", false},
+        {"pdf", "OwnerPassword", ""},
+        {"pdf", "UserPassword", ""},
         {"pdf", "ProtectionFlags", QStringList{"ePrint", "eModify", "eCopy", "eAnnot"}},
         {"html", "FixedWidth", true},
         {"html", "Background", false},
@@ -95,6 +95,10 @@ TEST(ExportFilterRegistryTest, OffersTheElevenFiltersInMenuOrderWithTheReportSet
         EXPECT_EQ(actual.toString(), e.value.toString()) << e.filter << "." << e.setting;
         EXPECT_EQ(actual.toStringList(), e.value.toStringList()) << e.filter << "." << e.setting;
     }
+    // The PDF offers nothing it cannot do: its reports have no pictures to
+    // print finer or compress harder, no markup and no check boxes.
+    for (const char* absent : {"PrintOptimized", "Quality", "HTMLTags", "CheckboxAsShape"})
+        EXPECT_THROW(registry.find("pdf")->settings().set(absent, true), qir::Error) << absent;
 }
 
 TEST(ExportSettingsTest, SettingsByNameKeepTheirKind) {
@@ -113,10 +117,11 @@ TEST(ExportSettingsTest, SettingsByNameKeepTheirKind) {
     }
     EXPECT_THROW(s.set("NoSuchThing", true), qir::Error);
     EXPECT_THROW(s.set("NoSysSymbols", 3), qir::Error);
+    ExportSettings& jpeg = registry.find("jpeg")->settings();
+    jpeg.setFromText("Quality", "80");
+    EXPECT_EQ(jpeg.intValue("Quality"), 80);
+    EXPECT_THROW(jpeg.setFromText("Quality", "high"), qir::Error);
     ExportSettings& pdf = registry.find("pdf")->settings();
-    pdf.setFromText("Quality", "80");
-    EXPECT_EQ(pdf.intValue("Quality"), 80);
-    EXPECT_THROW(pdf.setFromText("Quality", "high"), qir::Error);
     pdf.setFromText("ProtectionFlags", "ePrint, eCopy");
     EXPECT_EQ(pdf.listValue("ProtectionFlags"), (QStringList{"ePrint", "eCopy"}));
 }

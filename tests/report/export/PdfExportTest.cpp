@@ -1,9 +1,17 @@
 #include "ExportTestDir.h"
 #include "LogReportSample.h"
 #include "ReaderTools.h"
+#include "core/Clock.h"
+#include "report/export/ImageExportFilter.h"
 #include "report/export/PdfExportFilter.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
@@ -70,7 +78,114 @@ TEST_F(PdfExportTest, PageRangeAndViewerPreferences) {
     EXPECT_EQ(qpdf.exitCode, 0);
     QFile f(path("range.pdf"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        f.readAll().contains("/ViewerPreferences << /FitWindow true /PrintScaling /None >>"));
+    f.close();
+    // With print scaling the reader's own choice stands.
+    filter.settings().set("PrintScaling", true);
+    ASSERT_TRUE(filter.exportDocument(doc, path("range.pdf")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("/ViewerPreferences << /FitWindow true >>"));
+}
+
+// The trailer names the document: the MD5 of the bytes before it, so the same
+// document at the same moment gives the same file and another gives another.
+TEST_F(PdfExportTest, TheTrailerCarriesTheDocumentsId) {
+    const qir::FixedClock moment(QDateTime(QDate(2024, 3, 1), QTime(10, 0)));
+    const qir::ClockScope scope(moment);
+    PdfExportFilter filter;
+    const auto idOf = [&](const MemoryExportDocument& doc, const QString& name) {
+        EXPECT_TRUE(filter.exportDocument(doc, path(name)));
+        const ToolResult check = runTool("qpdf", {"--check", path(name)});
+        EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        const QRegularExpression id(R"(/ID \[<([0-9a-f]{32})> <\1>\] >>\nstartxref)");
+        const auto m = id.match(QString::fromLatin1(bytes));
+        EXPECT_TRUE(m.hasMatch());
+        const qsizetype trailer = bytes.lastIndexOf("trailer\n");
+        EXPECT_EQ(m.captured(1).toLatin1(),
+                  QCryptographicHash::hash(bytes.left(trailer), QCryptographicHash::Md5).toHex());
+        return m.captured(1);
+    };
+    const QString first = idOf(logReportDocument(sampleEntries(12)), "a.pdf");
+    EXPECT_EQ(idOf(logReportDocument(sampleEntries(12)), "b.pdf"), first);
+    EXPECT_NE(idOf(logReportDocument(sampleEntries(13)), "c.pdf"), first);
+}
+
+// `Outline` writes the document's outline entries that fall on exported
+// pages, pointing there; a document without entries, as the log report, and
+// the setting off write none.
+TEST_F(PdfExportTest, OutlineHoldsTheEntriesOfTheExportedPages) {
+    MemoryExportDocument doc = logReportDocument(sampleEntries(60));
+    ASSERT_GE(doc.pageCount(), 4);
+    doc.setOutline({{QStringLiteral("Início"), 0, 40},
+                    {QStringLiteral("Segunda página"), 1, 300},
+                    {QStringLiteral("Quarta página"), 3, 0}});
+    PdfExportFilter filter;
+    filter.settings().set("Outline", true);
+    filter.setPageRange(PageRange::parse("1,3-4"));
+    ASSERT_TRUE(filter.exportDocument(doc, path("outline.pdf")));
+    const ToolResult json = runTool("qpdf", {"--json", "--json-key=outlines", path("outline.pdf")});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QJsonArray outlines =
+        QJsonDocument::fromJson(json.out.toUtf8()).object().value("outlines").toArray();
+    ASSERT_EQ(outlines.size(), 2) << json.out.toStdString();
+    EXPECT_EQ(outlines[0].toObject().value("title").toString(), QStringLiteral("Início"));
+    EXPECT_EQ(outlines[0].toObject().value("destpageposfrom1").toInt(), 1);
+    EXPECT_EQ(outlines[1].toObject().value("title").toString(), QStringLiteral("Quarta página"));
+    EXPECT_EQ(outlines[1].toObject().value("destpageposfrom1").toInt(), 3);
+
+    const auto hasOutlines = [&](const QString& name) {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll().contains("/Outlines");
+    };
+    EXPECT_TRUE(hasOutlines("outline.pdf"));
+    filter.setPageRange(PageRange());
+    ASSERT_TRUE(filter.exportDocument(logReportDocument(sampleEntries(20)), path("none.pdf")));
+    EXPECT_FALSE(hasOutlines("none.pdf"));
+    filter.settings().set("Outline", false);
+    ASSERT_TRUE(filter.exportDocument(doc, path("off.pdf")));
+    EXPECT_FALSE(hasOutlines("off.pdf"));
+}
+
+// With a password the file is encrypted and a reader grants what
+// `ProtectionFlags` names, no more; the user's password opens it.
+TEST_F(PdfExportTest, PasswordsProtectTheFileWithTheFlagsGiven) {
+    const MemoryExportDocument doc = logReportDocument(sampleEntries(12));
+    PdfExportFilter filter;
+    filter.settings().set("UserPassword", QStringLiteral("leitor"));
+    filter.settings().set("OwnerPassword", QStringLiteral("dono"));
+    filter.settings().setFromText("ProtectionFlags", "ePrint");
+    ASSERT_TRUE(filter.exportDocument(doc, path("locked.pdf")));
+
+    EXPECT_NE(runTool("qpdf", {"--check", path("locked.pdf")}).exitCode, 0);
+    EXPECT_NE(runTool("pdftotext", {path("locked.pdf"), "-"}).exitCode, 0);
+    const ToolResult shown =
+        runTool("qpdf", {"--password=leitor", "--show-encryption", path("locked.pdf")});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    EXPECT_TRUE(shown.out.contains("R = 6")) << shown.out.toStdString();
+    EXPECT_TRUE(shown.out.contains("print high resolution: allowed"));
+    EXPECT_TRUE(shown.out.contains("extract for any purpose: not allowed"));
+    EXPECT_TRUE(shown.out.contains("modify other: not allowed"));
+    EXPECT_TRUE(shown.out.contains("modify annotations: not allowed"));
+    const ToolResult check = runTool("qpdf", {"--password=dono", "--check", path("locked.pdf")});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString();
+    const ToolResult text = runTool("pdftotext", {"-upw", "leitor", path("locked.pdf"), "-"});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_TRUE(text.out.contains(QStringLiteral("Registro 1: ação de manutenção concluída")));
+
+    // An owner's password alone: anyone opens it, with the same limits.
+    filter.settings().set("UserPassword", QString());
+    filter.settings().setFromText("ProtectionFlags", "eCopy");
+    ASSERT_TRUE(filter.exportDocument(doc, path("limited.pdf")));
+    const ToolResult limited = runTool("qpdf", {"--show-encryption", path("limited.pdf")});
+    ASSERT_EQ(limited.exitCode, 0) << limited.err.toStdString();
+    EXPECT_TRUE(limited.out.contains("print high resolution: not allowed"))
+        << limited.out.toStdString();
+    EXPECT_TRUE(limited.out.contains("extract for any purpose: allowed"));
 }
 
 TEST_F(PdfExportTest, AStrictReaderAcceptsTheFileAndTheFontsAreSubsets) {
@@ -168,6 +283,60 @@ TEST_F(PdfExportTest, AlignedLinesReachTheEdgesOfTheTextArea) {
     }
     EXPECT_GE(rightLines, 3);
     EXPECT_GE(justifiedLines, 2);
+}
+
+// How far two renderings of a page part: the share of pixels, both seen at a
+// quarter of their size in grey (anti-aliasing and the readers' glyph
+// shapes average out), that differ by more than a quarter of the scale.
+double partedShare(const QImage& a, const QImage& b) {
+    const QSize common = a.size().boundedTo(b.size());
+    const auto grey = [&](const QImage& image) {
+        return image.copy(QRect(QPoint(0, 0), common))
+            .scaled(common / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_Grayscale8);
+    };
+    const QImage ga = grey(a);
+    const QImage gb = grey(b);
+    qint64 parted = 0;
+    for (int y = 0; y < ga.height(); ++y) {
+        const uchar* la = ga.constScanLine(y);
+        const uchar* lb = gb.constScanLine(y);
+        for (int x = 0; x < ga.width(); ++x)
+            parted += std::abs(int(la[x]) - int(lb[x])) > 64;
+    }
+    return double(parted) / double(ga.width() * ga.height());
+}
+
+// A page of the PDF export, drawn by poppler, is the page of the BMP export
+// of the same report within anti-aliasing: the same texts and lines at the
+// same places. Another page, or this one moved, is not.
+TEST_F(PdfExportTest, PagesDrawnByAReaderMatchThePictureExport) {
+    const MemoryExportDocument doc = logReportDocument(sampleEntries(30));
+    ASSERT_GE(doc.pageCount(), 2);
+    PdfExportFilter pdf;
+    ASSERT_TRUE(pdf.exportDocument(doc, path("log.pdf")));
+    BmpExportFilter bmp;
+    ASSERT_TRUE(bmp.exportDocument(doc, path("log.bmp")));
+    const ToolResult drawn =
+        runTool("pdftoppm", {"-r", "96", "-f", "1", "-l", "2", "-png", path("log.pdf"), path("p")});
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err.toStdString();
+    const QStringList pngs = QDir(folder()).entryList({"p-*.png"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(pngs.size(), 2);
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page + 1);
+        const QImage read(path(pngs[page]));
+        const QImage picture(path(QStringLiteral("log_%1.bmp").arg(page + 1)));
+        ASSERT_FALSE(read.isNull());
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_LE(std::abs(read.width() - picture.width()), 1);
+        EXPECT_LE(std::abs(read.height() - picture.height()), 1);
+        EXPECT_LT(partedShare(read, picture), 0.0002);
+        // Another page of the same layout, and this one two pixels aside,
+        // part by far more.
+        const QImage otherPage(path(QStringLiteral("log_%1.bmp").arg(2 - page)));
+        EXPECT_GT(partedShare(read, otherPage), 0.0004);
+        EXPECT_GT(partedShare(read, picture.copy(picture.rect().translated(2, 0))), 0.003);
+    }
 }
 
 } // namespace

@@ -1,12 +1,13 @@
-// The picture encoders written for speed give the very bytes of the
-// reference encoders they replace, on drawn pages and on pictures made to
-// reach their edge cases (row padding, many colours, noise).
-#include "GiflibReference.h"
+// The picture writers written by hand give the very bytes of Qt's writers
+// they stand for; giflib's GIFs read back, through Qt's reader, with the
+// pixels of the palette Qt chooses. On drawn pages and on pictures made to
+// reach the edge cases (row padding, many colours, noise).
 #include "LogReportSample.h"
-#include "report/export/GifEncoder.h"
+#include "formats/PictureFiles.h"
 #include "report/export/ImageExportFilter.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <functional>
@@ -106,21 +107,23 @@ std::vector<Picture> gifEdges() {
             {"grey picture", grey}};
 }
 
-TEST(PictureEncodingTest, GifHasTheBytesOfGiflibOverQtsPalette) {
+TEST(PictureEncodingTest, GifReadsBackWithThePixelsOfQtsPalette) {
     std::vector<Picture> cases = pictures();
     for (Picture& edge : gifEdges())
         cases.push_back(edge);
     cases[cases.size() - 2].image.fill(Qt::white);
-    GifEncoder encoder; // one for all, as for the pages of one export
     for (const Picture& p : cases) {
         SCOPED_TRACE(p.name);
-        const QByteArray reference =
-            encoded([&](QIODevice& out) { writeGif(p.image, out, "x.gif"); });
-        QByteArray ours;
-        encoder.encode(p.image, ours);
-        ASSERT_FALSE(reference.isEmpty());
-        EXPECT_EQ(ours.size(), reference.size());
-        EXPECT_TRUE(ours == reference);
+        QByteArray bytes = encoded([&](QIODevice& out) { writeGif(p.image, out, "x.gif"); });
+        ASSERT_TRUE(bytes.startsWith("GIF89a") || bytes.startsWith("GIF87a"));
+        QBuffer in(&bytes);
+        QImageReader reader(&in, "gif");
+        const QImage read = reader.read();
+        ASSERT_FALSE(read.isNull()) << reader.errorString().toStdString();
+        const QImage expected =
+            p.image.convertToFormat(QImage::Format_Indexed8, Qt::AutoColor | Qt::AvoidDither)
+                .convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(read.convertToFormat(QImage::Format_RGB32) == expected);
     }
 }
 
