@@ -72,6 +72,14 @@ ContentIndexFile::Meta ContentIndexFile::meta() {
             m.entries = s.int64(1);
         else if (key == "bytes")
             m.bytes = s.int64(1);
+        else if (key == "id_floor")
+            m.idFloor = s.real(1);
+        else if (key == "max_id")
+            m.maxId = s.real(1);
+        else if (key == "pending_next")
+            m.pendingNext = s.int64(1);
+        else if (key == "pending_max_id")
+            m.pendingMaxId = s.real(1);
     }
     return m;
 }
@@ -90,6 +98,22 @@ void ContentIndexFile::setMeta(const Meta& m) {
         number.bind(2, value);
         number.run();
     }
+    SqliteStatement remove = db_.prepare("DELETE FROM meta WHERE key = ?");
+    for (const auto& [key, value] : {std::pair{"id_floor", m.idFloor},
+                                     {"max_id", m.maxId},
+                                     {"pending_max_id", std::optional<double>(m.pendingMaxId)}}) {
+        if (value) {
+            number.bind(1, QByteArray(key));
+            number.bind(2, *value);
+            number.run();
+        } else {
+            remove.bind(1, QByteArray(key));
+            remove.run();
+        }
+    }
+    number.bind(1, QByteArray("pending_next"));
+    number.bind(2, m.pendingNext);
+    number.run();
 }
 
 void ContentIndexFile::begin(int busyMsecs) {

@@ -29,6 +29,17 @@ public:
         qint64 horizon = 0; // versions from this transaction on are not indexed yet
         qint64 entries = 0; // indexed entries
         qint64 bytes = 0;   // bytes of their texts
+        // What the IDs tell of entries written later (see NewEntryFloor.h).
+        // Every entry written by a transaction from `horizon` on has an ID
+        // above `idFloor`, when it is known.
+        std::optional<double> idFloor;
+        // The highest ID indexed.
+        std::optional<double> maxId;
+        // A floor to come: the highest ID indexed when transaction number
+        // `pendingNext` was yet to start. It holds once the horizon passes
+        // that number; 0 when there is none.
+        qint64 pendingNext = 0;
+        double pendingMaxId = 0;
     };
 
     enum class Access { ReadOnly, ReadWrite };

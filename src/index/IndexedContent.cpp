@@ -50,7 +50,9 @@ std::optional<std::vector<double>> IndexedContent::candidates(fb::Attachment& lo
         bool caughtUp = false;
         if (writable) {
             try {
-                last_.caughtUp = updateContentIndex(log, index, state, kBusyMsecs).read;
+                const IndexRun run = updateContentIndex(log, index, state, kBusyMsecs);
+                last_.caughtUp = run.read;
+                last_.readEveryEntry = run.readEveryEntry;
                 meta = index.meta();
                 caughtUp = true;
             } catch (const IndexError&) {
@@ -59,7 +61,7 @@ std::optional<std::vector<double>> IndexedContent::candidates(fb::Attachment& lo
             }
         }
         if (!caughtUp) {
-            unindexed = entriesWrittenSince(log, meta.horizon);
+            unindexed = entriesWrittenSince(log, meta.horizon, meta.idFloor, &last_.readEveryEntry);
             last_.caughtUp = qint64(unindexed.size());
         }
         std::vector<double> ids = index.matchAll(*terms);
