@@ -24,8 +24,11 @@ QString groupedStatement(const QString& statement, Grouping grouping) {
     QString rows = statement;
     if (rows.endsWith(kOrderById))
         rows.chop(kOrderById.size());
+    // Grouped by an expression, not by the column: grouping by the column
+    // makes the server walk the date index and fetch the rows in its order,
+    // three times slower than reading the table and sorting the dates.
     return grouping == Grouping::ByDay
-               ? QStringLiteral("SELECT T.DATA, COUNT(*) FROM (%1) T GROUP BY 1").arg(rows)
+               ? QStringLiteral("SELECT T.DATA + 0, COUNT(*) FROM (%1) T GROUP BY 1").arg(rows)
                : QStringLiteral("SELECT T.DATA, EXTRACT(HOUR FROM T.HORA), COUNT(*) FROM (%1) T "
                                 "GROUP BY 1, 2")
                      .arg(rows);
