@@ -41,6 +41,8 @@ PACKAGES=(
     lintian desktop-file-utils man-db fakeroot dpkg-dev
     # process helpers used by the scripts
     util-linux procps iproute2
+    # the benchmarks read a process's peak memory through time(1)
+    time
 )
 
 missing=()
