@@ -48,6 +48,7 @@
 #include <cstdio>
 #include <map>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace qir;
 
@@ -118,6 +119,30 @@ ProcessRun runProcess(const QString& program, const QStringList& args) {
     return run;
 }
 
+// CPU seconds of this process so far, every thread included.
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto secs = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return secs(usage.ru_utime) + secs(usage.ru_stime);
+}
+
+// CPU seconds the database server has used so far (its process is found by
+// name), 0 when it cannot be read.
+double serverCpuSeconds() {
+    QProcess pgrep;
+    pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-x"), QStringLiteral("firebird")});
+    pgrep.waitForFinished(-1);
+    const QByteArray pid = pgrep.readAllStandardOutput().split('\n').first().trimmed();
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+    if (pid.isEmpty() || !stat.open(QIODevice::ReadOnly))
+        return 0;
+    // Fields 14 and 15, after the command name in parentheses.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
 QString cli() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/qirlog-cli");
 }
@@ -178,10 +203,17 @@ void buildIndex(Log& log, bool reuse) {
     const QString indexFile = index::contentIndexFile();
     if (!reuse || !QFileInfo::exists(indexFile)) {
         index::IndexRun run;
+        const double cpu = processCpuSeconds();
+        const double serverCpu = serverCpuSeconds();
         const double s = seconds([&] { run = index::buildContentIndex(*log.db, indexFile); });
-        log.set("index build", QStringLiteral("%1 (%2 entries/s)")
-                                   .arg(secondsText(s))
-                                   .arg(qint64(double(run.read) / s)));
+        // On a shared machine the wall-clock time includes waiting for the
+        // cores; the CPU of the build and of the server tell its own work.
+        log.set("index build",
+                QStringLiteral("%1 (%2 entries/s); CPU: the build %3 s, the server %4 s")
+                    .arg(secondsText(s))
+                    .arg(qint64(double(run.read) / s))
+                    .arg(processCpuSeconds() - cpu, 0, 'f', 1)
+                    .arg(serverCpuSeconds() - serverCpu, 0, 'f', 1));
     }
     // The change record, as the administrator installs it, and the run of
     // `qirlog-cli index` after it that lets it take hold with the ID floor.
@@ -282,26 +314,31 @@ void catchUp(Log& log) {
 }
 
 void timeline(Log& log) {
-    const ProcessRun r =
-        runProcess(cli(), {QStringLiteral("--dir"), log.installDir, QStringLiteral("timeline"),
-                           QStringLiteral("--data1"), QStringLiteral("01/01/2000"),
-                           QStringLiteral("--by"), QStringLiteral("month")});
-    log.set("timeline --by month", QStringLiteral("%1, %2 MB peak, %3 months")
-                                       .arg(secondsText(r.seconds))
-                                       .arg(double(r.peakKb) / 1024, 0, 'f', 0)
-                                       .arg(r.out.count(QLatin1Char('\n')) + 1));
+    // Every entry, chosen by a start time (read in a scan of the table) and
+    // by a start date (the server walks the date index).
+    for (const auto& [filter, value] : {std::pair{"--hora1", "00:00"}, {"--data1", "01/01/2000"}}) {
+        const ProcessRun r =
+            runProcess(cli(), {QStringLiteral("--dir"), log.installDir, QStringLiteral("timeline"),
+                               QLatin1String(filter), QLatin1String(value), QStringLiteral("--by"),
+                               QStringLiteral("month")});
+        log.set(std::string("timeline --by month ") + filter + " " + value,
+                QStringLiteral("%1, %2 MB peak, %3 months")
+                    .arg(secondsText(r.seconds))
+                    .arg(double(r.peakKb) / 1024, 0, 'f', 0)
+                    .arg(r.out.count(QLatin1Char('\n')) + 1));
+    }
 }
 
 void wholeSearch(Log& log) {
-    // The search of every entry as a clerk starts it (a date long past),
-    // and isql-fb fetching the same columns of the same rows.
+    // The search of every entry (a start time every entry has), and
+    // isql-fb fetching the same columns of the same rows.
     const ProcessRun r =
         runProcess(cli(), {QStringLiteral("--dir"), log.installDir, QStringLiteral("search"),
-                           QStringLiteral("--data1"), QStringLiteral("01/01/2000")});
+                           QStringLiteral("--hora1"), QStringLiteral("00:00")});
     QFile script(QDir::tempPath() + QStringLiteral("/qirlog-bench-isql.sql"));
     script.open(QIODevice::WriteOnly);
     script.write("SET HEADING OFF;\nSELECT ID, DATA, HORA, USUARIO, ACAO, TABELA, MODULO FROM LOG "
-                 "WHERE DATA >= '2000-01-01' ORDER BY ID;\n");
+                 "WHERE HORA >= '00:00:00' ORDER BY ID;\n");
     script.close();
     const ProcessRun isql =
         runProcess(QStringLiteral("/bin/sh"),

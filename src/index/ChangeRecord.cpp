@@ -17,15 +17,22 @@ constexpr char kTrigger[] = "QIRLOG_LOG_CHANGED";
 
 // Only a change of the text matters to the index: the server checks every
 // other column itself. An entry that moves to another ID is new under it.
+// An insert is noted only when its ID is below the generator's: one that a
+// writer numbered itself (the log's trigger numbers the others, found above
+// the index's ID floor), or one that another insert overtook meanwhile
+// (noted needlessly, which is harmless).
 const char* const kInstall[] = {
     "CREATE TABLE QIRLOG_CHANGES (ID DOUBLE PRECISION NOT NULL, TX BIGINT NOT NULL)",
     "CREATE INDEX QIRLOG_CHANGES_TX ON QIRLOG_CHANGES (TX)",
     "CREATE TABLE QIRLOG_CHANGE_RECORD (SINCE BIGINT NOT NULL)",
-    "CREATE TRIGGER QIRLOG_LOG_CHANGED FOR LOG ACTIVE AFTER UPDATE POSITION 32000 AS\n"
+    "CREATE TRIGGER QIRLOG_LOG_CHANGED FOR LOG ACTIVE AFTER INSERT OR UPDATE POSITION 32000 AS\n"
     "BEGIN\n"
-    "  IF (NEW.LOG IS DISTINCT FROM OLD.LOG OR NEW.ID IS DISTINCT FROM OLD.ID) THEN\n"
+    "  IF ((INSERTING AND NEW.ID < GEN_ID(GEN_LOG, 0)) OR\n"
+    "      (UPDATING AND (NEW.LOG IS DISTINCT FROM OLD.LOG OR NEW.ID IS DISTINCT FROM OLD.ID))) "
+    "THEN\n"
     "    INSERT INTO QIRLOG_CHANGES (ID, TX) VALUES (NEW.ID, CURRENT_TRANSACTION);\n"
     "END",
+    "GRANT USAGE ON GENERATOR GEN_LOG TO TRIGGER QIRLOG_LOG_CHANGED",
     "GRANT INSERT ON QIRLOG_CHANGES TO TRIGGER QIRLOG_LOG_CHANGED",
     "GRANT SELECT ON QIRLOG_CHANGES TO PUBLIC",
     "GRANT SELECT ON QIRLOG_CHANGE_RECORD TO PUBLIC",

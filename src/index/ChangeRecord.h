@@ -12,21 +12,22 @@ namespace qir::index {
 
 // The change record: an optional trigger on the log with a small table of
 // its own, installed by the log database's administrator, which notes the ID
-// of every entry whose text an UPDATE changes and the transaction that
-// changed it. With it, a content search finds the entries changed since the
+// of every entry whose text an UPDATE changes, or that an INSERT numbered
+// below the log's generator, and the transaction that wrote it. With it, a content search finds the entries changed since the
 // index was brought up to date by reading that table, instead of the record
 // version of every entry. Without it nothing is lost: the search reads them
 // all, as it always did.
 //
-// The log's own inserts do not pass through it (new entries are found
-// through the primary key), so it costs the suite's writes only on updates
-// of a text.
+// The log's own inserts, numbered by its trigger, are not noted (new
+// entries are found through the primary key above the index's ID floor):
+// an insert pays the comparison with the generator, an update of a text one
+// more row.
 //
 // - QIRLOG_CHANGES (ID, TX): an entry ID and the changing transaction;
 // - QIRLOG_CHANGE_RECORD (SINCE): the number of the first transaction that
 //   started after the trigger was in place; a change by a transaction from
 //   that number on is recorded;
-// - trigger QIRLOG_LOG_CHANGED, AFTER UPDATE on LOG.
+// - trigger QIRLOG_LOG_CHANGED, AFTER INSERT OR UPDATE on LOG.
 //
 // Every account reads both tables; only the trigger writes them.
 

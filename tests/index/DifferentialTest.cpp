@@ -291,6 +291,10 @@ TEST_F(ContentIndexAgainstPlainStatement, TheChangeRecordFindsWhatWasWrittenWith
     // Once an index run has moved the horizon past its start, it holds.
     bringUpToDate();
     changeBehindTheIndex("qzxmarca6");
+    // An entry a writer numbered itself, below the index's ID floor (the
+    // number of one deleted above).
+    log->execute(QStringLiteral("INSERT INTO LOG (ID, USUARIO, ACAO, LOG) "
+                                "VALUES (3, 'ANA', 'MSG', 'numerada qzxmarca6')"));
     for (IndexedContent* way : {&reader, &writer}) {
         indexed = way;
         const Tally marker = compareAll({contentOnly(QStringLiteral("QZXMARCA6"))});
