@@ -13,10 +13,10 @@ namespace qir::index {
 // The change record: an optional trigger on the log with a small table of
 // its own, installed by the log database's administrator, which notes the ID
 // of every entry whose text an UPDATE changes, or that an INSERT numbered
-// below the log's generator, and the transaction that wrote it. With it, a content search finds the entries changed since the
-// index was brought up to date by reading that table, instead of the record
-// version of every entry. Without it nothing is lost: the search reads them
-// all, as it always did.
+// below the log's generator, and the transaction that wrote it. With it, a content search finds the
+// entries changed since the index was brought up to date by reading that table, instead of the
+// record version of every entry. Without it nothing is lost: the search reads them all, as it
+// always did.
 //
 // The log's own inserts, numbered by its trigger, are not noted (new
 // entries are found through the primary key above the index's ID floor):
