@@ -85,14 +85,20 @@ std::optional<qint64> changeRecordSince(fb::Attachment& log, fb::Transaction& tr
     if (!tableExists(log, transaction, "QIRLOG_CHANGE_RECORD") ||
         !tableExists(log, transaction, "QIRLOG_CHANGES") || !triggerActive(log, transaction))
         return std::nullopt;
-    auto statement =
-        log.prepare(QStringLiteral("SELECT MAX(SINCE) FROM QIRLOG_CHANGE_RECORD"), transaction);
-    auto cursor = statement->open(transaction);
-    std::optional<qint64> since;
-    if (cursor->fetch() && !cursor->isNull(0))
-        since = cursor->toInt64(0);
-    cursor->close();
-    return since;
+    try {
+        auto statement =
+            log.prepare(QStringLiteral("SELECT MAX(SINCE) FROM QIRLOG_CHANGE_RECORD"), transaction);
+        auto cursor = statement->open(transaction);
+        std::optional<qint64> since;
+        if (cursor->fetch() && !cursor->isNull(0))
+            since = cursor->toInt64(0);
+        cursor->close();
+        return since;
+    } catch (const Error&) {
+        // Not readable by this account (its right to read was taken away):
+        // the search reads every entry instead, as without the record.
+        return std::nullopt;
+    }
 }
 
 void installChangeRecord(fb::Attachment& log) {

@@ -248,4 +248,22 @@ void ContentIndexFile::finishBuild() {
                 "INSERT INTO content(content) VALUES('optimize')");
 }
 
+double ContentIndexFile::freeShare() {
+    const auto pragma = [this](const char* sql) {
+        SqliteStatement s = db_.prepare(sql);
+        s.step();
+        const qint64 n = s.int64(0);
+        s.run();
+        return n;
+    };
+    const qint64 pages = pragma("PRAGMA page_count");
+    return pages > 0 ? double(pragma("PRAGMA freelist_count")) / double(pages) : 0.0;
+}
+
+void ContentIndexFile::compactInto(const QString& fileName) {
+    SqliteStatement vacuum = db_.prepare("VACUUM INTO ?");
+    vacuum.bind(1, fileName.toUtf8());
+    vacuum.run();
+}
+
 } // namespace qir::index

@@ -85,6 +85,11 @@ public:
     // Puts back the settings of updates and merges the index into as few
     // pieces as it can, for faster queries.
     void finishBuild();
+    // The share of the file's pages that are free: a build's final merge
+    // leaves the pieces it merged behind as free pages, up to half the file.
+    double freeShare();
+    // Writes a copy without free pages to `fileName`, which must not exist.
+    void compactInto(const QString& fileName);
 
 private:
     ContentIndexFile(const QString& fileName, SqliteDatabase::Mode mode);

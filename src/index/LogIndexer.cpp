@@ -20,6 +20,10 @@
 namespace qir::index {
 namespace {
 
+// A built index with more of its pages free than this is written anew
+// without them.
+constexpr double kMaxFreeShare = 0.1;
+
 // Texts up to this many bytes come in the row itself; longer ones as blobs,
 // which cost round trips of their own.
 constexpr int kInlineText = 2000;
@@ -127,8 +131,11 @@ IndexRun buildContentIndex(fb::Attachment& log, const QString& fileName,
                            const IndexProgress& progress) {
     // A build that was interrupted leaves this behind; it was never in use.
     const QString building = fileName + QStringLiteral(".building");
+    const QString compact = fileName + QStringLiteral(".compact");
     QFile::remove(building);
     TemporaryFileGuard guard(building);
+    TemporaryFileGuard compactGuard(compact);
+    QString finished = building;
 
     IndexRun run;
     {
@@ -155,14 +162,22 @@ IndexRun buildContentIndex(fb::Attachment& log, const QString& fileName,
         index->setMeta(meta);
         index->finishBuild();
         index->commit();
+        // The merge leaves the pieces it merged as free pages: on a large
+        // log nearly half the file. A copy without them is written once;
+        // a file with little free space is kept as it is.
+        if (index->freeShare() > kMaxFreeShare) {
+            QFile::remove(compact);
+            index->compactInto(compact);
+            finished = compact;
+        }
     }
     std::error_code error;
-    std::filesystem::rename(QFile::encodeName(building).toStdString(),
+    std::filesystem::rename(QFile::encodeName(finished).toStdString(),
                             QFile::encodeName(fileName).toStdString(), error);
     if (error)
         throw IndexError(QDir::toNativeSeparators(fileName) + QStringLiteral(": ") +
                          QString::fromStdString(error.message()));
-    guard.keep();
+    (finished == building ? guard : compactGuard).keep();
     return run;
 }
 
