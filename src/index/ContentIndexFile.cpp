@@ -188,15 +188,16 @@ std::vector<double> ContentIndexFile::match(const QString& query) {
     return ids;
 }
 
-std::vector<double> ContentIndexFile::matchAll(const QStringList& terms) {
+std::vector<double> ContentIndexFile::matchAll(const QStringList& terms, qint64 indexedEntries) {
     SqliteStatement probe = db_.prepare(
         "SELECT count(*) FROM (SELECT rowid FROM content WHERE content MATCH ? LIMIT ?)");
+    const qint64 frequent = frequentTerm(indexedEntries);
     QStringList narrowing;
     for (const QString& term : terms) {
         probe.bind(1, term.toUtf8());
-        probe.bind(2, kFrequentTerm);
+        probe.bind(2, frequent);
         probe.step();
-        if (probe.int64(0) < kFrequentTerm)
+        if (probe.int64(0) < frequent)
             narrowing << term;
         probe.run();
     }

@@ -3,6 +3,7 @@
 #include "index/SqliteDatabase.h"
 
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -70,9 +71,16 @@ public:
     // The same for all of `terms` (a trigramTerms()), asking the index only
     // for the terms that narrow: a term held by many texts costs the query
     // far more than it takes away from the candidates.
-    std::vector<double> matchAll(const QStringList& terms);
-    // Texts holding a term from which on matchAll() leaves it out.
+    // `indexedEntries` (the index's entries) sets what counts as frequent.
+    std::vector<double> matchAll(const QStringList& terms, qint64 indexedEntries = 0);
+    // Texts holding a term from which on matchAll() leaves it out: at least
+    // this many, and one in a hundred of the entries. Reading the entries
+    // of a term held by 1 % of a large log costs less than the candidates it
+    // takes away, each read by the server.
     static constexpr qint64 kFrequentTerm = 10000;
+    static qint64 frequentTerm(qint64 indexedEntries) {
+        return std::max(kFrequentTerm, indexedEntries / 100);
+    }
     qint64 recheckCount();
     // The bytes of the indexed texts of `ids`: what the server would
     // read to check them.

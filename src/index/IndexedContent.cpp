@@ -64,7 +64,7 @@ std::optional<std::vector<double>> IndexedContent::candidates(fb::Attachment& lo
             unindexed = entriesWrittenSince(log, meta.horizon, meta.idFloor, &last_.readEveryEntry);
             last_.caughtUp = qint64(unindexed.size());
         }
-        std::vector<double> ids = index.matchAll(*terms);
+        std::vector<double> ids = index.matchAll(*terms, meta.entries);
         if (!unindexed.empty()) {
             std::vector<double> merged;
             std::sort(unindexed.begin(), unindexed.end());
