@@ -301,8 +301,9 @@ TEST_F(ContentIndexAgainstPlainStatement, TheChangeRecordFindsWhatWasWrittenWith
         EXPECT_EQ(marker.narrowedSearches, 1);
         EXPECT_GT(marker.rowsFound, 50); // the new entry and the changed texts
         EXPECT_FALSE(way->lastSearch().readEveryEntry);
-        if (way == &reader)
+        if (way == &reader) {
             EXPECT_GT(reader.lastSearch().caughtUp, 200); // candidates of their own
+        }
         EXPECT_GT(compareAll(some).narrowedSearches, 20);
     }
 
