@@ -17,12 +17,14 @@
 //   change record, on a small log of its own.
 //
 // usage: qirlog_content_index_bench [--rows N[,N...]] [--reuse-index] [--no-plain]
+//                                   [--candidates]
 //   Each log is /var/lib/qirlog/bench-index-N/VDM_DADOS/SYSTEM.DAT with its
 //   installation folder (qir.ini and the index) in install/ beside it,
 //   created and seeded on the first run (`qirlog-cli seed N`; about 16
 //   minutes and 11.5 GB for ten million entries on a quiet machine) and
 //   kept for later runs. --reuse-index keeps an index already there.
 //   --no-plain leaves out the plain statements (minutes each at 10M).
+//   --candidates only asks each index for the searches' candidates.
 //   Dropping the page cache needs root; without it the cold figures say so.
 #include "core/InstallationDir.h"
 #include "data/LogDatabase.h"
@@ -233,6 +235,23 @@ void buildIndex(Log& log, bool reuse) {
                               .arg(double(indexBytes) / double(meta.bytes), 0, 'f', 2));
 }
 
+// What the index alone answers for `content` (a search that may only read
+// it, the best of three), and how long that takes: the rest of a search is
+// the server's reading of the candidates.
+QString candidatesText(Log& log, const QString& content) {
+    index::IndexedContent reader(index::contentIndexFile(), {false, 0.3, 0.2});
+    const QString pattern = QLatin1Char('%') + content.toUpper() + QLatin1Char('%');
+    double best = 1e300;
+    for (int i = 0; i < 3; ++i)
+        best = std::min(best, seconds([&] { reader.candidates(*log.db, pattern); }));
+    return QStringLiteral("%1 candidates in %2%3")
+        .arg(reader.lastSearch().candidates)
+        .arg(secondsText(best))
+        .arg(reader.lastSearch().narrowed ? QString()
+                                          : QStringLiteral(" (not narrowed: ") +
+                                                reader.lastSearch().reason + QLatin1Char(')'));
+}
+
 void contentSearches(Log& log, bool plain) {
     struct Pattern {
         const char* content;
@@ -263,6 +282,7 @@ void contentSearches(Log& log, bool plain) {
                                             : QStringLiteral(", COUNTS DIFFER: ") + r.out);
         }
         log.set(std::string("search \"") + p.content + "\" (" + p.key + ")", line);
+        log.set(std::string("candidates of \"") + p.content + "\"", candidatesText(log, content));
     }
 }
 
@@ -434,6 +454,7 @@ int main(int argc, char* argv[]) {
     std::vector<qint64> sizes{1000000, 10000000};
     bool reuseIndex = false;
     bool plain = true;
+    bool candidatesOnly = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--rows") && i + 1 < args.size()) {
@@ -444,6 +465,8 @@ int main(int argc, char* argv[]) {
             reuseIndex = true;
         } else if (args[i] == QLatin1String("--no-plain")) {
             plain = false;
+        } else if (args[i] == QLatin1String("--candidates")) {
+            candidatesOnly = true;
         }
     }
     std::vector<Log> logs(sizes.size());
@@ -452,6 +475,13 @@ int main(int argc, char* argv[]) {
         log.rows = sizes[i];
         prepare(log);
         std::printf("log of %lld entries:\n", (long long)log.rows);
+        if (candidatesOnly) {
+            setInstallationDir(log.installDir);
+            for (const char* content : {"codigo=4711", "qzxy nada"})
+                log.set(std::string("candidates of \"") + content + "\"",
+                        candidatesText(log, QString::fromUtf8(content)));
+            continue;
+        }
         buildIndex(log, reuseIndex);
         changeCheck(log);
         contentSearches(log, plain);
@@ -459,7 +489,8 @@ int main(int argc, char* argv[]) {
         timeline(log);
         wholeSearch(log);
     }
-    writeThroughput();
+    if (!candidatesOnly)
+        writeThroughput();
 
     std::printf("\nside by side:\n");
     for (const auto& [key, value] : logs.front().figures) {
