@@ -48,6 +48,8 @@ PACKAGES=(
     systemd
     # process helpers used by the scripts
     util-linux procps iproute2
+    # the benchmarks read a process's peak memory through time(1)
+    time
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "cli/ProgressLine.h"
 #include "core/Error.h"
 #include "data/Dados_Log.h"
+#include "index/ChangeRecord.h"
 #include "index/ContentIndexFile.h"
 #include "index/IndexError.h"
 #include "index/IndexedContent.h"
@@ -29,7 +30,15 @@ const char* const kHelp =
     "user may write.\n\n"
     "  --rebuild  index every entry afresh. Done without being asked when the\n"
     "             file is missing, unreadable or of another database, or when\n"
-    "             more than 1% of the entries were changed after indexing.\n\n"
+    "             more than 1% of the entries were changed after indexing.\n"
+    "  --track-changes\n"
+    "             install the change record in the log database (needs the\n"
+    "             rights to alter table LOG): a trigger noting which entries'\n"
+    "             texts an update changes, and two small tables. Searches\n"
+    "             then find the entries written since the last run without\n"
+    "             reading every entry. Optional: without it they read them all.\n"
+    "  --untrack-changes\n"
+    "             remove the change record again.\n\n"
     "A build writes a new file beside the index and puts it in place when\n"
     "complete; an update is one transaction. An interrupted or failed run\n"
     "leaves the previous index as it was.\n\n"
@@ -64,17 +73,38 @@ QString reasonToRebuild(fb::Attachment& log, const QString& fileName) {
 
 int run(const QStringList& args) {
     bool rebuild = false;
+    bool track = false;
+    bool untrack = false;
     for (const QString& a : args) {
         if (a == QLatin1String("--rebuild"))
             rebuild = true;
+        else if (a == QLatin1String("--track-changes"))
+            track = true;
+        else if (a == QLatin1String("--untrack-changes"))
+            untrack = true;
         else
             throw UsageError{QStringLiteral("unexpected argument: ") + a};
     }
+    if (int(rebuild) + int(track) + int(untrack) > 1)
+        throw UsageError{QStringLiteral("--rebuild, --track-changes and --untrack-changes "
+                                        "do not go together")};
 
     ProgressLine progress;
     TdmLog dm;
     connectLogDatabase(dm, progress);
     fb::Attachment& log = dm.BDLog.attachment();
+    if (track || untrack) {
+        // Refused with the server's reason (an account without the rights
+        // to alter LOG), the log left as it was.
+        if (track)
+            index::installChangeRecord(log);
+        else
+            index::removeChangeRecord(log);
+        printLine(stdout, track ? QStringLiteral("change record installed: the next index run "
+                                                 "and the searches after it use it")
+                                : QStringLiteral("change record removed"));
+        return kExitOk;
+    }
     const QString fileName = index::contentIndexFile();
     const QString shownName = QDir::toNativeSeparators(fileName);
 
@@ -103,6 +133,14 @@ int run(const QStringList& args) {
             return kExitOk;
         }
         const index::IndexRun r = index::buildContentIndex(log, fileName, showRead("indexing"));
+        // What was written while the build read is caught up at once, and
+        // the ID floor takes hold (see IdFloor.h): the searches that follow
+        // need not read every entry to find what is new.
+        {
+            index::ContentIndexFile file(fileName, index::ContentIndexFile::Access::ReadWrite);
+            index::updateContentIndex(log, file, index::readLogState(log), 60000,
+                                      showRead("catching up"));
+        }
         progress.clear();
         const double seconds = double(timer.elapsed()) / 1000.0;
         printLine(stdout,
@@ -124,7 +162,7 @@ int run(const QStringList& args) {
 Command indexCommand() {
     return {.name = "index",
             .summary = "build the content index or bring it up to date",
-            .usage = {"[--dir DIR] index [--rebuild]"},
+            .usage = {"[--dir DIR] index [--rebuild | --track-changes | --untrack-changes]"},
             .help = kHelp,
             .run = run};
 }

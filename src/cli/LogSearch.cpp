@@ -44,26 +44,31 @@ void openSearchResult(TdmLog& dm, const QString& statement, const CommandOptions
     progress.clear();
 }
 
-bool runLogSearch(TdmLog& dm, const CommandOptions& options, ProgressLine& progress,
-                  CountText count) {
+std::optional<QString> prepareLogSearch(TdmLog& dm, const CommandOptions& options,
+                                        ProgressLine& progress) {
     // A content search asks the installation's content index first, if any.
     if (!options.noIndex)
         dm.contentIndex = std::make_unique<index::IndexedContent>(index::contentIndexFile());
-    QString statement;
     if (options.aroundId) {
         connectLogDatabase(dm, progress);
-        statement = aroundSearchStatement(
-            dm, *options.aroundId, options.aroundMinutes.value_or(search::kDefaultAroundMinutes));
-    } else {
-        const search::SearchOutcome outcome = search::buildSearch(options.filters, clock().today());
-        if (const auto* refusal = std::get_if<search::Refusal>(&outcome)) {
-            printLine(stderr, refusal->message);
-            return false;
-        }
-        statement = std::get<search::Search>(outcome).statement;
-        connectLogDatabase(dm, progress);
+        return aroundSearchStatement(dm, *options.aroundId,
+                                     options.aroundMinutes.value_or(search::kDefaultAroundMinutes));
     }
-    openSearchResult(dm, statement, options, progress);
+    const search::SearchOutcome outcome = search::buildSearch(options.filters, clock().today());
+    if (const auto* refusal = std::get_if<search::Refusal>(&outcome)) {
+        printLine(stderr, refusal->message);
+        return std::nullopt;
+    }
+    connectLogDatabase(dm, progress);
+    return std::get<search::Search>(outcome).statement;
+}
+
+bool runLogSearch(TdmLog& dm, const CommandOptions& options, ProgressLine& progress,
+                  CountText count) {
+    const std::optional<QString> statement = prepareLogSearch(dm, options, progress);
+    if (!statement)
+        return false;
+    openSearchResult(dm, *statement, options, progress);
     if (count == CountText::Print)
         printLine(stdout, search::recordCountText(dm.cdsPesq.recordCount()));
     return true;

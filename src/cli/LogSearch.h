@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace qir {
 class TdmLog;
@@ -28,6 +29,12 @@ enum class CountText { Print, Omit };
 // failed (the connection or the search).
 bool runLogSearch(TdmLog& dm, const CommandOptions& options, ProgressLine& progress,
                   CountText count = CountText::Print);
+
+// The first half of runLogSearch(): the content index set on `dm`, the
+// statement built (or the refusal printed on stderr: none) and the log
+// connection opened.
+std::optional<QString> prepareLogSearch(TdmLog& dm, const CommandOptions& options,
+                                        ProgressLine& progress);
 
 // Opens the log connection; a failure reads "Cannot connect to the log
 // database <database>: <reason>".

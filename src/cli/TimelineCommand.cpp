@@ -2,6 +2,7 @@
 #include "cli/CommandOptions.h"
 #include "cli/LogSearch.h"
 #include "cli/ProgressLine.h"
+#include "cli/ServerTimeline.h"
 #include "core/Error.h"
 #include "data/Dados_Log.h"
 #include "timeline/Timeline.h"
@@ -30,12 +31,21 @@ int run(const QStringList& args) {
     const CommandOptions options = parseCommandOptions(args, kFilterOptions | kTimelineOptions);
     ProgressLine progress;
     TdmLog dm;
-    if (!runLogSearch(dm, options, progress, CountText::Omit))
+    const std::optional<QString> statement = prepareLogSearch(dm, options, progress);
+    if (!statement)
         return kExitRefused;
     std::optional<timeline::Period> period;
     if (options.timelinePeriod)
         period = timeline::periodFromName(*options.timelinePeriod);
-    const timeline::Timeline counts = timeline::countTimeline(dm.cdsPesq, period);
+    // Counted by the server: the rows themselves never travel.
+    progress.show(QStringLiteral("counting..."));
+    timeline::Timeline counts;
+    try {
+        counts = serverTimeline(dm, *statement, period);
+    } catch (const Error& e) {
+        failWith(QStringLiteral("The search failed"), e.message());
+    }
+    progress.clear();
     if (options.pngFile)
         timeline::saveTimelinePng(counts, *options.pngFile);
     for (std::size_t i = 0; i < counts.counts.size(); ++i) {

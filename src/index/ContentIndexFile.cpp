@@ -89,6 +89,14 @@ ContentIndexFile::Meta ContentIndexFile::meta() {
             m.entries = s.int64(1);
         else if (key == "bytes")
             m.bytes = s.int64(1);
+        else if (key == "id_floor")
+            m.idFloor = s.real(1);
+        else if (key == "max_id")
+            m.maxId = s.real(1);
+        else if (key == "pending_next")
+            m.pendingNext = s.int64(1);
+        else if (key == "pending_max_id")
+            m.pendingMaxId = s.real(1);
     }
     return m;
 }
@@ -107,6 +115,22 @@ void ContentIndexFile::setMeta(const Meta& m) {
         number.bind(2, value);
         number.run();
     }
+    SqliteStatement remove = db_.prepare("DELETE FROM meta WHERE key = ?");
+    for (const auto& [key, value] : {std::pair{"id_floor", m.idFloor},
+                                     {"max_id", m.maxId},
+                                     {"pending_max_id", std::optional<double>(m.pendingMaxId)}}) {
+        if (value) {
+            number.bind(1, QByteArray(key));
+            number.bind(2, *value);
+            number.run();
+        } else {
+            remove.bind(1, QByteArray(key));
+            remove.run();
+        }
+    }
+    number.bind(1, QByteArray("pending_next"));
+    number.bind(2, m.pendingNext);
+    number.run();
 }
 
 void ContentIndexFile::limitWork(QDeadlineTimer deadline) {
@@ -185,15 +209,16 @@ std::vector<double> ContentIndexFile::match(const QString& query) {
     return ids;
 }
 
-std::vector<double> ContentIndexFile::matchAll(const QStringList& terms) {
+std::vector<double> ContentIndexFile::matchAll(const QStringList& terms, qint64 indexedEntries) {
     SqliteStatement probe = db_.prepare(
         "SELECT count(*) FROM (SELECT rowid FROM content WHERE content MATCH ? LIMIT ?)");
+    const qint64 frequent = frequentTerm(indexedEntries);
     QStringList narrowing;
     for (const QString& term : terms) {
         probe.bind(1, term.toUtf8());
-        probe.bind(2, kFrequentTerm);
+        probe.bind(2, frequent);
         probe.step();
-        if (probe.int64(0) < kFrequentTerm)
+        if (probe.int64(0) < frequent)
             narrowing << term;
         probe.run();
     }
@@ -243,6 +268,24 @@ void ContentIndexFile::finishBuild() {
                 "INSERT INTO content(content, rank) VALUES('automerge', 4);"
                 "INSERT INTO content(content, rank) VALUES('crisismerge', 16);"
                 "INSERT INTO content(content) VALUES('optimize')");
+}
+
+double ContentIndexFile::freeShare() {
+    const auto pragma = [this](const char* sql) {
+        SqliteStatement s = db_.prepare(sql);
+        s.step();
+        const qint64 n = s.int64(0);
+        s.run();
+        return n;
+    };
+    const qint64 pages = pragma("PRAGMA page_count");
+    return pages > 0 ? double(pragma("PRAGMA freelist_count")) / double(pages) : 0.0;
+}
+
+void ContentIndexFile::compactInto(const QString& fileName) {
+    SqliteStatement vacuum = db_.prepare("VACUUM INTO ?");
+    vacuum.bind(1, fileName.toUtf8());
+    vacuum.run();
 }
 
 } // namespace qir::index

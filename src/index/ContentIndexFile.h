@@ -3,6 +3,7 @@
 #include "index/SqliteDatabase.h"
 
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -29,6 +30,17 @@ public:
         qint64 horizon = 0; // versions from this transaction on are not indexed yet
         qint64 entries = 0; // indexed entries
         qint64 bytes = 0;   // bytes of their texts
+        // What the IDs tell of entries written later (see NewEntryFloor.h).
+        // Every entry written by a transaction from `horizon` on has an ID
+        // above `idFloor`, when it is known.
+        std::optional<double> idFloor;
+        // The highest ID indexed.
+        std::optional<double> maxId;
+        // A floor to come: the highest ID indexed when transaction number
+        // `pendingNext` was yet to start. It holds once the horizon passes
+        // that number; 0 when there is none.
+        qint64 pendingNext = 0;
+        double pendingMaxId = 0;
     };
 
     enum class Access { ReadOnly, ReadWrite };
@@ -65,9 +77,16 @@ public:
     // The same for all of `terms` (a trigramTerms()), asking the index only
     // for the terms that narrow: a term held by many texts costs the query
     // far more than it takes away from the candidates.
-    std::vector<double> matchAll(const QStringList& terms);
-    // Texts holding a term from which on matchAll() leaves it out.
+    // `indexedEntries` (the index's entries) sets what counts as frequent.
+    std::vector<double> matchAll(const QStringList& terms, qint64 indexedEntries = 0);
+    // Texts holding a term from which on matchAll() leaves it out: at least
+    // this many, and one in a hundred of the entries. Reading the entries
+    // of a term held by 1 % of a large log costs less than the candidates it
+    // takes away, each read by the server.
     static constexpr qint64 kFrequentTerm = 10000;
+    static qint64 frequentTerm(qint64 indexedEntries) {
+        return std::max(kFrequentTerm, indexedEntries / 100);
+    }
     qint64 recheckCount();
     // The bytes of the indexed texts of `ids`: what the server would
     // read to check them.
@@ -80,6 +99,11 @@ public:
     // Puts back the settings of updates and merges the index into as few
     // pieces as it can, for faster queries.
     void finishBuild();
+    // The share of the file's pages that are free: a build's final merge
+    // leaves the pieces it merged behind as free pages, up to half the file.
+    double freeShare();
+    // Writes a copy without free pages to `fileName`, which must not exist.
+    void compactInto(const QString& fileName);
 
 private:
     ContentIndexFile(const QString& fileName, SqliteDatabase::Mode mode);

@@ -3,6 +3,7 @@
 #include "data/fb/Attachment.h"
 #include "data/fb/Cursor.h"
 #include "data/fb/Statement.h"
+#include "index/ChangeRecord.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -20,16 +21,39 @@ QString blockSelect(const QString& columns, std::size_t keys) {
 
 } // namespace
 
-EntriesWrittenSince::EntriesWrittenSince(fb::Attachment& log, qint64 horizon)
+EntriesWrittenSince::EntriesWrittenSince(fb::Attachment& log, qint64 horizon,
+                                         std::optional<double> idFloor)
     : log_(log), transaction_(std::make_unique<fb::Transaction>(
                      log.connection(), fb::Transaction::Access::ReadOnly)) {
+    const auto collect = [this](fb::PreparedStatement& statement) {
+        auto cursor = statement.open(*transaction_);
+        while (cursor->fetch())
+            keys_.push_back(cursor->textBytes(0));
+        cursor->close();
+    };
+    recordedSince_ = changeRecordSince(log, *transaction_);
+    if (idFloor && recordedSince_ && *recordedSince_ <= horizon) {
+        readEveryEntry_ = false;
+        auto added = log.prepare(QStringLiteral("SELECT RDB$DB_KEY FROM LOG "
+                                                "WHERE ID > ? AND RDB$RECORD_VERSION >= ?"),
+                                 *transaction_);
+        added->setDouble(0, *idFloor);
+        added->setInt64(1, horizon);
+        collect(*added);
+        auto changed = log.prepare(QStringLiteral("SELECT L.RDB$DB_KEY FROM QIRLOG_CHANGES C "
+                                                  "JOIN LOG L ON L.ID = C.ID WHERE C.TX >= ?"),
+                                   *transaction_);
+        changed->setInt64(0, horizon);
+        collect(*changed);
+        // An entry changed twice, or added and then changed, is read once.
+        std::sort(keys_.begin(), keys_.end());
+        keys_.erase(std::unique(keys_.begin(), keys_.end()), keys_.end());
+        return;
+    }
     auto scan = log.prepare(
         QStringLiteral("SELECT RDB$DB_KEY FROM LOG WHERE RDB$RECORD_VERSION >= ?"), *transaction_);
     scan->setInt64(0, horizon);
-    auto cursor = scan->open(*transaction_);
-    while (cursor->fetch())
-        keys_.push_back(cursor->textBytes(0));
-    cursor->close();
+    collect(*scan);
 }
 
 EntriesWrittenSince::~EntriesWrittenSince() = default;

@@ -66,9 +66,10 @@ std::optional<std::vector<double>> IndexedContent::candidates(fb::Attachment& lo
             meta.bytes < 0)
             return untrusted(QDir::toNativeSeparators(fileName_) +
                              QStringLiteral(": its horizon lies ahead of the log"));
-        std::vector<double> unindexed = entriesWrittenSince(log, meta.horizon);
+        std::vector<double> unindexed =
+            entriesWrittenSince(log, meta.horizon, meta.idFloor, &last_.readEveryEntry);
         last_.caughtUp = qint64(unindexed.size());
-        std::vector<double> ids = index.matchAll(*terms);
+        std::vector<double> ids = index.matchAll(*terms, meta.entries);
         if (!unindexed.empty()) {
             std::vector<double> merged;
             std::sort(unindexed.begin(), unindexed.end());

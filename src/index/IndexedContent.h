@@ -44,7 +44,10 @@ public:
         bool narrowed = false;
         qint64 candidates = 0;
         qint64 caughtUp = 0; // entries written since the index was brought up to date
-        QString reason;      // why the plain statement runs, when it does
+        // Whether finding them read the record version of every entry (no
+        // ID floor or no change record; see EntriesWrittenSince.h).
+        bool readEveryEntry = false;
+        QString reason; // why the plain statement runs, when it does
     };
     const LastSearch& lastSearch() const { return last_; }
 

@@ -5,12 +5,14 @@
 #include "index/ContentIndexFile.h"
 #include "index/EntriesWrittenSince.h"
 #include "index/EntryPipe.h"
+#include "index/IdFloor.h"
 #include "index/IndexError.h"
 #include "index/LogState.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -22,6 +24,10 @@
 
 namespace qir::index {
 namespace {
+
+// A built index with more of its pages free than this is written anew
+// without them.
+constexpr double kMaxFreeShare = 0.1;
 
 // Texts up to this many bytes come in the row itself; longer ones as blobs,
 // which cost round trips of their own.
@@ -92,6 +98,8 @@ void indexEntries(const EntryRead& readLog, ContentIndexFile& index, IndexRun& r
                     break;
                 }
             }
+            for (const IndexEntry& entry : batch)
+                run.maxId = run.maxId ? std::max(*run.maxId, entry.id) : entry.id;
             run.read += qint64(batch.size());
             if (progress)
                 progress(run.read);
@@ -148,8 +156,11 @@ IndexRun buildContentIndex(fb::Attachment& log, const QString& fileName,
     // A build that was interrupted leaves this behind; it was never in use.
     // Removing it removes a link, never what a link leads to.
     const QString building = fileName + QStringLiteral(".building");
+    const QString compact = fileName + QStringLiteral(".compact");
     QFile::remove(building);
     TemporaryFileGuard guard(building);
+    TemporaryFileGuard compactGuard(compact);
+    QString finished = building;
 
     IndexRun run;
     {
@@ -168,17 +179,30 @@ IndexRun buildContentIndex(fb::Attachment& log, const QString& fileName,
         };
         indexEntries(everyEntry, *index, run, progress);
         run.entries = run.added;
-        index->setMeta({state.database, state.created, state.oldestActive, run.entries, run.bytes});
+        ContentIndexFile::Meta meta{state.database, state.created, state.oldestActive, run.entries,
+                                    run.bytes};
+        // Read after the read began: transactions from this number on write
+        // IDs above those read.
+        advanceIdFloor(meta, state.oldestActive, readLogState(log).nextTransaction, run.maxId);
+        index->setMeta(meta);
         index->finishBuild();
         index->commit();
+        // The merge leaves the pieces it merged as free pages: on a large
+        // log nearly half the file. A copy without them is written once;
+        // a file with little free space is kept as it is.
+        if (index->freeShare() > kMaxFreeShare) {
+            QFile::remove(compact);
+            index->compactInto(compact);
+            finished = compact;
+        }
     }
     std::error_code error;
-    std::filesystem::rename(QFile::encodeName(building).toStdString(),
+    std::filesystem::rename(QFile::encodeName(finished).toStdString(),
                             QFile::encodeName(fileName).toStdString(), error);
     if (error)
         throw IndexError(QDir::toNativeSeparators(fileName) + QStringLiteral(": ") +
                          QString::fromStdString(error.message()));
-    guard.keep();
+    (finished == building ? guard : compactGuard).keep();
     return run;
 }
 
@@ -188,21 +212,34 @@ IndexRun updateContentIndex(fb::Attachment& log, ContentIndexFile& index, const 
     index.begin(busyMsecs);
     try {
         ContentIndexFile::Meta meta = index.meta();
-        EntriesWrittenSince written(log, meta.horizon);
+        EntriesWrittenSince written(log, meta.horizon, meta.idFloor);
+        run.readEveryEntry = written.readEveryEntry();
+        // The read's transaction has begun: see advanceIdFloor().
+        const qint64 nextTransaction = readLogState(log).nextTransaction;
         const EntryRead writtenEntries = [&written](const std::function<void(fb::Cursor&)>& row) {
             written.read(entryColumns(), row);
         };
         indexEntries(writtenEntries, index, run, progress);
+        // The floor may move on only with the horizon it holds for.
+        const bool floorMoved =
+            state.oldestActive >= meta.horizon &&
+            advanceIdFloor(meta, state.oldestActive, nextTransaction, run.maxId);
+        // A change record installed after the horizon covers the searches
+        // once the horizon has passed its start.
+        const std::optional<qint64> recordedSince = written.changesRecordedSince();
+        const bool recordTakesHold =
+            recordedSince && *recordedSince > meta.horizon && *recordedSince <= state.oldestActive;
         // With nothing to add, the file is written (a journal, waits for the
         // disk) only when moving the horizon spares later updates entries
-        // they would read again.
-        if (run.added == 0 && run.rechecked == 0 &&
+        // they would read again, or the floor or the change record spares
+        // them reading every entry.
+        if (run.added == 0 && run.rechecked == 0 && !floorMoved && !recordTakesHold &&
             (run.read == 0 || state.oldestActive <= meta.horizon)) {
             index.rollback();
             run.entries = meta.entries;
             return run;
         }
-        meta.horizon = state.oldestActive;
+        meta.horizon = std::max(meta.horizon, state.oldestActive);
         meta.entries += run.added;
         meta.bytes += run.bytes;
         run.entries = meta.entries;
@@ -215,8 +252,11 @@ IndexRun updateContentIndex(fb::Attachment& log, ContentIndexFile& index, const 
     return run;
 }
 
-std::vector<double> entriesWrittenSince(fb::Attachment& log, qint64 horizon) {
-    EntriesWrittenSince written(log, horizon);
+std::vector<double> entriesWrittenSince(fb::Attachment& log, qint64 horizon,
+                                        std::optional<double> idFloor, bool* readEveryEntry) {
+    EntriesWrittenSince written(log, horizon, idFloor);
+    if (readEveryEntry)
+        *readEveryEntry = written.readEveryEntry();
     std::vector<double> ids;
     ids.reserve(written.size());
     written.read(QStringLiteral("ID"),

@@ -10,13 +10,14 @@ LogState readLogState(fb::Attachment& log) {
     // that is still running: a read that starts afterwards misses only
     // versions of transactions from that number on.
     const auto cursor = log.openCursor(QStringLiteral(
-        "SELECT MON$DATABASE_NAME, CAST(MON$CREATION_DATE AS VARCHAR(30)), MON$OLDEST_ACTIVE "
-        "FROM MON$DATABASE"));
+        "SELECT MON$DATABASE_NAME, CAST(MON$CREATION_DATE AS VARCHAR(30)), MON$OLDEST_ACTIVE, "
+        "MON$NEXT_TRANSACTION FROM MON$DATABASE"));
     LogState state;
     if (cursor->fetch()) {
         state.database = cursor->text(0).trimmed();
         state.created = cursor->text(1).trimmed();
         state.oldestActive = cursor->toInt64(2);
+        state.nextTransaction = cursor->toInt64(3);
     }
     cursor->close();
     return state;

@@ -17,6 +17,9 @@ struct LogState {
     // Every record version that a read started after this call could miss
     // was written by a transaction numbered this or higher.
     qint64 oldestActive = 0;
+    // The number the next transaction to start will get: every transaction
+    // numbered this or higher starts after this call.
+    qint64 nextTransaction = 0;
 
     bool sameDatabase(const LogState& other) const {
         return database == other.database && created == other.created;

@@ -42,6 +42,17 @@ struct RowReader {
     }
 };
 
+// Every period from the first to the last key of `counts`, the empty ones 0.
+void fillCounts(Timeline& timeline, const std::map<PeriodKey, int>& counts) {
+    if (counts.empty())
+        return;
+    timeline.firstKey = counts.begin()->first;
+    timeline.counts.assign(static_cast<std::size_t>(counts.rbegin()->first - timeline.firstKey + 1),
+                           0);
+    for (const auto& [key, count] : counts)
+        timeline.counts[static_cast<std::size_t>(key - timeline.firstKey)] = count;
+}
+
 } // namespace
 
 QString periodName(Period period) {
@@ -172,13 +183,39 @@ Timeline countTimeline(const rs::ResultSet& set, std::optional<Period> period) {
         else
             ++timeline.undated;
     }
-    if (counts.empty())
-        return timeline;
-    timeline.firstKey = counts.begin()->first;
-    timeline.counts.assign(static_cast<std::size_t>(counts.rbegin()->first - timeline.firstKey + 1),
-                           0);
-    for (const auto& [key, count] : counts)
-        timeline.counts[static_cast<std::size_t>(key - timeline.firstKey)] = count;
+    fillCounts(timeline, counts);
+    return timeline;
+}
+
+Period periodForCounts(const std::vector<GroupCount>& perDay) {
+    std::optional<QDate> first, last;
+    for (const GroupCount& c : perDay) {
+        if (!c.date || !c.date->isValid())
+            continue;
+        if (!first || *c.date < *first)
+            first = c.date;
+        if (!last || *c.date > *last)
+            last = c.date;
+    }
+    return first ? periodForSpan(*first, *last) : Period::Day;
+}
+
+Timeline timelineFromCounts(Period period, const std::vector<GroupCount>& counts) {
+    Timeline timeline;
+    timeline.period = period;
+    std::map<PeriodKey, int> perPeriod;
+    for (const GroupCount& c : counts) {
+        const std::optional<int> msecs =
+            c.hour ? std::optional<int>(*c.hour * int(kMsPerHour)) : std::nullopt;
+        // Days and months need no time: an entry without one still counts.
+        const std::optional<PeriodKey> key =
+            periodKey(period, c.date, period == Period::Hour ? msecs : std::optional<int>(0));
+        if (key)
+            perPeriod[*key] += int(c.count);
+        else
+            timeline.undated += int(c.count);
+    }
+    fillCounts(timeline, perPeriod);
     return timeline;
 }
 

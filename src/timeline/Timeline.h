@@ -60,6 +60,22 @@ QDate periodLastDay(Period period, PeriodKey key);
 // the one periodForSpan() picks for the result's first and last date.
 Timeline countTimeline(const rs::ResultSet& set, std::optional<Period> period = std::nullopt);
 
+// Entries counted elsewhere (by the server, grouped): those of one day, or
+// of one hour of a day; without a date (or an hour, when counted by hours)
+// when they lack it.
+struct GroupCount {
+    std::optional<QDate> date;
+    std::optional<int> hour;
+    qint64 count = 0;
+};
+
+// The period countTimeline() would pick for entries counted per day.
+Period periodForCounts(const std::vector<GroupCount>& perDay);
+
+// The timeline in `period` of entries counted per day (day and month) or
+// per hour (hour).
+Timeline timelineFromCounts(Period period, const std::vector<GroupCount>& counts);
+
 // The record number of the first row in the set's presented order that
 // falls in the period `key`, or 0 when none does.
 int firstRecNoInPeriod(rs::ResultSet& set, Period period, PeriodKey key);

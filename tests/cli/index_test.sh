@@ -61,6 +61,24 @@ out=$("$cli" --dir "$tmp" index 2>&1)
 echo "DELETE FROM LOG WHERE ID = 7;" | sql >/dev/null
 same_counts "after a delete"
 
+# The change record: installed by the administrator, used by the searches
+# after the next run, refused twice, removed.
+out=$("$cli" --dir "$tmp" index --track-changes 2>&1); code=$?
+expect "track-changes exit" "$code" 0
+expect "track-changes output" "$out" "change record installed: the next index run and the searches after it use it"
+"$cli" --dir "$tmp" index >/dev/null 2>&1
+echo "UPDATE LOG SET LOG = 'trocado zqregistro' WHERE ID = 9;
+INSERT INTO LOG (USUARIO, ACAO, LOG) VALUES ('ANA', 'MSG', 'nova zqregistro');" | sql >/dev/null
+expect "changed and new entries with the change record" "$("$cli" --dir "$tmp" search --conteudo zqregistro 2>&1)" "-> 2 registro(s) encontrado(s)"
+same_counts "with the change record"
+out=$("$cli" --dir "$tmp" index --track-changes 2>&1); code=$?
+expect "track-changes twice exit" "$code" 1
+expect "track-changes twice" "$out" "Cannot install the change record: it is installed already"
+"$cli" --dir "$tmp" index --untrack-changes >/dev/null 2>&1; expect "untrack-changes exit" $? 0
+echo "UPDATE LOG SET LOG = 'outra zqregistro' WHERE ID = 11;" | sql >/dev/null
+expect "after removing the change record" "$("$cli" --dir "$tmp" search --conteudo zqregistro 2>&1)" "-> 3 registro(s) encontrado(s)"
+"$cli" --dir "$tmp" index --rebuild --track-changes >/dev/null 2>&1; expect "rebuild with track-changes" $? 64
+
 "$cli" --dir "$tmp" index --bogus >/dev/null 2>&1; expect "index bad option" $? 64
 "$cli" --dir "$tmp" search --no-index=1 --conteudo x >/dev/null 2>&1; expect "--no-index takes no value" $? 64
 exit $fail

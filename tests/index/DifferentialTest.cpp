@@ -12,8 +12,12 @@
 #include "data/fb/Attachment.h"
 #include "data/fb/Cursor.h"
 #include "data/fb/Statement.h"
+#include "index/ChangeRecord.h"
+#include "index/ContentIndexFile.h"
+#include "index/IndexError.h"
 #include "index/IndexedContent.h"
 #include "index/LogIndexer.h"
+#include "index/LogState.h"
 #include "resultset/ResultSet.h"
 #include "search/SearchStatement.h"
 #include "support/TestLogDatabase.h"
@@ -257,6 +261,78 @@ TEST_F(ContentIndexAgainstPlainStatement, SameRowsBeforeAndAfterTheLogChanges) {
     EXPECT_GT(readOnly.narrowedSearches, 60);
     EXPECT_EQ(compareAll({contentOnly(QStringLiteral("QZXmarca2"))}).narrowedSearches, 1);
     EXPECT_GT(reader.lastSearch().caughtUp, 200); // the new and the changed entries
+    // Without a change record, finding them took reading every entry.
+    EXPECT_TRUE(reader.lastSearch().readEveryEntry);
+}
+
+// The change record with the ID floor: the entries written behind the
+// index's back are found through the primary key and the record, and the
+// rows stay those of the plain statement.
+TEST_F(ContentIndexAgainstPlainStatement, TheChangeRecordFindsWhatWasWrittenWithoutReadingAll) {
+    const auto bringUpToDate = [this] {
+        index::ContentIndexFile file(indexFile, index::ContentIndexFile::Access::ReadWrite);
+        return index::updateContentIndex(*log, file, index::readLogState(*log), 1000);
+    };
+    index::buildContentIndex(*log, indexFile);
+    bringUpToDate(); // as `qirlog-cli index` does after a build
+    index::installChangeRecord(*log);
+    const std::vector<search::FilterTexts> some = generatedFilters(30);
+
+    // Installed after the index's horizon: texts changed before it are not
+    // in the record, so the search still reads every entry.
+    changeBehindTheIndex("qzxmarca5");
+    indexed = &reader;
+    EXPECT_EQ(compareAll({contentOnly(QStringLiteral("qzxmarca5"))}).narrowedSearches, 1);
+    EXPECT_TRUE(reader.lastSearch().readEveryEntry);
+
+    // Once an index run has moved the horizon past its start, it holds.
+    bringUpToDate();
+    changeBehindTheIndex("qzxmarca6");
+    // An entry a writer numbered itself, below the index's ID floor (the
+    // number of one deleted above).
+    log->execute(QStringLiteral("INSERT INTO LOG (ID, USUARIO, ACAO, LOG) "
+                                "VALUES (3, 'ANA', 'MSG', 'numerada qzxmarca6')"));
+    for (IndexedContent* way : {&reader, &writer}) {
+        indexed = way;
+        const Tally marker = compareAll({contentOnly(QStringLiteral("QZXMARCA6"))});
+        EXPECT_EQ(marker.narrowedSearches, 1);
+        EXPECT_GT(marker.rowsFound, 50); // the new entry and the changed texts
+        EXPECT_FALSE(way->lastSearch().readEveryEntry);
+        if (way == &reader) {
+            EXPECT_GT(reader.lastSearch().caughtUp, 200); // candidates of their own
+        }
+        EXPECT_GT(compareAll(some).narrowedSearches, 20);
+    }
+
+    // Removed again: the searches read every entry, and stay exact.
+    index::removeChangeRecord(*log);
+    changeBehindTheIndex("qzxmarca7");
+    EXPECT_EQ(compareAll({contentOnly(QStringLiteral("qzxmarca7"))}).narrowedSearches, 1);
+    EXPECT_TRUE(writer.lastSearch().readEveryEntry);
+}
+
+TEST_F(ContentIndexAgainstPlainStatement,
+       TheChangeRecordIsRefusedWithoutTheRightsAndLeavesNoTrace) {
+    const std::unique_ptr<fb::Attachment> user =
+        db.connect(QStringLiteral("KVTQIR"), QStringLiteral("trovel"));
+    const auto objects = [this] {
+        auto cursor = log->openCursor(
+            QStringLiteral("SELECT (SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME "
+                           "STARTING WITH 'QIRLOG_') + (SELECT COUNT(*) FROM RDB$TRIGGERS WHERE "
+                           "RDB$TRIGGER_NAME STARTING WITH 'QIRLOG_') FROM RDB$DATABASE"));
+        cursor->fetch();
+        return cursor->toInt64(0);
+    };
+    EXPECT_THROW(index::installChangeRecord(*user), index::IndexError);
+    EXPECT_EQ(objects(), 0);
+    EXPECT_THROW(index::removeChangeRecord(*log), index::IndexError); // nothing to remove
+    index::installChangeRecord(*log);
+    EXPECT_EQ(objects(), 3);
+    EXPECT_THROW(index::installChangeRecord(*log), index::IndexError); // installed already
+    EXPECT_THROW(index::removeChangeRecord(*user), index::IndexError);
+    EXPECT_EQ(objects(), 3);
+    index::removeChangeRecord(*log);
+    EXPECT_EQ(objects(), 0);
 }
 
 TEST_F(ContentIndexAgainstPlainStatement, ASearchNeverWritesTheIndex) {

@@ -7,6 +7,7 @@
 #include "index/TrigramQuery.h"
 #include "search/SqlText.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -127,6 +128,35 @@ TEST_F(IndexFile, AChangedTextMakesItsEntryAlwaysACandidate) {
     EXPECT_EQ(index->match(QStringLiteral("\"gam\"")), (std::vector<double>{2, 2.5}));
     EXPECT_EQ(index->match(QStringLiteral("\"alp\"")), (std::vector<double>{1, 2, 2.5}));
     EXPECT_EQ(index->recheckCount(), 2);
+}
+
+// A build's final merge leaves the merged pieces as free pages; the compact
+// copy answers the same without them.
+TEST_F(IndexFile, ACompactCopyAnswersTheSameWithoutFreePages) {
+    auto index = ContentIndexFile::create(fileName);
+    // A piece of the trigram table per transaction, merged into one at the end.
+    for (int piece = 0; piece < 20; ++piece) {
+        index->begin(0);
+        for (int i = 0; i < 200; ++i) {
+            const int id = piece * 200 + i + 1;
+            index->add(double(id), 1, QByteArray("registro ") + QByteArray::number(id * 7919));
+        }
+        index->commit();
+    }
+    index->finishBuild();
+    ASSERT_GT(index->freeShare(), 0.1);
+
+    const QString compactName = dir.filePath(QStringLiteral("compact.idx"));
+    index->compactInto(compactName);
+    ContentIndexFile compact(compactName, ContentIndexFile::Access::ReadOnly);
+    EXPECT_EQ(compact.freeShare(), 0.0);
+    EXPECT_LT(QFileInfo(compactName).size(), QFileInfo(fileName).size());
+    for (const char* query : {"\"reg\"", "\"791\"", "\"123\" AND \"234\""})
+        EXPECT_EQ(compact.match(QString::fromLatin1(query)),
+                  index->match(QString::fromLatin1(query)))
+            << query;
+    EXPECT_EQ(compact.match(QStringLiteral("\"reg\"")).size(), 4000u);
+    EXPECT_EQ(compact.meta().entries, index->meta().entries);
 }
 
 // "com" is in every text, "nota" in two and "4711" in one: asking the index
