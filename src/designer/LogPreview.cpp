@@ -9,6 +9,7 @@
 #include "report/preview/ShowReport.h"
 #include "report/template/ReportError.h"
 #include "report/template/TemplateXml.h"
+#include "search/FilterFields.h"
 #include "search/SearchStatement.h"
 
 #include <QDialogButtonBox>
@@ -26,10 +27,6 @@ void showPrepared(report::TbndReport& report, const QByteArray& xml, QWidget* pa
     report.previewOptions.allowEdit = false;
     report.previewOptions.modal = true;
     preview::ShowReport(report, preview::PreviewHost{nullptr, parent});
-}
-
-report::LogReportFilterTexts headerTexts(const search::FilterTexts& f) {
-    return report::logReportFilterTexts(f);
 }
 
 } // namespace
@@ -88,8 +85,8 @@ QString previewReport(const DesignDocument& document, const search::FilterTexts&
         why = e.message();
     }
     if (why.isEmpty()) {
-        report::ResultSetLogReport logReport(dm.cdsPesq,
-                                             [texts = headerTexts(filters)] { return texts; });
+        report::ResultSetLogReport logReport(
+            dm.cdsPesq, [summary = search::filterSummary(filters)] { return summary; });
         showPrepared(logReport.Relatorio(), xml, parent);
         return QStringLiteral("Visualizado sobre o log da instalação");
     }
@@ -97,7 +94,8 @@ QString previewReport(const DesignDocument& document, const search::FilterTexts&
     report::TbndReport report;
     SampleLogSource source;
     report.bindDataSource(QStringLiteral("dsLog"), &source);
-    report::installRelatorioBeforePrint(report, [texts = headerTexts(filters)] { return texts; });
+    report::installRelatorioBeforePrint(
+        report, [summary = search::filterSummary(filters)] { return summary; });
     showPrepared(report, xml, parent);
     return QStringLiteral("Visualizado sobre registros de exemplo (%1)").arg(why);
 }
