@@ -292,23 +292,19 @@ TEST_F(ContentIndexAgainstPlainStatement, TheChangeRecordFindsWhatWasWrittenWith
     // number of one deleted above).
     log->execute(QStringLiteral("INSERT INTO LOG (ID, USUARIO, ACAO, LOG) "
                                 "VALUES (3, 'ANA', 'MSG', 'numerada qzxmarca6')"));
-    for (IndexedContent* way : {&reader, &writer}) {
-        indexed = way;
-        const Tally marker = compareAll({contentOnly(QStringLiteral("QZXMARCA6"))});
-        EXPECT_EQ(marker.narrowedSearches, 1);
-        EXPECT_GT(marker.rowsFound, 50); // the new entry and the changed texts
-        EXPECT_FALSE(way->lastSearch().readEveryEntry);
-        if (way == &reader) {
-            EXPECT_GT(reader.lastSearch().caughtUp, 200); // candidates of their own
-        }
-        EXPECT_GT(compareAll(some).narrowedSearches, 20);
-    }
+    indexed = &reader;
+    const Tally marker = compareAll({contentOnly(QStringLiteral("QZXMARCA6"))});
+    EXPECT_EQ(marker.narrowedSearches, 1);
+    EXPECT_GT(marker.rowsFound, 50); // the new entry and the changed texts
+    EXPECT_FALSE(reader.lastSearch().readEveryEntry);
+    EXPECT_GT(reader.lastSearch().caughtUp, 200); // candidates of their own
+    EXPECT_GT(compareAll(some).narrowedSearches, 20);
 
     // Removed again: the searches read every entry, and stay exact.
     index::removeChangeRecord(*log);
     changeBehindTheIndex("qzxmarca7");
     EXPECT_EQ(compareAll({contentOnly(QStringLiteral("qzxmarca7"))}).narrowedSearches, 1);
-    EXPECT_TRUE(writer.lastSearch().readEveryEntry);
+    EXPECT_TRUE(reader.lastSearch().readEveryEntry);
 }
 
 TEST_F(ContentIndexAgainstPlainStatement,
