@@ -239,7 +239,7 @@ void buildIndex(Log& log, bool reuse) {
 // it, the best of three), and how long that takes: the rest of a search is
 // the server's reading of the candidates.
 QString candidatesText(Log& log, const QString& content) {
-    index::IndexedContent reader(index::contentIndexFile(), {false, 0.3, 0.2});
+    index::IndexedContent reader(index::contentIndexFile());
     const QString pattern = QLatin1Char('%') + content.toUpper() + QLatin1Char('%');
     double best = 1e300;
     for (int i = 0; i < 3; ++i)
@@ -318,18 +318,20 @@ void catchUp(Log& log) {
     log.db->execute(QStringLiteral(
         "UPDATE LOG SET LOG = LOG || ' alterado' WHERE ID <= 100000 AND MOD(ID, 1000) = 1"));
     const QString indexFile = index::contentIndexFile();
-    index::IndexedContent reader(indexFile, {false, 0.3, 0.2});
+    index::IndexedContent reader(indexFile);
     const double readOnly =
         seconds([&] { reader.candidates(*log.db, QStringLiteral("%CODIGO=4711%")); });
-    index::IndexedContent writer(indexFile);
-    const double written =
-        seconds([&] { writer.candidates(*log.db, QStringLiteral("%CODIGO=4711%")); });
+    // Searches only read the index; the indexing job's next run takes them in.
+    const double jobRun = seconds([&] {
+        index::ContentIndexFile file(indexFile, index::ContentIndexFile::Access::ReadWrite);
+        index::updateContentIndex(*log.db, file, index::readLogState(*log.db), 1000);
+    });
     log.set("catch-up of 1,000 new and 100 changed entries",
-            QStringLiteral("%1 found by a search that may only read the index (%2); %3 indexed "
-                           "by one that may write it")
+            QStringLiteral("%1 found by a search, which only reads the index (%2); the "
+                           "indexing job's run that takes them in: %3")
                 .arg(reader.lastSearch().caughtUp)
                 .arg(secondsText(readOnly))
-                .arg(secondsText(written)));
+                .arg(secondsText(jobRun)));
     log.db->execute(QStringLiteral("DELETE FROM LOG WHERE ID > %1").arg(lastId));
 }
 
