@@ -209,8 +209,10 @@ void HtmlExportFilter::write(const ExportDocument& document, const std::vector<i
                 const bool picture = slot.cell && slot.cell->object.kind == ObjectKind::Picture;
                 if (slot.cell && !picture)
                     appendMemoCss(page, slot.cell->object, background);
-                else
+                else if (picture)
                     page += "padding:0;vertical-align:top;";
+                else
+                    page += "padding:0;";
                 page += "\">";
                 if (picture)
                     appendPicture(page, slot.cell->object);
