@@ -64,9 +64,12 @@ TEST(UnscriptedLogReport, LaysOutAndExportsToTheSameBytesAsBeforeScripts) {
     exports::registerStandardFilters(registry);
     const exports::PreparedReportDocument document(r.report);
     // The workbook formats stamp the time of the export and are left out.
+    // PDF and TIFF were taken again when the PDF gained its document /ID and
+    // TIFF strips went to libtiff's own Deflate: bytes of the file, not of
+    // what a page shows (the exports' reader tests hold that).
     const std::pair<const char*, const char*> digests[] = {
-        {"pdf", "8887243e239071ba"}, {"html", "ef62bb378600a933"}, {"rtf", "f639dea9507296ba"},
-        {"bmp", "83213706cb55219a"}, {"jpeg", "02aa7ad09cbf1009"}, {"tiff", "1213236354772a42"},
+        {"pdf", "d80309446216cd36"}, {"html", "ef62bb378600a933"}, {"rtf", "f639dea9507296ba"},
+        {"bmp", "83213706cb55219a"}, {"jpeg", "02aa7ad09cbf1009"}, {"tiff", "3227ef2a8bdf446e"},
         {"gif", "a3e8a5f1956102da"}, {"txt", "670fd01a408065ad"},  {"csv", "71343002b0119f5f"},
     };
     for (const auto& [format, digest] : digests) {
