@@ -1,7 +1,10 @@
 // Files written where they cannot be: a small tmpfs is mounted for each test
-// (root only; skipped otherwise) and either filled to the last block or
-// remounted read-only. Every writer must refuse with a clear message naming
-// its file, keep the previous file whole and leave no temporary file behind.
+// (as root, or in a user namespace of its own: see with_mount_rights.sh;
+// reported as not run where neither is allowed) and either filled to the last
+// block or remounted read-only. Every writer must refuse with a clear message
+// naming its file, keep the previous file whole and leave no temporary file
+// behind; with only the temporary folder full, those that write through it
+// refuse so and the others write as ever.
 #include "LogReportSample.h"
 #include "core/Error.h"
 #include "core/IniFile.h"
@@ -13,8 +16,8 @@
 #include "report/export/ExportFilterRegistry.h"
 #include "report/preview/PreparedReportFile.h"
 #include "resultset/DataPacketXml.h"
-#include "resultset/LogRows.h"
 #include "resultset/ResultSet.h"
+#include "support/LogRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,7 +57,7 @@ protected:
                               {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
                                QStringLiteral("size=") + size, QStringLiteral("tmpfs"),
                                mountPoint.path()}) != 0)
-            GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+            GTEST_SKIP() << "cannot mount a tmpfs here (needs root or a user namespace)";
         mounted = true;
     }
     void TearDown() override {
@@ -95,7 +98,8 @@ protected:
 };
 
 // One writer of the program: the file it writes into `dir` and whether it
-// goes through the temporary folder on the way.
+// goes through the temporary folder on the way (which a full temporary folder
+// must then stop cleanly; every other writer must not notice it).
 struct Writer {
     std::string name;
     QString fileName;
@@ -216,8 +220,7 @@ protected:
 
 TEST_P(UnwritableTarget, RefusesWithTheFileNamedAndKeepsThePreviousFile) {
     const auto& [trouble, writer] = GetParam();
-    if (trouble == Trouble::TemporaryFolderFull && !writer.usesTemporaryFolder)
-        GTEST_SKIP() << "writes without the temporary folder";
+    const bool mustRefuse = trouble != Trouble::TemporaryFolderFull || writer.usesTemporaryFolder;
 
     const QString targetDir =
         trouble == Trouble::TemporaryFolderFull ? elsewhere.path() : mountPoint.path();
@@ -240,8 +243,22 @@ TEST_P(UnwritableTarget, RefusesWithTheFileNamedAndKeepsThePreviousFile) {
 
     try {
         writer.write(target);
-        ADD_FAILURE() << "the write reported success";
+        if (mustRefuse) {
+            ADD_FAILURE() << "the write reported success";
+        } else {
+            // Written as ever (picture exports of several pages write a
+            // file per page beside it), past the full temporary folder, which
+            // it left as it was.
+            QFile written(target);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(written.readAll() != kPrevious || filesIn(targetDir) != targetDirBefore)
+                << "nothing was written";
+            EXPECT_EQ(filesIn(mountPoint.path()), tmpfsBefore) << "wrote into the temporary folder";
+            return;
+        }
     } catch (const Error& e) {
+        EXPECT_TRUE(mustRefuse) << "writes without the temporary folder, yet: "
+                                << e.message().toStdString();
         // Picture exports of several pages name the page's own file
         // ("report1.bmp"): the folder and the name's stem are always there.
         const QString stem = QDir::toNativeSeparators(targetDir + QLatin1Char('/') +
@@ -312,6 +329,12 @@ TEST_F(RoomForSomePictures, AFailedPictureExportKeepsEveryEarlierPage) {
 class PageCache : public SmallTmpfs {
 protected:
     report::TbndPreviewPages pages;
+
+    // The cache file is let go before its tmpfs is unmounted.
+    void TearDown() override {
+        pages.clear();
+        SmallTmpfs::TearDown();
+    }
 
     void addPages(int count) {
         for (int i = pages.count(); i < count; ++i)
