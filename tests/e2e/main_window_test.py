@@ -3,15 +3,14 @@
 accelerators, the refusals, the result list and "&Sair"."""
 
 import os
-import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from qirlog_e2e import (APP_TITLE, ATTENTION, MAIN_TITLE, Installation, MainWindow,  # noqa: E402
-                        click, drag, expect, extents, frame_extents, key, run, running_viewer,
-                        scenario, type_text, wait_until, window_id, window_states, xdotool)
+                        allowed_actions, click, drag, expect, extents, frame_extents, frame_of,
+                        key, run, running_viewer, scenario, top_level_under_pointer, type_text,
+                        wait_until, window_id, window_states, xdotool)
 
 # Three entries whose user, action and table the lists will offer.
 ENTRIES = [
@@ -163,13 +162,22 @@ def the_border_cannot_be_dragged_but_the_window_maximises(desktop):
         wait_until("the designed size", lambda: extents(w.node)[2:] == (853, 548))
         x, y, width, height = extents(w.node)
         left, right, top, bottom = frame_extents(wid)
+        # The window manager offers maximising but no resizing.
+        actions = wait_until("the window manager's actions without resize", lambda: (
+            lambda a: a if "maximize_horz" in a and "resize" not in a else None)(
+                allowed_actions(wid)))
+        expect("move allowed", "move" in actions, True)
         corner = (x + width + right - 2, y + height + bottom - 2)
+        xdotool("mousemove", "--sync", *corner)
+        expect("the drag starts on the window's frame", top_level_under_pointer(),
+               frame_of(wid))
         drag(corner, (corner[0] + 150, corner[1] + 100))
-        time.sleep(1)
-        wait_until("the size kept", lambda: extents(w.node)[2:] == (853, 548))
-        expect("maximise allowed", "_NET_WM_ACTION_MAXIMIZE_HORZ" in subprocess.run(
-            ["xprop", "-id", wid, "_NET_WM_ALLOWED_ACTIONS"], capture_output=True,
-            text=True).stdout, True)
+        # A move by the title bar after it: once the window has moved, the
+        # window manager has handled the drag before it.
+        title_bar = (x + width // 2, y - top // 2)
+        drag(title_bar, (title_bar[0] + 40, title_bar[1] + 30))
+        wait_until("the window moved", lambda: extents(w.node)[:2] != (x, y))
+        expect("the size kept", extents(w.node)[2:], (853, 548))
         x, y, width, height = extents(w.node)
         xdotool("mousemove", "--sync", x + width // 2, y - top // 2)
         xdotool("click", "--repeat", 2, "--delay", 80, 1)
