@@ -124,15 +124,19 @@ TEST_F(MainWindowTest, FixedBorderRefusesADragButMaximisesAndRestores) {
     EXPECT_EQ(w.size(), designed);
     // A drag on the border resizes the window through the window system.
     w.windowHandle()->resize(1000, 650);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.size() == QSize(1000, 650); }, 2000))
+        << "the drag never reached the window";
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.size() == designed; }, 2000))
         << "a drag resized the window to " << w.width() << "x" << w.height();
 
     w.showMaximized();
-    // The screen's size, whatever it is, and kept once the events settled.
+    // The screen's size, whatever it is; and kept: the border looks again a
+    // moment after each change (100 ms), so a wrong restore would come
+    // within the time watched here.
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.isMaximized() && w.size() != designed; }, 2000));
     const QSize maximised = w.size();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(w.size(), maximised);
+    EXPECT_FALSE(QTest::qWaitFor([&] { return w.size() != maximised; }, 500))
+        << "the maximised window went back to " << w.width() << "x" << w.height();
     EXPECT_TRUE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
 
     w.showNormal();
