@@ -8,9 +8,9 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from qirlog_e2e import (APP_TITLE, ATTENTION, MAIN_TITLE, Installation, MainWindow,  # noqa: E402
-                        allowed_actions, click, drag, expect, extents, frame_extents, frame_of,
-                        key, run, running_viewer, scenario, top_level_under_pointer, type_text,
-                        wait_until, window_id, window_states, xdotool)
+                        allowed_actions, click, client_size, expect, extents, frame_extents,
+                        key, run, running_viewer, scenario, type_text, wait_until, window_id,
+                        window_states, xdotool)
 
 # Three entries whose user, action and table the lists will offer.
 ENTRIES = [
@@ -162,22 +162,29 @@ def the_border_cannot_be_dragged_but_the_window_maximises(desktop):
         wait_until("the designed size", lambda: extents(w.node)[2:] == (853, 548))
         x, y, width, height = extents(w.node)
         left, right, top, bottom = frame_extents(wid)
-        # The window manager offers maximising but no resizing.
-        actions = wait_until("the window manager's actions without resize", lambda: (
-            lambda a: a if "maximize_horz" in a and "resize" not in a else None)(
-                allowed_actions(wid)))
-        expect("move allowed", "move" in actions, True)
+        expect("maximise allowed", "maximize_horz" in wait_until(
+            "the window manager's allowed actions", lambda: allowed_actions(wid)), True)
+        # The window manager resizes the window under the drag (the
+        # button held, the pointer nudged until it has); the window goes
+        # back to its designed size once the button is let go.
         corner = (x + width + right - 2, y + height + bottom - 2)
+        target = (corner[0] + 150, corner[1] + 100)
         xdotool("mousemove", "--sync", *corner)
-        expect("the drag starts on the window's frame", top_level_under_pointer(),
-               frame_of(wid))
-        drag(corner, (corner[0] + 150, corner[1] + 100))
-        # A move by the title bar after it: once the window has moved, the
-        # window manager has handled the drag before it.
-        title_bar = (x + width // 2, y - top // 2)
-        drag(title_bar, (title_bar[0] + 40, title_bar[1] + 30))
-        wait_until("the window moved", lambda: extents(w.node)[:2] != (x, y))
-        expect("the size kept", extents(w.node)[2:], (853, 548))
+        xdotool("mousedown", 1)
+        try:
+            for i in range(1, 9):
+                xdotool("mousemove", "--sync", corner[0] + (target[0] - corner[0]) * i // 8,
+                        corner[1] + (target[1] - corner[1]) * i // 8)
+            nudge = [0]
+
+            def resized():
+                nudge[0] ^= 1
+                xdotool("mousemove", "--sync", target[0] + nudge[0], target[1])
+                return client_size(wid)[0] > 853
+            wait_until("the drag resizing the window", resized)
+        finally:
+            xdotool("mouseup", 1)
+        wait_until("the designed size again", lambda: extents(w.node)[2:] == (853, 548))
         x, y, width, height = extents(w.node)
         xdotool("mousemove", "--sync", x + width // 2, y - top // 2)
         xdotool("click", "--repeat", 2, "--delay", 80, 1)

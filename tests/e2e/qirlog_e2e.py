@@ -29,9 +29,8 @@ from harness.main_window import MainWindow
 from harness.scenarios import run, scenario
 from harness.viewer import Viewer, running_viewer
 from harness.waiting import E2EFailure, expect, fail, wait_until
-from harness.xinput import (allowed_actions, click_at, drag, frame_extents, frame_of, key,
-                            screen_pixel, top_level_under_pointer, type_text, window_id,
-                            window_states, xdotool)
+from harness.xinput import (allowed_actions, click_at, client_size, drag, frame_extents, key,
+                            popups, screen_pixel, type_text, window_id, window_states, xdotool)
 
 __all__ = [
     "APP_TITLE",
@@ -52,6 +51,7 @@ __all__ = [
     "children",
     "click",
     "click_at",
+    "client_size",
     "drag",
     "expect",
     "extents",
@@ -59,12 +59,12 @@ __all__ = [
     "find",
     "find_all",
     "frame_extents",
-    "frame_of",
     "is_enabled",
     "is_focused",
     "is_showing",
     "isql",
     "key",
+    "popups",
     "role_name",
     "run",
     "running_viewer",
@@ -72,7 +72,6 @@ __all__ = [
     "scenario",
     "screen_pixel",
     "text_of",
-    "top_level_under_pointer",
     "type_text",
     "visible_texts",
     "wait_until",

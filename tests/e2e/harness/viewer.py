@@ -9,7 +9,7 @@ import time
 from .accessible import children, is_showing, role_name, text_of, walk
 from .constants import LAUNCH_TOKEN, MAIN_TITLE
 from .waiting import fail, wait_until
-from .xinput import key
+from .xinput import key, popups
 
 
 class Viewer:
@@ -106,16 +106,10 @@ class Viewer:
         self.gone(title)
         return text
 
-    def menu(self, item, timeout=10):
-        """The pop-up menu holding `item` (as read out: "Exportar
-        resultado..."), once it is shown."""
-        def find_menu():
-            for w in self.windows():
-                for n in walk(w):
-                    if role_name(n) == "menu item" and n.name == item and is_showing(n):
-                        return w
-            return None
-        return wait_until(f"the menu with {item!r}", find_menu, timeout)
+    def wait_menu(self, timeout=10):
+        """Waits until the viewer shows a pop-up menu; returns its window id."""
+        return wait_until("a menu shown", lambda: next(iter(popups(self.process.pid)), None),
+                          timeout)
 
     def no_window(self, title, settle=1.0):
         """Asserts that no window titled `title` appears within `settle` s."""

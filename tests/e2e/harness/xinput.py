@@ -82,27 +82,30 @@ def allowed_actions(wid):
             for a in out.split("=", 1)[-1].split(",") if "_NET_WM_ACTION_" in a}
 
 
-def top_level_under_pointer():
-    """The window system's id of the top-level window (a window manager's
-    frame) under the mouse pointer, as a decimal string."""
-    out = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True,
-                         text=True, check=True, timeout=30).stdout
-    return dict(line.split("=", 1) for line in out.split())["WINDOW"]
+def client_size(wid):
+    """A window's own width and height as the window system has them now (the
+    accessibility bus may lag behind a resize in progress)."""
+    out = subprocess.run(["xwininfo", "-id", str(wid)], capture_output=True, text=True,
+                         check=True, timeout=30).stdout
+    fields = dict(line.strip().split(": ", 1) for line in out.splitlines() if ": " in line)
+    return int(fields["Width"]), int(fields["Height"])
 
 
-def frame_of(wid):
-    """The top-level window that holds a window: the window manager's frame
-    around it."""
-    window = int(wid)
-    while True:
-        out = subprocess.run(["xwininfo", "-tree", "-id", str(window)], capture_output=True,
-                             text=True, check=True, timeout=30).stdout
-        parent = root = None
-        for line in out.splitlines():
-            if "Root window id:" in line:
-                root = int(line.split(":")[1].split()[0], 16)
-            elif "Parent window id:" in line:
-                parent = int(line.split(":")[1].split()[0], 16)
-        if parent is None or parent == root:
-            return str(window)
-        window = parent
+def popups(pid):
+    """The pop-ups (menus) process `pid` shows: its viewable windows that the
+    window manager does not frame (override-redirect), larger than the point
+    the toolkit keeps for itself. Qt leaves pop-ups off the accessibility
+    tree, so this is how a scenario sees a menu open."""
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), ""],
+                         capture_output=True, text=True, timeout=30).stdout.split()
+    shown = []
+    for wid in out:
+        info = subprocess.run(["xwininfo", "-id", wid], capture_output=True, text=True,
+                              timeout=30).stdout
+        fields = dict(line.strip().split(": ", 1) for line in info.splitlines()
+                      if ": " in line)
+        if (fields.get("Override Redirect State") == "yes"
+                and fields.get("Map State") == "IsViewable"
+                and int(fields.get("Width", 0)) > 1 and int(fields.get("Height", 0)) > 1):
+            shown.append(wid)
+    return shown
