@@ -82,11 +82,13 @@ protected:
         }
     }
 
-    // Root writes through file permissions; a read-only mount stops it.
+    // Root writes through file permissions; a read-only mount stops it. The
+    // mount itself is made read-only (a bind remount), which a user namespace
+    // of its own may do too.
     void makeReadOnly() {
         ASSERT_EQ(QProcess::execute(
                       QStringLiteral("mount"),
-                      {QStringLiteral("-o"), QStringLiteral("remount,ro"), mountPoint.path()}),
+                      {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), mountPoint.path()}),
                   0);
     }
 
