@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -60,9 +61,18 @@ protected:
             GTEST_SKIP() << "cannot mount a tmpfs here (needs root or a user namespace)";
         mounted = true;
     }
+    // A file still open in the tmpfs keeps it busy for a moment; one held
+    // for good is a fault of its own, and the tmpfs is detached all the same.
     void TearDown() override {
-        if (mounted)
-            QProcess::execute(QStringLiteral("umount"), {mountPoint.path()});
+        if (!mounted)
+            return;
+        const auto unmounted = [&] {
+            return QProcess::execute(QStringLiteral("umount"), {mountPoint.path()}) == 0;
+        };
+        if (!QTest::qWaitFor(unmounted, 5000)) {
+            ADD_FAILURE() << "the tmpfs stayed busy: a file in it is still open";
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), mountPoint.path()});
+        }
     }
 
     QString path(const QString& name) const { return mountPoint.path() + QLatin1Char('/') + name; }
