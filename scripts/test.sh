@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
 # The whole test run from a fresh machine: packages, build, server, tests.
 # Options: --sanitize builds with AddressSanitizer + UndefinedBehaviorSanitizer
-# into build-asan/; --tsan builds with ThreadSanitizer into build-tsan/ and
-# runs the tests labelled "threads" unless other ctest arguments choose.
-# Further arguments go to ctest (e.g. -R resolver).
+# into build-asan/; --lifetimes does so for the tests that guard lifetimes and
+# threads only (what CI runs after the whole suite); --tsan builds with
+# ThreadSanitizer into build-tsan/ and runs the tests labelled "threads"
+# unless other ctest arguments choose. Further arguments go to
+# ctest (e.g. -R resolver). QIRLOG_NO_SKIPS=1 (CI sets it) makes a case
+# skipped for want of something this machine should have a failure.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 cmake_args=()
 ctest_args=()
+# Observers and links that outlive each other, the export's page workers,
+# the index builder's threads, the single-instance beacon, the grid and pane
+# torn down with their window.
+lifetime_tests=(resultset_tests startup_tests index_differential_tests report_export_tests
+    ui_result_area_tests)
 tsan=0
 for a in "$@"; do
     case "$a" in
+    --lifetimes)
+        export QIRLOG_BUILD_TARGETS="${lifetime_tests[*]}"
+        ctest_args+=(-R "^($(IFS='|'; echo "${lifetime_tests[*]}"))\$")
+        ;&
     --sanitize)
         cmake_args+=(-DQIRLOG_SANITIZE=ON)
         export QIRLOG_BUILD_DIR=${QIRLOG_BUILD_DIR:-$ROOT/build-asan}

@@ -78,9 +78,7 @@ TEST(SingleInstanceTest, SecondInstanceTakesOverWhenTheFirstEnds) {
     EXPECT_FALSE(second.isListening());
 
     first.reset();
-    for (int i = 0; i < 100 && !second.isListening(); ++i)
-        QTest::qWait(20);
-    EXPECT_TRUE(second.isListening());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.isListening(); }, 2000));
     QSignalSpy restored(&second, &InstanceBeacon::restoreRequested);
     EXPECT_TRUE(restoreRunningInstance(name));
     EXPECT_TRUE(restored.wait(3000));

@@ -4,11 +4,7 @@ set -u
 cli=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-fail=0
-expect() {
-    local what=$1 got=$2 want=$3
-    if [[ $got != "$want" ]]; then echo "FAIL $what: got [$got] want [$want]"; fail=1; else echo "ok $what"; fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 printf '[QIR]\r\nServidor=srv01\r\nCaminho_Base_Dados=C:\\QIR7\\\r\n' >"$tmp/qir.ini"
 expect "B" "$("$cli" --dir "$tmp" resolve B)" 'srv01/3050:C:\QIR7\VDM_DADOS\'
 expect "exit ok" "$("$cli" --dir "$tmp" resolve b >/dev/null; echo $?)" 0

@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/Windows1252.h"
 #include "support/TestInstallation.h"
+#include "support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@ namespace {
 
 using qir::IniFile;
 using qir::test::readFile;
+using qir::test::runAsUnprivilegedUser;
 using qir::test::TestInstallation;
 using qir::test::writeFile;
 
@@ -176,8 +178,8 @@ TEST(IniWrite, SeveralKeysOfASectionInOneWrite) {
 }
 
 TEST(IniWrite, UnwritableFolderKeepsTheOldFileAndLeavesNoTemporary) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
+    if (runAsUnprivilegedUser()) // root writes into read-only folders
+        return;
     TestInstallation inst;
     writeFile(inst.path("t.ini"), "[S]\r\nk=old\r\n");
     QFile::setPermissions(inst.dir(), QFile::ReadOwner | QFile::ExeOwner);

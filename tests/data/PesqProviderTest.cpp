@@ -11,6 +11,8 @@
 #include "resultset/DataPacketXml.h"
 #include "resultset/ResultSet.h"
 #include "resultset/SortField.h"
+#include "support/ErrorOf.h"
+#include "support/LogPacket.h"
 #include "support/TestLogDatabase.h"
 
 #include <gtest/gtest.h>
@@ -19,21 +21,6 @@ namespace qir::test {
 namespace {
 
 using rs::ResultSet;
-
-QByteArray textOf(const rs::FieldValue& v) {
-    const auto* t = std::get_if<QByteArray>(&v);
-    EXPECT_NE(t, nullptr);
-    return t ? *t : QByteArray();
-}
-
-QString errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no error>");
-}
 
 struct Entry {
     std::optional<QByteArray> usuario, acao, tabela, modulo, log;
@@ -110,18 +97,7 @@ TEST_F(PesqProviderOnServer, TheExampleEntryGivesTheExampleFileByteForByte) {
     insertVerbatim("1, '2016-05-11', '18:22:23', 'ANA', 'ENTROU', NULL, 'TESTE', 'abc'");
     cdsPesq.open();
     cdsPesq.fieldValue("LOG"); // the one row is current: the detail pane reads its text
-    EXPECT_EQ(rs::dataPacketXml(cdsPesq),
-              "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA>"
-              "<FIELDS><FIELD attrname=\"ID\" fieldtype=\"r8\" required=\"true\"/><FIELD "
-              "attrname=\"DATA\" fieldtype=\"date\"/><FIELD attrname=\"HORA\" fieldtype=\"time\"/>"
-              "<FIELD attrname=\"USUARIO\" fieldtype=\"string\" WIDTH=\"30\"/><FIELD "
-              "attrname=\"ACAO\" fieldtype=\"string\" WIDTH=\"8\"/><FIELD attrname=\"TABELA\" "
-              "fieldtype=\"string\" WIDTH=\"255\"/><FIELD attrname=\"MODULO\" "
-              "fieldtype=\"string\" WIDTH=\"50\"/><FIELD attrname=\"LOG\" fieldtype=\"bin.hex\" "
-              "SUBTYPE=\"Text\"/></FIELDS><PARAMS DEFAULT_ORDER=\"1\" PRIMARY_KEY=\"1\" "
-              "UNIQUE_KEY=\"1\" LCID=\"0\"/></METADATA><ROWDATA><ROW ID=\"1\" DATA=\"20160511\" "
-              "HORA=\"18:22:23000\" USUARIO=\"ANA\" ACAO=\"ENTROU\" MODULO=\"TESTE\" "
-              "LOG=\"YWJj\"/></ROWDATA></DATAPACKET>");
+    EXPECT_EQ(rs::dataPacketXml(cdsPesq), kExamplePacket);
 }
 
 TEST_F(PesqProviderOnServer, CopiesTheShortColumnsExactlyAndLeavesEveryTextPending) {

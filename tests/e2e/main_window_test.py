@@ -3,15 +3,14 @@
 accelerators, the refusals, the result list and "&Sair"."""
 
 import os
-import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from qirlog_e2e import (APP_TITLE, ATTENTION, MAIN_TITLE, Installation, MainWindow,  # noqa: E402
-                        click, drag, expect, extents, frame_extents, key, run, running_viewer,
-                        scenario, type_text, wait_until, window_id, window_states, xdotool)
+                        allowed_actions, click, client_size, expect, extents, frame_extents,
+                        key, run, running_viewer, scenario, type_text, wait_until, window_id,
+                        window_states, xdotool)
 
 # Three entries whose user, action and table the lists will offer.
 ENTRIES = [
@@ -163,13 +162,29 @@ def the_border_cannot_be_dragged_but_the_window_maximises(desktop):
         wait_until("the designed size", lambda: extents(w.node)[2:] == (853, 548))
         x, y, width, height = extents(w.node)
         left, right, top, bottom = frame_extents(wid)
+        expect("maximise allowed", "maximize_horz" in wait_until(
+            "the window manager's allowed actions", lambda: allowed_actions(wid)), True)
+        # The window manager resizes the window under the drag (the
+        # button held, the pointer nudged until it has); the window goes
+        # back to its designed size once the button is let go.
         corner = (x + width + right - 2, y + height + bottom - 2)
-        drag(corner, (corner[0] + 150, corner[1] + 100))
-        time.sleep(1)
-        wait_until("the size kept", lambda: extents(w.node)[2:] == (853, 548))
-        expect("maximise allowed", "_NET_WM_ACTION_MAXIMIZE_HORZ" in subprocess.run(
-            ["xprop", "-id", wid, "_NET_WM_ALLOWED_ACTIONS"], capture_output=True,
-            text=True).stdout, True)
+        target = (corner[0] + 150, corner[1] + 100)
+        xdotool("mousemove", "--sync", *corner)
+        xdotool("mousedown", 1)
+        try:
+            for i in range(1, 9):
+                xdotool("mousemove", "--sync", corner[0] + (target[0] - corner[0]) * i // 8,
+                        corner[1] + (target[1] - corner[1]) * i // 8)
+            nudge = [0]
+
+            def resized():
+                nudge[0] ^= 1
+                xdotool("mousemove", "--sync", target[0] + nudge[0], target[1])
+                return client_size(wid)[0] > 853
+            wait_until("the drag resizing the window", resized)
+        finally:
+            xdotool("mouseup", 1)
+        wait_until("the designed size again", lambda: extents(w.node)[2:] == (853, 548))
         x, y, width, height = extents(w.node)
         xdotool("mousemove", "--sync", x + width // 2, y - top // 2)
         xdotool("click", "--repeat", 2, "--delay", 80, 1)

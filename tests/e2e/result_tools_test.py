@@ -8,7 +8,6 @@ import os
 import re
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -114,7 +113,7 @@ def menu_key_exports_the_whole_result_in_the_grids_order(desktop):
         search_january(w)
         click(w.column_title("ACAO"))
         key("Menu")
-        time.sleep(0.5)
+        viewer.wait_menu()
         key("e")  # "&Exportar resultado..."
         viewer.window("Exportar resultado")
         target = inst.path("resultado.csv")
@@ -142,7 +141,7 @@ def right_click_opens_the_entries_around_one(desktop):
             w = MainWindow(viewer)
             w.search_by("cbTabelas", "CLIENTES", 2)
             click(first_cell(w), button=3)
-            time.sleep(0.5)
+            viewer.wait_menu()
             key("r")  # "&Registros próximos a este..."
             title = wait_until("the window of surrounding entries", lambda: next(
                 (x.name for x in viewer.windows() if x.name.startswith("Registros próximos a ")),

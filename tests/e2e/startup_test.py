@@ -4,13 +4,12 @@ launch token, and a second start while one runs."""
 
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from qirlog_e2e import (APP_TITLE, ATTENTION, LAUNCH_TOKEN, MAIN_TITLE, Installation,  # noqa: E402
                         Viewer, click, expect, fail, find, key, run, running_viewer, scenario,
-                        text_of, type_text, wait_until)
+                        text_of, type_text, wait_until, window_id, window_states, xdotool)
 
 CONFIG_TITLE = "Configuração de Conexão"
 
@@ -86,7 +85,8 @@ def first_run_closed_without_saving_ends_the_program(desktop):
         text = viewer.close_message_box(ATTENTION)
         expect("refusal", text, "A Configuração de Conexão do Sistema de Log não foi efetuada. "
                "O Sistema será finalizado!\n\nTente novamente!")
-        viewer.wait_exit()
+        # It ends by itself, as a program that was told to end does: code 0.
+        expect("exit code", viewer.wait_exit(), 0)
         expect("main window shown", os.path.exists(inst.path("system.ini")), False)
 
 
@@ -98,7 +98,7 @@ def start_without_the_launch_token_is_refused(desktop):
             running_viewer(desktop, inst, args=()) as viewer:
         expect("refusal", viewer.close_message_box(ATTENTION, timeout=20),
                "Este módulo só pode ser executado pelo módulo Principal do sistema!")
-        viewer.wait_exit()
+        expect("exit code", viewer.wait_exit(), 0)
 
 
 @scenario
@@ -109,12 +109,18 @@ def second_start_hands_over_to_the_running_viewer(desktop):
         inst.write_ini("DataCenter=1\r\n")
         with running_viewer(desktop, inst) as first:
             first.main_window()
+            # Minimised, so that the hand-over shows: the running viewer
+            # restores its window.
+            wid = window_id(MAIN_TITLE)
+            xdotool("windowminimize", wid)
+            wait_until("the window minimised", lambda: "hidden" in window_states(wid))
             second = Viewer(desktop, inst)
             try:
                 expect("second start's exit code", second.wait_exit(20), 0)
             finally:
                 second.stop()
-            time.sleep(0.5)
+            wait_until("the first viewer's window restored",
+                       lambda: "hidden" not in window_states(wid))
             expect("first still running", first.running(), True)
             first.main_window()
         # With DataCenter=0 two may run side by side.

@@ -145,8 +145,6 @@ TEST_F(XlsxWorkbookTest, ZipMembersComeBackWholeThroughUnzip) {
 }
 
 TEST_F(XlsxWorkbookTest, CellsReadBackAsWrittenWithSharedAndInlineTexts) {
-    if (!haveLibreOffice())
-        GTEST_SKIP() << "LibreOffice (soffice) is not installed: run scripts/install-deps.sh";
     const QString texts[] = {
         QStringLiteral("a & b < c > d \"e\" 'f' ; g"),
         QStringLiteral("_x0041_ is no escape here, nor _x00e9_"),

@@ -1,7 +1,10 @@
 // Files written where they cannot be: a small tmpfs is mounted for each test
-// (root only; skipped otherwise) and either filled to the last block or
-// remounted read-only. Every writer must refuse with a clear message naming
-// its file, keep the previous file whole and leave no temporary file behind.
+// (as root, or in a user namespace of its own: see with_mount_rights.sh;
+// reported as not run where neither is allowed) and either filled to the last
+// block or remounted read-only. Every writer must refuse with a clear message
+// naming its file, keep the previous file whole and leave no temporary file
+// behind; with only the temporary folder full, those that write through it
+// refuse so and the others write as ever.
 #include "LogReportSample.h"
 #include "core/Error.h"
 #include "core/IniFile.h"
@@ -13,13 +16,14 @@
 #include "report/template/ReportError.h"
 #include "report/template/TemplateXml.h"
 #include "resultset/DataPacketXml.h"
-#include "resultset/LogRows.h"
 #include "resultset/ResultSet.h"
+#include "support/LogRows.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -54,12 +58,21 @@ protected:
                               {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
                                QStringLiteral("size=") + size, QStringLiteral("tmpfs"),
                                mountPoint.path()}) != 0)
-            GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+            GTEST_SKIP() << "cannot mount a tmpfs here (needs root or a user namespace)";
         mounted = true;
     }
+    // A file still open in the tmpfs keeps it busy for a moment; one held
+    // for good is a fault of its own, and the tmpfs is detached all the same.
     void TearDown() override {
-        if (mounted)
-            QProcess::execute(QStringLiteral("umount"), {mountPoint.path()});
+        if (!mounted)
+            return;
+        const auto unmounted = [&] {
+            return QProcess::execute(QStringLiteral("umount"), {mountPoint.path()}) == 0;
+        };
+        if (!QTest::qWaitFor(unmounted, 5000)) {
+            ADD_FAILURE() << "the tmpfs stayed busy: a file in it is still open";
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), mountPoint.path()});
+        }
     }
 
     QString path(const QString& name) const { return mountPoint.path() + QLatin1Char('/') + name; }
@@ -79,11 +92,13 @@ protected:
         }
     }
 
-    // Root writes through file permissions; a read-only mount stops it.
+    // Root writes through file permissions; a read-only mount stops it. The
+    // mount itself is made read-only (a bind remount), which a user namespace
+    // of its own may do too.
     void makeReadOnly() {
         ASSERT_EQ(QProcess::execute(
                       QStringLiteral("mount"),
-                      {QStringLiteral("-o"), QStringLiteral("remount,ro"), mountPoint.path()}),
+                      {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), mountPoint.path()}),
                   0);
     }
 
@@ -95,7 +110,8 @@ protected:
 };
 
 // One writer of the program: the file it writes into `dir` and whether it
-// goes through the temporary folder on the way.
+// goes through the temporary folder on the way (which a full temporary folder
+// must then stop cleanly; every other writer must not notice it).
 struct Writer {
     std::string name;
     QString fileName;
@@ -216,8 +232,7 @@ protected:
 
 TEST_P(UnwritableTarget, RefusesWithTheFileNamedAndKeepsThePreviousFile) {
     const auto& [trouble, writer] = GetParam();
-    if (trouble == Trouble::TemporaryFolderFull && !writer.usesTemporaryFolder)
-        GTEST_SKIP() << "writes without the temporary folder";
+    const bool mustRefuse = trouble != Trouble::TemporaryFolderFull || writer.usesTemporaryFolder;
 
     const QString targetDir =
         trouble == Trouble::TemporaryFolderFull ? elsewhere.path() : mountPoint.path();
@@ -240,8 +255,22 @@ TEST_P(UnwritableTarget, RefusesWithTheFileNamedAndKeepsThePreviousFile) {
 
     try {
         writer.write(target);
-        ADD_FAILURE() << "the write reported success";
+        if (mustRefuse) {
+            ADD_FAILURE() << "the write reported success";
+        } else {
+            // Written as ever (picture exports of several pages write a
+            // file per page beside it), past the full temporary folder, which
+            // it left as it was.
+            QFile written(target);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(written.readAll() != kPrevious || filesIn(targetDir) != targetDirBefore)
+                << "nothing was written";
+            EXPECT_EQ(filesIn(mountPoint.path()), tmpfsBefore) << "wrote into the temporary folder";
+            return;
+        }
     } catch (const Error& e) {
+        EXPECT_TRUE(mustRefuse) << "writes without the temporary folder, yet: "
+                                << e.message().toStdString();
         // Picture exports of several pages name the page's own file
         // ("report1.bmp"): the folder and the name's stem are always there.
         const QString stem = QDir::toNativeSeparators(targetDir + QLatin1Char('/') +
@@ -312,6 +341,12 @@ TEST_F(RoomForSomePictures, AFailedPictureExportKeepsEveryEarlierPage) {
 class PageCache : public SmallTmpfs {
 protected:
     report::TbndPreviewPages pages;
+
+    // The cache file is let go before its tmpfs is unmounted.
+    void TearDown() override {
+        pages.clear();
+        SmallTmpfs::TearDown();
+    }
 
     void addPages(int count) {
         for (int i = pages.count(); i < count; ++i)

@@ -1,7 +1,7 @@
 // Output targets that are no regular files: a device or a FIFO named as the
 // file to write holds nothing to keep, so it is written in place and never
 // replaced by a regular file. The devices are made in a private folder
-// (mknod, root only; skipped otherwise), never the machine's own /dev.
+// (mknod, root only; not run otherwise), never the machine's own /dev.
 #include "LogReportSample.h"
 #include "core/AtomicFile.h"
 #include "core/Error.h"
@@ -12,8 +12,8 @@
 #include "report/preview/PreparedReportFile.h"
 #include "report/template/TemplateXml.h"
 #include "resultset/DataPacketXml.h"
-#include "resultset/LogRows.h"
 #include "resultset/ResultSet.h"
+#include "support/LogRows.h"
 
 #include <QFile>
 #include <QFileInfo>

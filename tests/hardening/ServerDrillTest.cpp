@@ -131,6 +131,7 @@ TEST_F(ServerDrill, StoppedBetweenTwoSearches) {
 
 TEST_F(ServerDrill, KilledInTheMiddleOfASearch) {
     startViewer();
+    int killsThatLanded = 0;
     for (const int ms : {200, 400, 600}) {
         SCOPED_TRACE(ms);
         dialogs.messages.clear();
@@ -143,6 +144,7 @@ TEST_F(ServerDrill, KilledInTheMiddleOfASearch) {
         if (dialogs.messages.empty()) {
             std::cout << "  the search ended before the kill at " << ms << " ms\n";
         } else {
+            ++killsThatLanded;
             expectOneErrorAndAClosedSet("search killed midway");
             std::cout << "  search returned after "
                       << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
@@ -150,6 +152,8 @@ TEST_F(ServerDrill, KilledInTheMiddleOfASearch) {
         }
         expectWorksAfterRestart();
     }
+    // A drill whose kills all came after the search proved nothing.
+    EXPECT_GE(killsThatLanded, 1) << "every search ended before its kill";
 }
 
 TEST_F(ServerDrill, KilledInTheMiddleOfAReport) {

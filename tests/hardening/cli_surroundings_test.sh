@@ -13,6 +13,13 @@ qirini() { printf '[QIR]\r\nServidor=localhost\r\nSO_Servidor=LINUX\r\nCaminho_B
 # --- A server that accepts and never answers ---------------------------------
 coproc SILENT { exec python3 "$here/silent_listener.py" 120; }
 read -r -u "${SILENT[0]}" port
+# The listener's next "accepted N" line within $1 seconds: a client now waits
+# for an answer that never comes. Sets $accepted to N.
+accepted=0
+next_accept() {
+    local line
+    read -r -t "$1" -u "${SILENT[0]}" line && [[ $line == "accepted "* ]] && accepted=${line#accepted }
+}
 qirini "$base/silent/" "PORTACON=$port\r\n" >"$tmp/qir.ini"
 start=$(ms)
 err=$(QIRLOG_CONNECT_TIMEOUT=1 timeout 30 "$cli" --dir "$tmp" search --data1 01/01/2016 2>&1 >/dev/null); code=$?
@@ -23,6 +30,8 @@ expect "silent server: exit" "$code" 1
 # One time limit: the first probe that meets it ends the connect (the other
 # account's probe and the connect itself would wait as long again).
 (( took < 3500 )) && echo "ok silent server: gave up after $took ms" || { echo "FAIL silent server took $took ms"; fail=1; }
+next_accept 5
+expect "silent server: the connects it took" "$accepted" 1
 
 mkdir -p "$tmp/out"
 for sig in INT TERM HUP; do
@@ -30,7 +39,7 @@ for sig in INT TERM HUP; do
     "$cli" --dir "$tmp" report --data1 01/01/2016 --layout "$tmp/out/layout.json" --export pdf "$tmp/out/r.pdf" \
         >/dev/null 2>"$tmp/err" &
     pid=$!
-    sleep 1
+    next_accept 30 || { echo "FAIL SIG$sig: qirlog-cli never reached the silent server"; fail=1; }
     start=$(ms); kill -s "$sig" "$pid"; wait "$pid"; code=$?; took=$(( $(ms) - start ))
     expect "SIG$sig during a hung connect: exit code" "$code" "$want"
     (( took < 2000 )) && echo "ok SIG$sig ended it in $took ms" || { echo "FAIL SIG$sig took $took ms"; fail=1; }
@@ -71,10 +80,14 @@ expect "seed writes nothing on stderr that is not a terminal" "$(cat "$tmp/err")
 
 # --- An interrupted seed leaves the log numbering entries ---------------------
 suite_insert() { echo "INSERT INTO LOG (USUARIO, ACAO, TABELA, LOG, MODULO) VALUES ('SUITE TESTE', 'MSG', NULL, '$1', 'M'); COMMIT;" | sql 2>&1; }
+entries() { echo 'SELECT COUNT(*) FROM LOG;' | value; }
+more_entries_than() { (($(entries) > $1)); }
 for sig in KILL TERM INT; do
+    before=$(entries)
     "$cli" --dir "$tmp" seed 2000000 >/dev/null 2>&1 &
     pid=$!
-    sleep 3
+    # Running: its first entries committed.
+    wait_until 60 more_entries_than "$before" || { echo "FAIL seed ($sig): no entry committed"; fail=1; }
     expect "while a seed runs ($sig), the suite's insert" "$(suite_insert "during $sig")" ""
     kill -s "$sig" "$pid"; wait "$pid" 2>/dev/null; code=$?
     [[ $sig == KILL ]] || expect "seed ended by SIG$sig: exit code" "$code" $((128 + $(kill -l "$sig")))
@@ -85,14 +98,17 @@ expect "the suite's entries numbered and stamped" \
     "$(echo "SELECT COUNT(*) FROM LOG WHERE USUARIO = 'SUITE TESTE' AND ID > 0 AND DATA = CURRENT_DATE;" | value)" 6
 
 # --- Devices and FIFOs as output files ----------------------------------------
-mknod "$tmp/null" c 1 3 && mknod "$tmp/full" c 1 7 || { echo "FAIL cannot make devices"; fail=1; }
-"$cli" --dir "$tmp" search --data1 01/01/2016 --data2 02/01/2016 --xml "$tmp/null" >/dev/null 2>&1
-expect "search --xml to a null device: exit" "$?" 0
-[[ -c $tmp/null ]] && echo "ok the null device is still a device" || { echo "FAIL the null device was replaced"; fail=1; }
-err=$("$cli" --dir "$tmp" report --data1 01/01/2016 --data2 02/01/2016 --export pdf "$tmp/full" 2>&1 >/dev/null); code=$?
-expect "report --export pdf to a full device: exit" "$code" 1
-expect "full device: the system's reason" "$err" "Cannot create file \"$tmp/full\". No space left on device"
-[[ -c $tmp/full ]] && echo "ok the full device is still a device" || { echo "FAIL the full device was replaced"; fail=1; }
+if mknod "$tmp/null" c 1 3 2>/dev/null && mknod "$tmp/full" c 1 7 2>/dev/null; then
+    "$cli" --dir "$tmp" search --data1 01/01/2016 --data2 02/01/2016 --xml "$tmp/null" >/dev/null 2>&1
+    expect "search --xml to a null device: exit" "$?" 0
+    [[ -c $tmp/null ]] && echo "ok the null device is still a device" || { echo "FAIL the null device was replaced"; fail=1; }
+    err=$("$cli" --dir "$tmp" report --data1 01/01/2016 --data2 02/01/2016 --export pdf "$tmp/full" 2>&1 >/dev/null); code=$?
+    expect "report --export pdf to a full device: exit" "$code" 1
+    expect "full device: the system's reason" "$err" "Cannot create file \"$tmp/full\". No space left on device"
+    [[ -c $tmp/full ]] && echo "ok the full device is still a device" || { echo "FAIL the full device was replaced"; fail=1; }
+else
+    not_run "devices as output files: cannot make devices here (mknod)"
+fi
 mkfifo "$tmp/fifo"
 (timeout 60 cat "$tmp/fifo" >"$tmp/from-fifo") &
 reader=$!
@@ -112,6 +128,8 @@ grep -q '"totalPages": ' "$tmp/layout-from-fifo" && echo "ok the FIFO's reader g
     { echo "FAIL the FIFO's reader got [$(head -c 40 "$tmp/layout-from-fifo")]"; fail=1; }
 
 # --- A full disk: the system's reason, the previous files kept ----------------
+# (In a user namespace of its own where the machine gives no mount rights:
+# see with_mount_rights.sh.)
 mkdir -p "$tmp/small"
 if mount -t tmpfs -o size=128k tmpfs "$tmp/small" 2>/dev/null; then
     trap 'umount "$tmp/small" 2>/dev/null; cleanup' EXIT
@@ -128,7 +146,7 @@ if mount -t tmpfs -o size=128k tmpfs "$tmp/small" 2>/dev/null; then
         "previouspreviousLog.xml filler layout.json "
     umount "$tmp/small"
 else
-    echo "skip full disk: cannot mount a tmpfs here"
+    not_run "full disk: cannot mount a tmpfs here"
 fi
 
 # --- qir.ini places that hold no settings -------------------------------------
@@ -150,4 +168,4 @@ for dir in "$tmp/zero" "$tmp/fifodir"; do
     expect "qir.ini not a regular file ($dir): the note" "$(cat "$tmp/err")" \
         "qirlog-cli: no qir.ini read in $dir (qir.ini is not a regular file); every setting takes its default"
 done
-exit $fail
+finish

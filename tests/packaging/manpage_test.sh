@@ -7,11 +7,7 @@ generator=$1
 readme=$2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-fail=0
-expect() {
-    local what=$1 got=$2 want=$3
-    if [[ $got != "$want" ]]; then echo "FAIL $what: got [$got] want [$want]"; fail=1; else echo "ok $what"; fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
 python3 "$generator" "$readme" 9.8 "$tmp/qirlog-cli.1"
 expect "made" $? 0

@@ -218,8 +218,8 @@ TEST(PageRenderer, JustifiedLinesReachTheRightEdgeExceptTheLast) {
 
 TEST(PageRenderer, PdfPagesCarryTheFinalTexts) {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
-        GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_FALSE(pdftotext.isEmpty())
+        << "pdftotext is missing: scripts/install-deps.sh installs it (poppler-utils)";
     test::LogReportRun r(test::oneLineEntries(20));
     ASSERT_TRUE(r.run());
     QTemporaryDir dir;

@@ -1,11 +1,14 @@
 // What observers of a data link learn, and that neither side dangles.
 #include "resultset/DataLink.h"
 
-#include "LogRows.h"
 #include "resultset/ResultSet.h"
+#include "support/LogRows.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <gtest/gtest.h>
 #include <memory>
+#include <new>
 
 namespace qir::test {
 namespace {
@@ -86,21 +89,66 @@ TEST(DataLink, PointingAtAnotherSetIsACloseAndAnOpen) {
     EXPECT_EQ(view.events, (QStringList{"closed -1", "opened 1", "closed -1"}));
 }
 
+// Room for one Recorder that outlives it: when the recorder is destroyed, a
+// tombstone observer takes its place, so that a call through a stale pointer
+// is counted instead of reaching freed memory (and a broken
+// link fails here without a sanitizer).
+class ObserverSlot {
+public:
+    ObserverSlot() { new (storage_) Recorder; }
+    ~ObserverSlot() {
+        if (destroyed_)
+            tombstone()->~Tombstone();
+        else
+            recorder()->~Recorder();
+    }
+    ObserverSlot(const ObserverSlot&) = delete;
+    ObserverSlot& operator=(const ObserverSlot&) = delete;
+
+    Recorder* recorder() { return std::launder(reinterpret_cast<Recorder*>(storage_)); }
+    void destroy() {
+        recorder()->~Recorder();
+        new (storage_) Tombstone(&callsAfterDestruction_);
+        destroyed_ = true;
+    }
+    bool destroyed() const { return destroyed_; }
+    int callsAfterDestruction() const { return callsAfterDestruction_; }
+
+private:
+    struct Tombstone : rs::DataLinkObserver {
+        explicit Tombstone(int* calls) : calls(calls) {}
+        int* calls;
+        void dataSetOpened() override { ++*calls; }
+        void dataSetClosed() override { ++*calls; }
+        void dataSetSorted() override { ++*calls; }
+        void currentRowMoved() override { ++*calls; }
+    };
+    Tombstone* tombstone() { return std::launder(reinterpret_cast<Tombstone*>(storage_)); }
+
+    alignas(std::max_align_t) unsigned char storage_[std::max(sizeof(Recorder), sizeof(Tombstone))];
+    bool destroyed_ = false;
+    int callsAfterDestruction_ = 0;
+};
+
 TEST(DataLink, AnObserverMayLeaveWhileBeingTold) {
     rs::MemoryProvider provider = logProvider(rows());
     ResultSet cds(QStringLiteral("cdsPesq"));
     cds.setProvider(&provider);
     DataLink dsLog(&cds);
-    auto second = std::make_unique<Recorder>();
+    ObserverSlot second;
     struct Leaver : rs::DataLinkObserver {
-        std::unique_ptr<Recorder>* other;
-        void dataSetOpened() override { other->reset(); } // destroys the next observer
+        ObserverSlot* other;
+        void dataSetOpened() override { other->destroy(); } // destroys the next observer
     } first;
     first.other = &second;
     dsLog.addObserver(&first);
-    dsLog.addObserver(second.get());
-    cds.open(); // must not tell the destroyed observer
-    EXPECT_EQ(second, nullptr);
+    dsLog.addObserver(second.recorder());
+    cds.open();
+    ASSERT_TRUE(second.destroyed());
+    EXPECT_EQ(second.callsAfterDestruction(), 0) << "a destroyed observer was told";
+    cds.next();
+    cds.close();
+    EXPECT_EQ(second.callsAfterDestruction(), 0) << "a destroyed observer was told";
 }
 
 TEST(DataLink, NeitherSideDanglesWhenTheOtherGoesFirst) {
@@ -121,15 +169,18 @@ TEST(DataLink, NeitherSideDanglesWhenTheOtherGoesFirst) {
 
     ResultSet cds(QStringLiteral("cdsPesq"));
     cds.setProvider(&provider);
+    ObserverSlot shortLived;
     {
         DataLink dsLog(&cds);
-        {
-            Recorder shortLived;
-            dsLog.addObserver(&shortLived);
-        }
-    }           // the link goes before the set
+        dsLog.addObserver(shortLived.recorder());
+        shortLived.destroy(); // the observer goes before the link
+        cds.open();
+        EXPECT_EQ(shortLived.callsAfterDestruction(), 0) << "a destroyed observer was told";
+    } // the link goes before the set
+    cds.close();
     cds.open(); // nobody left to tell
     cds.next();
+    EXPECT_EQ(shortLived.callsAfterDestruction(), 0);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // The XML data packet byte for byte, and its atomic save to a file.
 #include "resultset/DataPacketXml.h"
 
-#include "LogRows.h"
 #include "core/Error.h"
 #include "resultset/ResultSet.h"
+#include "support/LogPacket.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,56 +19,9 @@ namespace {
 
 using rs::ResultSet;
 
-const QByteArray kHead =
-    "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
-    "<FIELD attrname=\"ID\" fieldtype=\"r8\" required=\"true\"/><FIELD attrname=\"DATA\" "
-    "fieldtype=\"date\"/><FIELD attrname=\"HORA\" fieldtype=\"time\"/><FIELD "
-    "attrname=\"USUARIO\" fieldtype=\"string\" WIDTH=\"30\"/><FIELD attrname=\"ACAO\" "
-    "fieldtype=\"string\" WIDTH=\"8\"/><FIELD attrname=\"TABELA\" fieldtype=\"string\" "
-    "WIDTH=\"255\"/><FIELD attrname=\"MODULO\" fieldtype=\"string\" WIDTH=\"50\"/><FIELD "
-    "attrname=\"LOG\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\"/></FIELDS><PARAMS "
-    "DEFAULT_ORDER=\"1\" PRIMARY_KEY=\"1\" UNIQUE_KEY=\"1\" LCID=\"0\"/></METADATA><ROWDATA>";
-const QByteArray kTail = "</ROWDATA></DATAPACKET>";
-
-// A set opened on `rows` with every log text read, as after visiting each row.
-class Packet {
-public:
-    explicit Packet(const std::vector<LogRow>& rows) : provider(logProvider(rows)) {
-        cds.setProvider(&provider);
-        cds.open();
-        for (int recNo = 1; recNo <= cds.recordCount(); ++recNo)
-            cds.value(recNo, kLog);
-    }
-    QByteArray rowData() {
-        const QByteArray all = rs::dataPacketXml(cds);
-        EXPECT_TRUE(all.startsWith(kHead));
-        EXPECT_TRUE(all.endsWith(kTail));
-        return all.mid(kHead.size(), all.size() - kHead.size() - kTail.size());
-    }
-    rs::MemoryProvider provider;
-    ResultSet cds{QStringLiteral("cdsPesq")};
-};
-
-LogRow exampleRow() {
-    return {1,        QDate(2016, 5, 11), QTime(18, 22, 23), "ANA",
-            "ENTROU", std::nullopt,       "TESTE",           "abc"};
-}
-
 TEST(DataPacketXml, TheOneRowExampleByteForByte) {
     Packet p({exampleRow()});
-    const QByteArray expected =
-        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA>"
-        "<FIELDS><FIELD attrname=\"ID\" fieldtype=\"r8\" required=\"true\"/><FIELD "
-        "attrname=\"DATA\" fieldtype=\"date\"/><FIELD attrname=\"HORA\" fieldtype=\"time\"/>"
-        "<FIELD attrname=\"USUARIO\" fieldtype=\"string\" WIDTH=\"30\"/><FIELD "
-        "attrname=\"ACAO\" fieldtype=\"string\" WIDTH=\"8\"/><FIELD attrname=\"TABELA\" "
-        "fieldtype=\"string\" WIDTH=\"255\"/><FIELD attrname=\"MODULO\" fieldtype=\"string\" "
-        "WIDTH=\"50\"/><FIELD attrname=\"LOG\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\"/>"
-        "</FIELDS><PARAMS DEFAULT_ORDER=\"1\" PRIMARY_KEY=\"1\" UNIQUE_KEY=\"1\" LCID=\"0\"/>"
-        "</METADATA><ROWDATA><ROW ID=\"1\" DATA=\"20160511\" HORA=\"18:22:23000\" "
-        "USUARIO=\"ANA\" ACAO=\"ENTROU\" MODULO=\"TESTE\" LOG=\"YWJj\"/></ROWDATA>"
-        "</DATAPACKET>";
-    EXPECT_EQ(rs::dataPacketXml(p.cds), expected);
+    EXPECT_EQ(rs::dataPacketXml(p.cds), kExamplePacket);
 }
 
 struct ValueCase {
@@ -81,7 +34,7 @@ class PacketValues : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(PacketValues, AreWrittenAsTheEngineReadsThem) {
     Packet p({GetParam().row});
-    EXPECT_EQ(p.rowData(), GetParam().rowElement);
+    EXPECT_EQ(rowData(p.cds), GetParam().rowElement);
 }
 
 LogRow withId(double id) {
@@ -157,7 +110,7 @@ TEST(DataPacketXml, NumbersMatchCsPercentSixteenG) {
         std::sort(parts.begin(), parts.end());
         return parts;
     };
-    EXPECT_EQ(sortedRows(p.rowData()), sortedRows(expected));
+    EXPECT_EQ(sortedRows(rowData(p.cds)), sortedRows(expected));
 }
 
 TEST(DataPacketXml, RowsGoInDefaultOrderWhateverTheSortField) {
@@ -166,8 +119,8 @@ TEST(DataPacketXml, RowsGoInDefaultOrderWhateverTheSortField) {
     p.cds.setIndexFieldNames("USUARIO");
     p.cds.last();
     EXPECT_EQ(rs::dataPacketXml(p.cds), before);
-    EXPECT_EQ(p.rowData(), "<ROW ID=\"1\" USUARIO=\"zeca\"/><ROW ID=\"2\" USUARIO=\"ana\"/>"
-                           "<ROW ID=\"3\" USUARIO=\"Bia\"/>");
+    EXPECT_EQ(rowData(p.cds), "<ROW ID=\"1\" USUARIO=\"zeca\"/><ROW ID=\"2\" USUARIO=\"ana\"/>"
+                              "<ROW ID=\"3\" USUARIO=\"Bia\"/>");
     EXPECT_EQ(p.cds.recNo(), 3); // the writer moved nothing
     EXPECT_EQ(textOf(p.cds.fieldValue("USUARIO")), "zeca");
 }

@@ -1,11 +1,11 @@
 // Orders on several keys: lexicographic, descending keys, ties by ascending
 // ID, and that a single ascending key still runs the sort field's procedure.
-#include "LogRows.h"
 #include "core/Error.h"
 #include "resultset/DataLink.h"
 #include "resultset/ResultSet.h"
 #include "resultset/ResultSetError.h"
 #include "resultset/SortField.h"
+#include "support/LogRows.h"
 
 #include <gtest/gtest.h>
 

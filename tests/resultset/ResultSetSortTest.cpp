@@ -1,12 +1,12 @@
 // The sort field: the exact ordering procedure (where equal values land),
 // the comparison of each kind, and how setting the field behaves.
-#include "LogRows.h"
 #include "resultset/DataLink.h"
 #include "resultset/ResultSet.h"
 #include "resultset/ResultSetError.h"
 #include "resultset/SortKeys.h"
 #include "resultset/SortProcedure.h"
 #include "resultset/TextCollation.h"
+#include "support/LogRows.h"
 
 #include <climits>
 #include <gtest/gtest.h>

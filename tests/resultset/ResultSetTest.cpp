@@ -2,8 +2,9 @@
 // and the read-only refusals of the in-memory result set.
 #include "resultset/ResultSet.h"
 
-#include "LogRows.h"
 #include "resultset/ResultSetError.h"
+#include "support/ErrorOf.h"
+#include "support/LogRows.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -19,15 +20,6 @@ std::vector<LogRow> threeRows() {
         {2, QDate(2016, 5, 12), QTime(8, 5, 3, 250), "BIA", "INCLUIU", "CLIENTES", "", ""},
         {3, std::nullopt, std::nullopt, std::nullopt, "SAIU", "", "TESTE", std::nullopt},
     };
-}
-
-QString errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no error>");
 }
 
 class OpenSet : public ::testing::Test {

@@ -7,14 +7,7 @@ set -u
 script=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-fail=0
-expect() {
-    local what=$1 got=$2 want=$3
-    if [[ $got != "$want" ]]; then
-        printf 'FAIL %s:\n--- got\n%s\n--- want\n%s\n' "$what" "$got" "$want"
-        fail=1
-    else echo "ok $what"; fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
 bin=$tmp/bin
 mkdir "$bin"

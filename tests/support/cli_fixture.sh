@@ -1,10 +1,9 @@
 # Sourced by the shell tests of qirlog-cli, with a name for the test's
 # database folder: `source cli_fixture.sh NAME`. Gives a private log
 # database place on the test server ($base, $file) with a qir.ini pointing at
-# it in $tmp, both removed on exit (the database dropped first), and the
-# checks the tests share: expect WHAT GOT WANT (sets fail=1 on a mismatch),
-# sql (isql on the database, statements on stdin), value (the last value
-# an isql query prints).
+# it in $tmp, both removed on exit (the database dropped first), the checks
+# of checks.sh (expect, not_run, finish), sql (isql on the database,
+# statements on stdin) and value (the last value an isql query prints).
 name=$1-$$-$RANDOM
 base=/var/lib/qirlog/$name
 file=$base/VDM_DADOS/SYSTEM.DAT
@@ -15,11 +14,7 @@ cleanup() {
     rm -rf "$tmp" "$base"
 }
 trap cleanup EXIT
-fail=0
-expect() {
-    local what=$1 got=$2 want=$3
-    if [[ $got != "$want" ]]; then echo "FAIL $what: got [$got] want [$want]"; fail=1; else echo "ok $what"; fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 value() { sql | awk 'NF && $0 !~ /^=/ {v=$0} END {gsub(/^ +| +$/, "", v); print v}'; }
 
 printf '[QIR]\r\nServidor=localhost\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=%s/\r\n' "$base" >"$tmp/qir.ini"

@@ -2,6 +2,7 @@
 // account check through the local and the TCP service manager, the test
 // connection as the service account, the separator the test appends, the
 // save to system.ini, and what stays after failures.
+#include "PathSeparatorCases.h"
 #include "core/InstallationDir.h"
 #include "data/fb/Client.h"
 #include "data/fb/DatabaseError.h"
@@ -139,14 +140,8 @@ TEST_F(ConfigDialogTest, ASecondTestAddsNoUserAndLeavesThePathAlone) {
     EXPECT_TRUE(dialog.statusText().startsWith(QStringLiteral("Conexão estabelecida em ")));
 }
 
-struct PathRow {
-    const char* name;
-    const char* typed;
-    const char* field;
-};
-
 // No log database needed: none of these folders holds one.
-class ConfigDialogPathTest : public ::testing::TestWithParam<PathRow> {
+class ConfigDialogPathTest : public ::testing::TestWithParam<PathCase> {
 protected:
     void SetUp() override { ui::applySkin(*qApp); }
     void press(ui::PictureButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -173,15 +168,15 @@ TEST_P(ConfigDialogPathTest, FieldAndDatabaseEntryFollowTheSeparatorRule) {
     EXPECT_FALSE(dialog.BitBtn2()->isEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ConfigDialogPathTest,
-    ::testing::Values(PathRow{"WindowsFolder", "C:\\Dados", "C:\\Dados\\"},
-                      PathRow{"SlashFolder", "/opt/dados", "/opt/dados/"},
-                      PathRow{"NoSeparator", "dados", "dados\\"},
-                      PathRow{"EndsInBackslash", "C:\\Dados\\", "C:\\Dados\\"},
-                      PathRow{"EndsInSlash", "/opt/dados/", "/opt/dados/"},
-                      PathRow{"FirstSeparatorWins", "C:\\Dados/log", "C:\\Dados/log\\"}),
-    [](const ::testing::TestParamInfo<PathRow>& info) { return std::string(info.param.name); });
+// The rule itself is checked on every case without a server
+// (ConfigConexaoRulesTest); here the dialog applies it before each kind of
+// refusal: a drive letter, a missing folder, a folder without a separator.
+INSTANTIATE_TEST_SUITE_P(Cases, ConfigDialogPathTest,
+                         ::testing::ValuesIn(pathSeparatorCases({"WindowsFolder", "SlashFolder",
+                                                                 "NoSeparatorGetsBackslash"})),
+                         [](const ::testing::TestParamInfo<PathCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ConfigDialogTest, AFailedTestAfterASuccessfulOneKeepsTheSaveButton) {
     dialog.edServidor()->setText(QStringLiteral("localhost"));

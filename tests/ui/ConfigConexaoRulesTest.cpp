@@ -2,6 +2,7 @@
 // entry, the parameter list and the elapsed-time text.
 #include "ui/config/ConfigConexaoRules.h"
 
+#include "PathSeparatorCases.h"
 #include "data/ServiceAccount.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,7 @@ namespace {
 using namespace qir;
 using namespace qir::ui::config;
 
-struct PathCase {
-    const char* name;
-    const char* typed;
-    const char* field; // the field after a test
-};
+using test::PathCase;
 
 class PathSeparatorTest : public ::testing::TestWithParam<PathCase> {};
 
@@ -24,23 +21,10 @@ TEST_P(PathSeparatorTest, FieldGetsItsSeparator) {
               QString::fromLatin1(GetParam().field));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PathSeparatorTest,
-    ::testing::Values(PathCase{"WindowsFolder", "C:\\Dados", "C:\\Dados\\"},
-                      PathCase{"SlashFolder", "/opt/dados", "/opt/dados/"},
-                      PathCase{"NoSeparatorGetsBackslash", "dados", "dados\\"},
-                      PathCase{"EndsInBackslash", "C:\\Dados\\", "C:\\Dados\\"},
-                      PathCase{"EndsInSlash", "/opt/dados/", "/opt/dados/"},
-                      // The first separator found from the left decides.
-                      PathCase{"MixedFirstIsBackslash", "C:\\Dados/log", "C:\\Dados/log\\"},
-                      PathCase{"MixedFirstIsSlash", "/opt\\dados", "/opt\\dados/"},
-                      PathCase{"Empty", "", "\\"},
-                      // Trailing blanks stay in front of the appended separator...
-                      PathCase{"TrailingBlanksKept", "/opt/dados  ", "/opt/dados  /"},
-                      // ...and a separator before them counts as the last character.
-                      PathCase{"SeparatorBeforeBlanks", "C:\\Dados\\ ", "C:\\Dados\\ "},
-                      PathCase{"OnlyBlanks", "  ", "  \\"}),
-    [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PathSeparatorTest, ::testing::ValuesIn(test::kPathSeparatorCases),
+                         [](const ::testing::TestParamInfo<PathCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(DatabaseEntryTest, ServerAsTypedOrThePathAlone) {
     EXPECT_EQ(databaseEntry("localhost", "C:\\Dados\\"), "localhost:C:\\Dados\\SYSTEM.DAT");

@@ -61,28 +61,9 @@ protected:
         dmLog->cdsPesq.open();
     }
 
-    // Clicks the print button; `probe` runs every few milliseconds while a
-    // preview is up (also from inside the run) until it returns true, then
-    // the window is closed. Returns whether a preview was seen at all.
+    // Clicks the print button and watches the preview (see watchPreview).
     bool click(const std::function<bool(PreviewWindow&)>& probe) {
-        QTimer timer;
-        timer.setInterval(2);
-        bool seen = false;
-        bool done = false;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            PreviewWindow* w = shownPreview();
-            if (!w || done)
-                return;
-            seen = true;
-            if (probe(*w)) {
-                done = true;
-                if (!w->preparing())
-                    w->close();
-            }
-        });
-        timer.start();
-        window->BitBtn3Click();
-        return seen;
+        return watchPreview([&] { window->BitBtn3Click(); }, probe);
     }
 
     QString text(int page, const QString& object) {

@@ -2,11 +2,11 @@
 // written whole or not at all.
 #include "ui/LogXmlExport.h"
 
-#include "../resultset/LogRows.h"
 #include "core/Error.h"
 #include "core/InstallationDir.h"
 #include "resultset/DataPacketXml.h"
 #include "resultset/ResultSet.h"
+#include "support/LogPacket.h"
 #include "support/TestInstallation.h"
 
 #include <QDir>
@@ -19,24 +19,6 @@ namespace {
 using rs::ResultSet;
 using ui::exportLogXml;
 using ui::logXmlGeneratedMessage;
-
-// A set opened on `rows` with every log text read, as after visiting each row.
-class Packet {
-public:
-    explicit Packet(const std::vector<LogRow>& rows) : provider(logProvider(rows)) {
-        cds.setProvider(&provider);
-        cds.open();
-        for (int recNo = 1; recNo <= cds.recordCount(); ++recNo)
-            cds.value(recNo, kLog);
-    }
-    rs::MemoryProvider provider;
-    ResultSet cds{QStringLiteral("cdsPesq")};
-};
-
-LogRow exampleRow() {
-    return {1,        QDate(2016, 5, 11), QTime(18, 22, 23), "ANA",
-            "ENTROU", std::nullopt,       "TESTE",           "abc"};
-}
 
 class LogXmlExport : public ::testing::Test {
 protected:

@@ -124,19 +124,24 @@ TEST_F(MainWindowTest, FixedBorderRefusesADragButMaximisesAndRestores) {
     EXPECT_EQ(w.size(), designed);
     // A drag on the border resizes the window through the window system.
     w.windowHandle()->resize(1000, 650);
-    QTRY_COMPARE_WITH_TIMEOUT(w.size(), designed, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.size() == QSize(1000, 650); }, 2000))
+        << "the drag never reached the window";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.size() == designed; }, 2000))
+        << "a drag resized the window to " << w.width() << "x" << w.height();
 
     w.showMaximized();
-    QTest::qWait(300);
-    EXPECT_TRUE(w.isMaximized());
+    // The screen's size, whatever it is; and kept: the border looks again a
+    // moment after each change (100 ms), so a wrong restore would come
+    // within the time watched here.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isMaximized() && w.size() != designed; }, 2000));
     const QSize maximised = w.size();
-    EXPECT_NE(maximised, designed); // the screen's size, whatever it is
-    QTest::qWait(300);
-    EXPECT_EQ(w.size(), maximised);
+    EXPECT_FALSE(QTest::qWaitFor([&] { return w.size() != maximised; }, 500))
+        << "the maximised window went back to " << w.width() << "x" << w.height();
     EXPECT_TRUE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
 
     w.showNormal();
-    QTRY_COMPARE_WITH_TIMEOUT(w.size(), designed, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.size() == designed; }, 2000))
+        << "restored to " << w.width() << "x" << w.height();
 }
 
 TEST_F(MainWindowTest, TabFollowsTheFocusOrderAndWraps) {
@@ -252,7 +257,8 @@ TEST_F(MainWindowTest, AltLetterPressesNovaPesquisa) {
     w.edConteudo->setText(QStringLiteral("x"));
     w.edConteudo->setFocus();
     press(Qt::Key_N, Qt::AltModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(w.edConteudo->text().isEmpty(), 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.edConteudo->text().isEmpty(); }, 1000))
+        << "the content field still holds " << w.edConteudo->text().toStdString();
 }
 
 TEST_F(MainWindowTest, SairAsksTheProgramToEnd) {

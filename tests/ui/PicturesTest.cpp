@@ -3,6 +3,7 @@
 // and the program's icon made from the search button's picture.
 #include "ui/Pictures.h"
 
+#include "support/PictureChecks.h"
 #include "ui/ButtonPictures.h"
 #include "ui/config/DialogPictures.h"
 
@@ -39,17 +40,9 @@ const PictureCase kPictures[] = {
     {"config/close", [] { return config::closePicture(); }, 16, 120},
 };
 
-int drawnPixels(const QImage& image) {
-    int drawn = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            drawn += qAlpha(image.pixel(x, y)) > 0;
-    return drawn;
-}
-
+using test::drawnPixels;
 QByteArray bytes(const QImage& image) {
-    return {reinterpret_cast<const char*>(image.constBits()),
-            static_cast<qsizetype>(image.sizeInBytes())};
+    return test::pictureBytes(image);
 }
 
 TEST(PicturesTest, EveryPictureAndItsGreyedTwinHaveTheDesignedSize) {
@@ -66,9 +59,25 @@ TEST(PicturesTest, EveryPictureAndItsGreyedTwinHaveTheDesignedSize) {
                             .convertToFormat(QImage::Format_ARGB32)),
                   bytes(colour));
 
-        const QImage grey = greyedTwin(colour);
+        int saturated = 0;
+        for (int y = 0; y < c.side; ++y)
+            for (int x = 0; x < c.side; ++x) {
+                const QColor p = colour.pixelColor(x, y);
+                saturated += p.alpha() > 200 && p.hsvSaturation() > 90;
+            }
+        EXPECT_GT(saturated, 10) << "the sign has colour";
+
+        // The greyed twin: the same shape, in light greys only (no dark
+        // stroke left to read as enabled).
+        const QImage grey = greyedTwin(colour).convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(grey.size(), colour.size());
-        EXPECT_EQ(drawnPixels(grey), drawn);
+        for (int y = 0; y < c.side; ++y)
+            for (int x = 0; x < c.side; ++x) {
+                const QColor g = grey.pixelColor(x, y);
+                EXPECT_EQ(g.alpha(), colour.pixelColor(x, y).alpha());
+                EXPECT_TRUE(g.red() == g.green() && g.green() == g.blue());
+                EXPECT_GE(g.red(), 128);
+            }
         EXPECT_NE(bytes(grey), bytes(colour));
         seen.insert(bytes(colour));
     }
@@ -87,19 +96,10 @@ TEST(PicturesTest, ButtonsKeepEachFormOnceDrawn) {
 
 TEST(PicturesTest, EveryPictureFileIsDrawnOneToOne) {
     picture(QStringLiteral("buttons/search"), kPictureSize); // registers the resource
-    int files = 0;
-    for (QDirIterator it(QStringLiteral(":/qirlog/ui"), {QStringLiteral("*.svg")}, QDir::Files,
-                         QDirIterator::Subdirectories);
-         it.hasNext();) {
-        const QString path = it.next();
-        SCOPED_TRACE(path.toStdString());
-        QSvgRenderer renderer(path);
-        ASSERT_TRUE(renderer.isValid());
-        const int side = path.contains(QStringLiteral("/config/")) ? 16 : kPictureSize;
-        EXPECT_EQ(renderer.defaultSize(), QSize(side, side));
-        EXPECT_EQ(renderer.viewBoxF(), QRectF(0, 0, side, side));
-        ++files;
-    }
+    const int files =
+        test::expectSvgFilesDrawnOneToOne(QStringLiteral(":/qirlog/ui"), [](const QString& path) {
+            return path.contains(QStringLiteral("/config/")) ? 16 : kPictureSize;
+        });
     EXPECT_EQ(files, int(std::size(kPictures)) + 1) << "the pictures and the program's icon";
 }
 

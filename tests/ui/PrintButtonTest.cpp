@@ -6,6 +6,7 @@
 #include "report/engine/ResultSetLogReport.h"
 #include "report/export/PreparedReportDocument.h"
 #include "report/prepared/LayoutDump.h"
+#include "report/preview/PreviewTestSupport.h"
 #include "report/preview/PreviewWindow.h"
 #include "support/CliProcess.h"
 
@@ -22,14 +23,6 @@ namespace {
 
 using preview::PreviewWindow;
 
-PreviewWindow* shownPreview() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* p = dynamic_cast<PreviewWindow*>(w); p && p->isVisible())
-            return p;
-    }
-    return nullptr;
-}
-
 class PrintButtonTest : public MainWindowFixture {
 protected:
     static void SetUpTestSuite() {
@@ -41,28 +34,9 @@ protected:
                 QByteArray("imovel ") + QByteArray::number(i), QByteArray("TRIBUTOS"));
     }
 
-    // Clicks the button; `probe` runs every few milliseconds while a preview
-    // is up until it returns true, then the preview is closed. Returns
-    // whether a preview appeared.
+    // Clicks the button and watches the preview (see watchPreview).
     bool clickPrint(ui::TfrmPrincipal_Log& w, const std::function<bool(PreviewWindow&)>& probe) {
-        QTimer timer;
-        timer.setInterval(2);
-        bool seen = false;
-        bool done = false;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            PreviewWindow* p = shownPreview();
-            if (!p || done)
-                return;
-            seen = true;
-            if (probe(*p)) {
-                done = true;
-                if (!p->preparing())
-                    p->close();
-            }
-        });
-        timer.start();
-        QTest::mouseClick(w.BitBtn3, Qt::LeftButton);
-        return seen;
+        return watchPreview([&] { QTest::mouseClick(w.BitBtn3, Qt::LeftButton); }, probe);
     }
 };
 

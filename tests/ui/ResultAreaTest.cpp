@@ -4,9 +4,9 @@
 // the detail pane, which fetches a log text only for the row it shows.
 #include "ui/ResultArea.h"
 
-#include "../resultset/LogRows.h"
 #include "resultset/DataLink.h"
 #include "resultset/ResultSet.h"
+#include "support/LogRows.h"
 #include "support/RecordingDialogs.h"
 #include "ui/DetailPane.h"
 #include "ui/PictureButton.h"

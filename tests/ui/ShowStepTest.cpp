@@ -93,10 +93,10 @@ TEST_F(ShowStepTest, UsersAndTablesInTheirOrder) {
     db->insertEntry(QByteArray("bruno"), QByteArray("INCLUIU"), QByteArray("D'AGUA"),
                     QByteArray("d"), QByteArray("M"));
     auto& w = createShown();
+    // The three who logged in, in alphabetical order, "bruno" (who did not)
+    // left out.
     EXPECT_EQ(itemsOf(w.cbUsers),
-              column(*db, QStringLiteral("SELECT USUARIO FROM USERS ORDER BY USUARIO")));
-    EXPECT_EQ(itemsOf(w.cbUsers).size(), 3);
-    EXPECT_TRUE(itemsOf(w.cbUsers).contains(QStringLiteral("José")));
+              (QStringList{QStringLiteral("Ana"), QStringLiteral("José"), QStringLiteral("zeca")}));
     EXPECT_EQ(itemsOf(w.cbTabelas), (QStringList{QStringLiteral("CONTAS"), QStringLiteral("D'AGUA"),
                                                  QStringLiteral("PESSOAS")}));
     // Filling a list leaves its text empty.

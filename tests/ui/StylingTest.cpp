@@ -12,7 +12,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <set>
 
 namespace {
 
@@ -52,38 +51,6 @@ TEST(CaptionBarTest, WhiteBoldTextAtTheTopLeft) {
         for (int x = 2; x < 100; ++x)
             white += image.pixelColor(x, y) == QColor(Qt::white);
     EXPECT_GT(white, 30);
-}
-
-TEST(ButtonPicturesTest, EveryPictureIsItsOwnDrawingWithAGreyTwin) {
-    const ButtonPicture all[] = {
-        ButtonPicture::Search,    ButtonPicture::NewSearch, ButtonPicture::Print,
-        ButtonPicture::ExportXml, ButtonPicture::Exit,      ButtonPicture::First,
-        ButtonPicture::Prior,     ButtonPicture::Next,      ButtonPicture::Last};
-    std::set<QByteArray> seen;
-    for (const ButtonPicture picture : all) {
-        const QImage colour = drawButtonPicture(picture).convertToFormat(QImage::Format_ARGB32);
-        ASSERT_EQ(colour.size(), QSize(kPictureSize, kPictureSize));
-        const QImage grey = greyedTwin(colour);
-        int drawn = 0, transparent = 0, saturated = 0;
-        for (int y = 0; y < kPictureSize; ++y) {
-            for (int x = 0; x < kPictureSize; ++x) {
-                const QColor c = colour.pixelColor(x, y);
-                const QColor g = grey.pixelColor(x, y);
-                drawn += c.alpha() > 0;
-                transparent += c.alpha() == 0;
-                saturated += c.alpha() > 200 && c.hsvSaturation() > 90;
-                EXPECT_EQ(g.alpha(), c.alpha());
-                EXPECT_TRUE(g.red() == g.green() && g.green() == g.blue());
-                EXPECT_GE(g.red(), 128); // washed out: no dark strokes left
-            }
-        }
-        EXPECT_GT(drawn, 150) << int(picture);
-        EXPECT_GT(transparent, 40) << int(picture);
-        EXPECT_GT(saturated, 10) << int(picture) << ": the sign has colour";
-        seen.insert(
-            QByteArray(reinterpret_cast<const char*>(colour.constBits()), colour.sizeInBytes()));
-    }
-    EXPECT_EQ(seen.size(), std::size(all));
 }
 
 class PictureButtonTest : public ::testing::Test {

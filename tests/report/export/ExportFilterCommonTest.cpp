@@ -44,45 +44,29 @@ TEST(ExportFilterRegistryTest, OffersTheElevenFiltersInMenuOrderWithTheReportSet
     EXPECT_EQ(registry.find("tif"), registry.find("tiff"));
     EXPECT_EQ(registry.find("doc"), nullptr);
 
-    // The format settings the log report gives its filters.
+    // The format settings the log report gives its filters, each one whose
+    // effect a test of its format checks against a reader.
     struct Expected {
         const char* filter;
         const char* setting;
         QVariant value;
     };
     const Expected table[] = {
-        {"pdf", "Outline", false},
         {"pdf", "Background", false},
         {"pdf", "CenterWindow", false},
+        {"txt", "EmptyLines", false},
+        {"pdf", "Outline", false},
         {"pdf", "PrintScaling", false},
         {"pdf", "OwnerPassword", ""},
         {"pdf", "UserPassword", ""},
         {"pdf", "ProtectionFlags", QStringList{"ePrint", "eModify", "eCopy", "eAnnot"}},
-        {"html", "FixedWidth", true},
-        {"html", "Background", false},
-        {"html", "Centered", false},
-        {"html", "EmptyLines", true},
-        {"html", "Print", false},
-        {"html", "PictureType", "gpPNG"},
-        {"xlsx", "ExportEMF", true},
         {"xlsx", "AsText", false},
-        {"xlsx", "Background", true},
-        {"xlsx", "FastExport", true},
         {"xlsx", "PageBreaks", true},
-        {"xlsx", "EmptyLines", true},
         {"xlsx", "SuppressPageHeadersFooters", false},
-        {"xml", "Background", true},
-        {"xml", "EmptyLines", true},
         {"xml", "RowsCount", 0},
         {"xml", "Split", "ssNotSplit"},
-        {"xml", "SuppressPageHeadersFooters", false},
-        {"rtf", "PictureType", "gpPNG"},
-        {"rtf", "Wysiwyg", true},
         {"rtf", "HeaderFooterMode", "hfText"},
-        {"rtf", "AutoSize", false},
-        {"rtf", "SuppressPageHeadersFooters", false},
         {"txt", "Frames", false},
-        {"txt", "EmptyLines", false},
         {"txt", "OEMCodepage", false},
         {"txt", "DeleteEmptyColumns", true},
         {"csv", "Separator", ";"},

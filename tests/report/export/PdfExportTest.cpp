@@ -61,6 +61,21 @@ TEST_F(PdfExportTest, PagesTextAndPropertiesReadBack) {
         EXPECT_TRUE(embedded.match(line).hasMatch()) << line.toStdString();
 }
 
+// The catalog's /ViewerPreferences as qpdf reads the file (its JSON form:
+// an indirect object is followed to its value).
+QJsonObject viewerPreferences(const QString& pdf) {
+    const ToolResult qpdf = runTool("qpdf", {"--json=2", "--json-key=qpdf", pdf});
+    EXPECT_EQ(qpdf.exitCode, 0) << qpdf.err.toStdString();
+    const QJsonObject objects =
+        QJsonDocument::fromJson(qpdf.out.toUtf8())["qpdf"].toArray().at(1).toObject();
+    const auto resolved = [&](const QJsonValue& v) {
+        return v.isString() ? objects.value("obj:" + v.toString())["value"] : v;
+    };
+    const QJsonObject catalog = resolved(objects["trailer"]["value"]["/Root"]).toObject();
+    EXPECT_EQ(catalog.value("/Type"), QJsonValue("/Catalog"));
+    return resolved(catalog.value("/ViewerPreferences")).toObject();
+}
+
 TEST_F(PdfExportTest, PageRangeAndViewerPreferences) {
     const MemoryExportDocument doc = logReportDocument(sampleEntries(60));
     ASSERT_GE(doc.pageCount(), 5);
@@ -73,19 +88,24 @@ TEST_F(PdfExportTest, PageRangeAndViewerPreferences) {
     EXPECT_TRUE(text.contains(QStringLiteral("Página: 1 de")));
     EXPECT_FALSE(text.contains(QStringLiteral("Página: 2 de")));
     EXPECT_TRUE(text.contains(QStringLiteral("Página: 4 de")));
-    // The preference is in the catalog that readers use.
-    const ToolResult qpdf = runTool("pdfinfo", {"-meta", path("range.pdf")});
-    EXPECT_EQ(qpdf.exitCode, 0);
-    QFile f(path("range.pdf"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(
-        f.readAll().contains("/ViewerPreferences << /FitWindow true /PrintScaling /None >>"));
-    f.close();
-    // With print scaling the reader's own choice stands.
+    // A reader finds the preference in the document's catalog, with the
+    // one that was not set at its default (absent or false).
+    const QJsonObject preferences = viewerPreferences(path("range.pdf"));
+    EXPECT_EQ(preferences.value("/FitWindow"), QJsonValue(true));
+    EXPECT_NE(preferences.value("/CenterWindow"), QJsonValue(true));
+
+    filter.settings().set("FitWindow", false);
+    filter.settings().set("CenterWindow", true);
+    ASSERT_TRUE(filter.exportDocument(doc, path("centered.pdf")));
+    const QJsonObject centered = viewerPreferences(path("centered.pdf"));
+    EXPECT_EQ(centered.value("/CenterWindow"), QJsonValue(true));
+    EXPECT_NE(centered.value("/FitWindow"), QJsonValue(true));
+    // Print scaling off is said in the catalog; on, the reader's own choice
+    // stands.
+    EXPECT_EQ(centered.value("/PrintScaling"), QJsonValue("/None"));
     filter.settings().set("PrintScaling", true);
-    ASSERT_TRUE(filter.exportDocument(doc, path("range.pdf")));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().contains("/ViewerPreferences << /FitWindow true >>"));
+    ASSERT_TRUE(filter.exportDocument(doc, path("scaled.pdf")));
+    EXPECT_FALSE(viewerPreferences(path("scaled.pdf")).contains("/PrintScaling"));
 }
 
 // The trailer names the document: the MD5 of the bytes before it, so the same

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <gtest/gtest.h>
 
 namespace qir::exports::testing {
 
@@ -57,12 +58,12 @@ QStringList identifyFrames(const QString& file) {
     return r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-bool haveLibreOffice() {
-    return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty();
-}
-
 QString libreOfficeConvert(const QString& file, const QString& convertTo, const QString& outDir,
                            const QString& extension, const QString& inFilter) {
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) {
+        ADD_FAILURE() << "LibreOffice (soffice) is missing: scripts/install-deps.sh installs it";
+        return {};
+    }
     // A profile of our own: parallel test runs must not share one.
     const QString profile =
         QDir(QDir::tempPath())

@@ -24,10 +24,10 @@ QStringList identifyFrames(const QString& file);
 // Converts `file` with LibreOffice headless into `outDir`, filter given as
 // soffice's --convert-to argument (e.g. "csv", "txt:Text (encoded):UTF8").
 // Returns the converted file's path, empty when the conversion failed.
+// LibreOffice is installed by scripts/install-deps.sh: without it the test
+// fails, it is not skipped.
 QString libreOfficeConvert(const QString& file, const QString& convertTo, const QString& outDir,
                            const QString& extension, const QString& inFilter = QString());
-
-bool haveLibreOffice();
 
 // The file's bytes decoded from UTF-8.
 QString readUtf8(const QString& file);

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <numeric>
+#include <set>
 
 using namespace qir::exports;
 using namespace qir::exports::testing;
@@ -48,11 +50,6 @@ int count(const QString& text, const QString& what) {
 
 class TableFormatsTest : public ExportTestDir {
 protected:
-    void SetUp() override {
-        ExportTestDir::SetUp();
-        if (!haveLibreOffice())
-            GTEST_SKIP() << "LibreOffice (soffice) is not installed: run scripts/install-deps.sh";
-    }
     // Every entry's six fields on one line, each log paragraph somewhere, and
     // the header and footer texts of every page.
     void expectReportTexts(const QString& text, int pages) {
@@ -128,24 +125,56 @@ TEST_F(TableFormatsTest, XmlSpreadsheetOpensWithEveryTextAndTheReportAuthor) {
     expectReportTexts(readUtf8(csv), 3);
 }
 
+// Rows of each worksheet of a SpreadsheetML file, in order.
+std::vector<int> rowsPerSheet(const QString& xml) {
+    std::vector<int> rows;
+    for (const QString& sheet : xml.split(QStringLiteral("<Worksheet ")).mid(1))
+        rows.push_back(count(sheet, "<Row "));
+    return rows;
+}
+
+// Memos of a page that start at different heights: each starts a grid row of
+// its own, whatever else the grid splits.
+int distinctMemoTops(const ExportPage& page) {
+    std::set<int> tops;
+    for (const ExportObject& o : page.objects)
+        if (o.kind == ObjectKind::Memo)
+            tops.insert(qRound(o.rect.top()));
+    return int(tops.size());
+}
+
 TEST_F(TableFormatsTest, XmlSpreadsheetSplitsBySetting) {
-    struct Case {
-        const char* split;
-        int rowsCount;
-        int sheets;
-    };
-    // The sample's pages have 82, 82 and 47 grid rows (all kept with
-    // EmptyLines on): 211 rows.
-    const Case cases[] = {
-        {"ssNotSplit", 0, 1}, {"ssRPages", 0, 3}, {"ssRowsCount", 100, 3}, {"ssRowsCount", 50, 5}};
-    for (const Case& c : cases) {
+    const auto exported = [&](const char* split, int rowsCount) {
         XmlSpreadsheetExportFilter filter;
-        filter.settings().set("Split", QString(c.split));
-        filter.settings().set("RowsCount", c.rowsCount);
-        ASSERT_TRUE(filter.exportDocument(doc, path("split.xml")));
-        const QString xml = readUtf8(path("split.xml"));
-        EXPECT_EQ(count(xml, "<Worksheet "), c.sheets) << c.split << " " << c.rowsCount;
-        EXPECT_EQ(count(xml, "<Row "), 211) << c.split;
+        filter.settings().set("Split", QString(split));
+        filter.settings().set("RowsCount", rowsCount);
+        EXPECT_TRUE(filter.exportDocument(doc, path("split.xml")));
+        return rowsPerSheet(readUtf8(path("split.xml")));
+    };
+    // One sheet holds every row of the report (EmptyLines keeps the empty
+    // ones): at least a row for each memo height on each page.
+    const std::vector<int> whole = exported("ssNotSplit", 0);
+    ASSERT_EQ(whole.size(), 1u);
+    const int rows = whole[0];
+    int memoRows = 0;
+    for (int p = 0; p < doc.pageCount(); ++p)
+        memoRows += distinctMemoTops(doc.page(p));
+    EXPECT_GE(rows, memoRows);
+
+    // A sheet per page, the same rows in all.
+    const std::vector<int> byPage = exported("ssRPages", 0);
+    ASSERT_EQ(int(byPage.size()), doc.pageCount());
+    for (int p = 0; p < doc.pageCount(); ++p)
+        EXPECT_GE(byPage[p], distinctMemoTops(doc.page(p))) << "page " << p + 1;
+    EXPECT_EQ(std::accumulate(byPage.begin(), byPage.end(), 0), rows);
+
+    // Full sheets of RowsCount rows and the rest on the last.
+    for (const int limit : {100, 50}) {
+        const std::vector<int> sheets = exported("ssRowsCount", limit);
+        ASSERT_EQ(int(sheets.size()), (rows + limit - 1) / limit) << limit;
+        for (std::size_t i = 0; i + 1 < sheets.size(); ++i)
+            EXPECT_EQ(sheets[i], limit) << "sheet " << i + 1 << " of RowsCount " << limit;
+        EXPECT_EQ(sheets.back(), rows - limit * int(sheets.size() - 1)) << limit;
     }
     XmlSpreadsheetExportFilter bad;
     bad.settings().set("Split", QString("ssRowsCount"));

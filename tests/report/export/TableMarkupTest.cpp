@@ -8,7 +8,9 @@
 #include "report/export/XmlSpreadsheetExportFilter.h"
 
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace qir::exports;
 using namespace qir::exports::testing;
@@ -37,17 +39,35 @@ protected:
 
 const QString kMarkup = QStringLiteral("a  b   c\n<d> & \"e\" Ação");
 
-TEST_F(TableMarkupTest, HtmlEscapesMarkupAndKeepsSpacesAndLineBreaks) {
-    HtmlExportFilter html;
-    EXPECT_TRUE(exported(html, kMarkup)
-                    .contains(">a&nbsp; b&nbsp;  c<br>&lt;d&gt; &amp; &quot;e&quot; Ação</td>"));
-}
+// A cell's text and the bytes of the file that must carry it.
+struct MarkupCase {
+    const char* format;
+    std::function<std::unique_ptr<ExportFilter>()> filter;
+    QString text;
+    QByteArray written;
+};
 
-TEST_F(TableMarkupTest, XmlSpreadsheetEscapesMarkupAndLeavesControlsOut) {
-    XmlSpreadsheetExportFilter xml;
-    EXPECT_TRUE(exported(xml, kMarkup + QStringLiteral("\x01\r\tend"))
-                    .contains("<Data ss:Type=\"String\">a  b   c\n&lt;d&gt; &amp; &quot;e&quot; "
-                              "Ação\tend</Data></Cell></Row>"));
+const MarkupCase kMarkupCases[] = {
+    // Markup escaped, runs of spaces and line breaks kept.
+    {"html", [] { return std::make_unique<HtmlExportFilter>(); }, kMarkup,
+     ">a&nbsp; b&nbsp;  c<br>&lt;d&gt; &amp; &quot;e&quot; Ação</td>"},
+    // Markup escaped; controls XML cannot carry left out, tabs kept.
+    {"xml", [] { return std::make_unique<XmlSpreadsheetExportFilter>(); },
+     kMarkup + QStringLiteral("\x01\r\tend"),
+     "<Data ss:Type=\"String\">a  b   c\n&lt;d&gt; &amp; &quot;e&quot; "
+     "Ação\tend</Data></Cell></Row>"},
+    // Control words escaped; the code page's characters as hex, others as
+    // Unicode with a fallback.
+    {"rtf", [] { return std::make_unique<RtfExportFilter>(); }, QStringLiteral("{a}\\b\tç€\n☃\r"),
+     " \\{a\\}\\\\b\\tab \\'e7\\'80\\line \\u9731?}\\cell\n"},
+};
+
+TEST_F(TableMarkupTest, EachFormatWritesTheCellsTextInItsOwnBytes) {
+    for (const MarkupCase& c : kMarkupCases) {
+        const std::unique_ptr<ExportFilter> filter = c.filter();
+        const QByteArray file = exported(*filter, c.text);
+        EXPECT_TRUE(file.contains(c.written)) << c.format << ":\n" << file.toStdString();
+    }
 }
 
 TEST_F(TableMarkupTest, XmlSpreadsheetRefusesATextXmlCannotCarryAndKeepsThePreviousFile) {
@@ -65,12 +85,6 @@ TEST_F(TableMarkupTest, XmlSpreadsheetRefusesATextXmlCannotCarryAndKeepsThePrevi
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), "previous");
     }
-}
-
-TEST_F(TableMarkupTest, RtfEscapesControlWordsAndWritesCodePageOrUnicode) {
-    RtfExportFilter rtf;
-    EXPECT_TRUE(exported(rtf, QStringLiteral("{a}\\b\tç€\n☃\r"))
-                    .contains(" \\{a\\}\\\\b\\tab \\'e7\\'80\\line \\u9731?}\\cell\n"));
 }
 
 } // namespace

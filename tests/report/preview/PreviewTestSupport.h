@@ -3,7 +3,9 @@
 #include "report/preview/PreviewWindow.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 
 namespace qir::test {
 
@@ -14,6 +16,32 @@ inline preview::PreviewWindow* shownPreview() {
             return p;
     }
     return nullptr;
+}
+
+// Does `press` (a click on a print button, say) and, every few milliseconds
+// while a preview is up, also from inside its run, calls `probe` on it until
+// that returns true; then the preview is closed, once its run has ended.
+// Returns whether a preview was seen at all.
+inline bool watchPreview(const std::function<void()>& press,
+                         const std::function<bool(preview::PreviewWindow&)>& probe) {
+    QTimer timer;
+    timer.setInterval(2);
+    bool seen = false;
+    bool done = false;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        preview::PreviewWindow* w = shownPreview();
+        if (!w || done)
+            return;
+        seen = true;
+        if (probe(*w)) {
+            done = true;
+            if (!w->preparing())
+                w->close();
+        }
+    });
+    timer.start();
+    press();
+    return seen;
 }
 
 } // namespace qir::test

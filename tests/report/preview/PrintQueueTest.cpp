@@ -53,6 +53,13 @@ protected:
         return {};
     }
 
+    // Every job the scheduler knows of, finished or not, one line each.
+    static QStringList jobs() {
+        return run(QStringLiteral("lpstat"),
+                   {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
     QString out;
     LogReportRun r{oneLineEntries(40)};
     RecordingDialogs boxes;
@@ -105,6 +112,7 @@ TEST_F(PrintQueue, ThePrinterOfThatNameInAnyLetterCaseAndTheDialogsPageRange) {
 }
 
 TEST_F(PrintQueue, CancellingTheDialogOrAnUnusablePrinterPrintsNothing) {
+    const QStringList jobsBefore = jobs();
     previewBoxes.acceptPrint = false;
     EXPECT_EQ(preview::printReport(nullptr, r.report, page), 0);
     EXPECT_TRUE(boxes.messages.empty());
@@ -117,7 +125,8 @@ TEST_F(PrintQueue, CancellingTheDialogOrAnUnusablePrinterPrintsNothing) {
     ASSERT_EQ(boxes.messages.size(), 1u);
     EXPECT_EQ(boxes.messages[0].title, QStringLiteral("Error"));
     EXPECT_EQ(boxes.messages[0].text, QStringLiteral("Printer selected is not valid"));
-    QThread::msleep(500);
+    // The scheduler never saw a job: none done, none held on a printer.
+    EXPECT_EQ(jobs(), jobsBefore);
     EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/Error.h"
 #include "report/preview/SvgPicture.h"
+#include "support/PictureChecks.h"
 
 #include <QDirIterator>
 #include <QSvgRenderer>
@@ -29,9 +30,7 @@ Coverage coverage(const QImage& picture) {
 }
 
 QByteArray bytes(const QImage& image) {
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    return {reinterpret_cast<const char*>(argb.constBits()),
-            static_cast<qsizetype>(argb.sizeInBytes())};
+    return test::pictureBytes(image);
 }
 
 // The smallest drawing (the arrow of "prior") covers about 50 pixels.
@@ -84,19 +83,9 @@ TEST(ToolbarIconsTest, EveryIconIsItsOwnPictureInBothStates) {
 
 TEST(ToolbarIconsTest, EveryPictureFileIsDrawnOneToOne) {
     toolbarIcon(ToolbarIcon::Print); // registers the resource
-    int files = 0;
-    for (QDirIterator it(QStringLiteral(":/qirlog/preview"), {QStringLiteral("*.svg")}, QDir::Files,
-                         QDirIterator::Subdirectories);
-         it.hasNext();) {
-        const QString path = it.next();
-        SCOPED_TRACE(path.toStdString());
-        QSvgRenderer renderer(path);
-        ASSERT_TRUE(renderer.isValid());
-        EXPECT_EQ(renderer.defaultSize(), QSize(kToolbarIconSize, kToolbarIconSize));
-        EXPECT_EQ(renderer.viewBoxF(), QRectF(0, 0, kToolbarIconSize, kToolbarIconSize));
-        ++files;
-    }
-    EXPECT_EQ(files, 18);
+    EXPECT_EQ(test::expectSvgFilesDrawnOneToOne(QStringLiteral(":/qirlog/preview"),
+                                                [](const QString&) { return kToolbarIconSize; }),
+              18);
 }
 
 TEST(SvgPictureTest, AMissingOrBrokenPictureIsAnErrorNamingIt) {

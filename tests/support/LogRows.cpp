@@ -1,4 +1,4 @@
-#include "LogRows.h"
+#include "support/LogRows.h"
 
 #include "core/Windows1252.h"
 
