@@ -151,7 +151,7 @@ TEST_F(PictureObjectTest, HtmlAndRtfCarryTheFileTextAndCsvLeaveItOut) {
     QString rtfText = QString::fromLatin1(fileBytes(path("log.rtf")));
     EXPECT_TRUE(rtfText.contains("{\\pict\\pngblip\\picw40\\pich20\\picwgoal1200\\pichgoal600"));
     EXPECT_TRUE(rtfText.remove('\n').contains(QString::fromLatin1(png.toHex())));
-    if (haveLibreOffice()) {
+    {
         // A word processor finds the picture in the file.
         const QString odt = libreOfficeConvert(path("log.rtf"), "odt", folder(), ".odt");
         ASSERT_FALSE(odt.isEmpty());
@@ -180,12 +180,10 @@ TEST_F(PictureObjectTest, WorkbookHoldsThePictureInItsDrawing) {
     EXPECT_TRUE(readUtf8(path("x/[Content_Types].xml")).contains("Extension=\"png\""));
     EXPECT_TRUE(readUtf8(path("x/xl/worksheets/_rels/sheet1.xml.rels"))
                     .contains("../drawings/drawing1.xml"));
-    if (haveLibreOffice()) {
-        // A spreadsheet program reads the workbook, picture and all.
-        const QString ods = libreOfficeConvert(path("log.xlsx"), "ods", folder(), ".ods");
-        ASSERT_FALSE(ods.isEmpty());
-        EXPECT_TRUE(runTool("unzip", {"-l", ods}).out.contains("Pictures/"));
-    }
+    // A spreadsheet program reads the workbook, picture and all.
+    const QString ods = libreOfficeConvert(path("log.xlsx"), "ods", folder(), ".ods");
+    ASSERT_FALSE(ods.isEmpty());
+    EXPECT_TRUE(runTool("unzip", {"-l", ods}).out.contains("Pictures/"));
 }
 
 } // namespace
