@@ -119,7 +119,7 @@ expect "icon 256 is a picture of that size" \
     "$(identify -format '%w %h %m' "$tmp/unpacked/usr/share/icons/hicolor/256x256/apps/qirlog.png")" "256 256 PNG"
 expect "the programs and the links to the settings and the index in /opt/qirlog" \
     "$(cd "$tmp/unpacked/opt/qirlog" && find . -mindepth 1 -printf '%P %y %l\n' | sort | tr '\n' ';')" \
-    "LogReport.xml l /etc/qirlog/LogReport.xml;qir.ini l /etc/qirlog/qir.ini;qirlog f ;qirlog-cli f ;qirlog-content.idx l /var/lib/qirlog-index/qirlog-content.idx;"
+    "LogReport.xml l /etc/qirlog/LogReport.xml;qir.ini l /etc/qirlog/qir.ini;qirlog f ;qirlog-cli f ;qirlog-content.idx l /var/lib/qirlog-index/qirlog-content.idx;qirlog-designer f ;"
 expect "the indexing timer's units" "$(ls "$tmp/unpacked/usr/lib/systemd/system" | tr '\n' ' ')" \
     "qirlog-index.service qirlog-index.timer "
 expect "the indexing job runs the installed companion" "$(grep '^ExecStart=' "$unit")" \
@@ -196,7 +196,7 @@ expect "first run: system.ini in the user's own folder" \
 expect "first run: that folder closed to others" "$(stat -c '%a %U' "$tmp/home/.local/share/qirlog" 2>&1)" \
     "700 $user"
 expect "first run: nothing written beside the programs" "$(ls -A /opt/qirlog | tr '\n' ' ')" \
-    "LogReport.xml qir.ini qirlog qirlog-cli qirlog-content.idx "
+    "LogReport.xml qir.ini qirlog qirlog-cli qirlog-content.idx qirlog-designer "
 
 # The administrator's settings, and the indexing job run as its unit says.
 install -m 644 "$tmp/qir.ini" /etc/qirlog/qir.ini
