@@ -361,7 +361,8 @@ while True:
         "$base" >/etc/qirlog/qir.ini
     # (An earlier package reads it beside the programs.)
     [[ -L /opt/qirlog/qir.ini ]] || cp /etc/qirlog/qir.ini /opt/qirlog/qir.ini
-    started=$(runuser -u "$user" -- env -u XDG_RUNTIME_DIR HOME="$tmp/home" xvfb-run -a \
+    # On the virtual screen, whatever platform the tests run widgets on.
+    started=$(runuser -u "$user" -- env -u XDG_RUNTIME_DIR -u QT_QPA_PLATFORM HOME="$tmp/home" xvfb-run -a \
         -s "-screen 0 1024x768x24 -nolisten tcp" sh -c '
             /opt/qirlog/qirlog Auditel_Quintara & pid=$!
             for _ in $(seq 200); do
