@@ -130,25 +130,29 @@ void setGeometry(DesignDocument& document, const std::vector<std::pair<ObjectRef
     });
 }
 
-void moveBy(DesignDocument& document, const std::vector<ObjectRef>& refs, QPointF delta) {
+// Each object of `refs` still in the template gets the rectangle `reshaped`
+// makes of its own, as one edit.
+template <typename Reshape>
+static void reshapeEach(DesignDocument& document, const std::vector<ObjectRef>& refs,
+                        const QString& label, Reshape reshaped) {
     std::vector<std::pair<ObjectRef, QRectF>> moves;
     for (const ObjectRef& ref : refs) {
         if (const TbndView* v = document.object(ref))
-            moves.push_back({ref, rectOf(*v).translated(delta)});
+            moves.push_back({ref, reshaped(rectOf(*v))});
     }
-    setGeometry(document, moves, QStringLiteral("Mover"));
+    setGeometry(document, moves, label);
+}
+
+void moveBy(DesignDocument& document, const std::vector<ObjectRef>& refs, QPointF delta) {
+    reshapeEach(document, refs, QStringLiteral("Mover"),
+                [&](const QRectF& r) { return r.translated(delta); });
 }
 
 void resizeBy(DesignDocument& document, const std::vector<ObjectRef>& refs, QSizeF delta) {
-    std::vector<std::pair<ObjectRef, QRectF>> moves;
-    for (const ObjectRef& ref : refs) {
-        if (const TbndView* v = document.object(ref)) {
-            QRectF r = rectOf(*v);
-            r.setSize(r.size() + delta);
-            moves.push_back({ref, r});
-        }
-    }
-    setGeometry(document, moves, QStringLiteral("Redimensionar"));
+    reshapeEach(document, refs, QStringLiteral("Redimensionar"), [&](QRectF r) {
+        r.setSize(r.size() + delta);
+        return r;
+    });
 }
 
 void align(DesignDocument& document, const std::vector<ObjectRef>& refs, Alignment how) {
@@ -158,12 +162,7 @@ void align(DesignDocument& document, const std::vector<ObjectRef>& refs, Alignme
     if (!anchor)
         return;
     const QRectF a = rectOf(*anchor);
-    std::vector<std::pair<ObjectRef, QRectF>> moves;
-    for (const ObjectRef& ref : refs) {
-        const TbndView* v = document.object(ref);
-        if (!v)
-            continue;
-        QRectF r = rectOf(*v);
+    reshapeEach(document, refs, QStringLiteral("Alinhar"), [&](QRectF r) {
         switch (how) {
         case Alignment::Left:
             r.moveLeft(a.left());
@@ -184,9 +183,8 @@ void align(DesignDocument& document, const std::vector<ObjectRef>& refs, Alignme
             r.moveTop(a.center().y() - r.height() / 2);
             break;
         }
-        moves.push_back({ref, r});
-    }
-    setGeometry(document, moves, QStringLiteral("Alinhar"));
+        return r;
+    });
 }
 
 void equalSize(DesignDocument& document, const std::vector<ObjectRef>& refs, SameSize how) {
@@ -195,19 +193,15 @@ void equalSize(DesignDocument& document, const std::vector<ObjectRef>& refs, Sam
     const TbndView* anchor = document.object(refs.front());
     if (!anchor)
         return;
-    std::vector<std::pair<ObjectRef, QRectF>> moves;
-    for (const ObjectRef& ref : refs) {
-        const TbndView* v = document.object(ref);
-        if (!v)
-            continue;
-        QRectF r = rectOf(*v);
+    const double width = anchor->width;
+    const double height = anchor->height;
+    reshapeEach(document, refs, QStringLiteral("Mesmo tamanho"), [&](QRectF r) {
         if (how != SameSize::Height)
-            r.setWidth(anchor->width);
+            r.setWidth(width);
         if (how != SameSize::Width)
-            r.setHeight(anchor->height);
-        moves.push_back({ref, r});
-    }
-    setGeometry(document, moves, QStringLiteral("Mesmo tamanho"));
+            r.setHeight(height);
+        return r;
+    });
 }
 
 static void reorder(DesignDocument& document, const std::vector<ObjectRef>& refs, bool front) {
