@@ -6,6 +6,12 @@ namespace {
 const QLatin1String kHead("SELECT * FROM LOG WHERE ");
 const QLatin1String kTail(" ORDER BY ID");
 const QLatin1String kContentHead("(UPPER(LOG) LIKE ");
+// Ordered by the primary key, the server would walk its whole index in
+// order and test every key against the list, which costs in proportion to
+// the log (a third of a second at ten million entries); ordered by a value
+// computed from it, the server fetches the listed entries through the index
+// and sorts the few it keeps. The order is the same.
+const QLatin1String kListedTail(" ORDER BY ID + 0");
 
 // One condition of the where clause: its text outside literals and, for
 // "(X LIKE '...')", the literal's value.
@@ -92,7 +98,7 @@ QString withIdCondition(const QString& statement, const QStringList& ids) {
     narrowed += QLatin1String(" AND (ID IN (");
     narrowed += ids.join(QLatin1Char(','));
     narrowed += QLatin1String("))");
-    narrowed += kTail;
+    narrowed += kListedTail;
     return narrowed;
 }
 

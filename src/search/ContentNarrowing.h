@@ -17,10 +17,11 @@ namespace qir::search {
 std::optional<QString> contentPattern(const QString& statement);
 
 // `statement` (of the search's shape) with "(ID IN (<ids>))" joined to its
-// conditions: the rows of `statement` whose ID is listed, in the same order.
+// conditions: the rows of `statement` whose ID is listed, in the same order
+// (which the narrowed statement asks for as "ORDER BY ID + 0").
 QString withIdCondition(const QString& statement, const QStringList& ids);
 
 // Bytes withIdCondition() adds beyond the ids themselves and their commas.
-inline constexpr int kIdConditionOverhead = 15;
+inline constexpr int kIdConditionOverhead = 19;
 
 } // namespace qir::search

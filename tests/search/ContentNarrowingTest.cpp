@@ -69,7 +69,7 @@ TEST(WithIdCondition, JoinsTheListAsOneMoreCondition) {
     EXPECT_EQ(withIdCondition(statementFor(QStringLiteral("a'b"), QStringLiteral("ana")),
                               {QStringLiteral("1"), QStringLiteral("?")}),
               QStringLiteral("SELECT * FROM LOG WHERE (UPPER(USUARIO) = 'ANA') AND "
-                             "(UPPER(LOG) LIKE '%A''B%') AND (ID IN (1,?)) ORDER BY ID"));
+                             "(UPPER(LOG) LIKE '%A''B%') AND (ID IN (1,?)) ORDER BY ID + 0"));
     const QString sql = statementFor(QStringLiteral("x"));
     EXPECT_EQ(withIdCondition(sql, {QStringLiteral("7")}).size(),
               sql.size() + kIdConditionOverhead + 1);
