@@ -5,6 +5,7 @@
 #include "data/Dados_Log.h"
 #include "index/ChangeRecord.h"
 #include "index/ContentIndexFile.h"
+#include "index/EntryCounts.h"
 #include "index/IndexError.h"
 #include "index/IndexedContent.h"
 #include "index/LogIndexer.h"
@@ -38,7 +39,18 @@ const char* const kHelp =
     "             then find the entries written since the last run without\n"
     "             reading every entry. Optional: without it they read them all.\n"
     "  --untrack-changes\n"
-    "             remove the change record again.\n\n"
+    "             remove the change record again.\n"
+    "  --track-counts\n"
+    "             install the entry counts in the log database (needs the\n"
+    "             rights to alter table LOG): a trigger keeping how many\n"
+    "             entries there are per date and minute, a table and a\n"
+    "             procedure; counts the entries already there. A timeline\n"
+    "             on dates and times alone is then summed from them instead\n"
+    "             of counted from every entry. Each run of this command folds\n"
+    "             the rows the trigger added. Optional: an insert costs one\n"
+    "             more row.\n"
+    "  --untrack-counts\n"
+    "             remove the entry counts again.\n\n"
     "A build writes a new file beside the index and puts it in place when\n"
     "complete; an update is one transaction. An interrupted or failed run\n"
     "leaves the previous index as it was.\n\n"
@@ -71,10 +83,30 @@ QString reasonToRebuild(fb::Attachment& log, const QString& fileName) {
     return {};
 }
 
+// The rows the entry counts' trigger added since the last run, folded into
+// one per minute. A failure costs only time (the timeline sums more rows),
+// so it is reported and the index run goes on.
+void foldCounts(fb::Attachment& log) {
+    try {
+        bool kept = false;
+        {
+            auto transaction = log.startTransaction();
+            kept = index::entryCountsKept(log, *transaction);
+        }
+        if (kept)
+            index::foldEntryCounts(log);
+    } catch (const Error& e) {
+        printLine(stderr,
+                  QStringLiteral("qirlog-cli: entry counts not folded: ") + oneLine(e.message()));
+    }
+}
+
 int run(const QStringList& args) {
     bool rebuild = false;
     bool track = false;
     bool untrack = false;
+    bool trackCounts = false;
+    bool untrackCounts = false;
     for (const QString& a : args) {
         if (a == QLatin1String("--rebuild"))
             rebuild = true;
@@ -82,12 +114,16 @@ int run(const QStringList& args) {
             track = true;
         else if (a == QLatin1String("--untrack-changes"))
             untrack = true;
+        else if (a == QLatin1String("--track-counts"))
+            trackCounts = true;
+        else if (a == QLatin1String("--untrack-counts"))
+            untrackCounts = true;
         else
             throw UsageError{QStringLiteral("unexpected argument: ") + a};
     }
-    if (int(rebuild) + int(track) + int(untrack) > 1)
-        throw UsageError{QStringLiteral("--rebuild, --track-changes and --untrack-changes "
-                                        "do not go together")};
+    if (int(rebuild) + int(track) + int(untrack) + int(trackCounts) + int(untrackCounts) > 1)
+        throw UsageError{QStringLiteral("--rebuild, --track-changes, --untrack-changes, "
+                                        "--track-counts and --untrack-counts do not go together")};
 
     ProgressLine progress;
     TdmLog dm;
@@ -105,6 +141,17 @@ int run(const QStringList& args) {
                                 : QStringLiteral("change record removed"));
         return kExitOk;
     }
+    if (trackCounts || untrackCounts) {
+        if (trackCounts)
+            index::installEntryCounts(log);
+        else
+            index::removeEntryCounts(log);
+        printLine(stdout, trackCounts ? QStringLiteral("entry counts installed: timelines on "
+                                                       "dates and times alone use them")
+                                      : QStringLiteral("entry counts removed"));
+        return kExitOk;
+    }
+    foldCounts(log);
     const QString fileName = index::contentIndexFile();
     const QString shownName = QDir::toNativeSeparators(fileName);
 
@@ -162,7 +209,8 @@ int run(const QStringList& args) {
 Command indexCommand() {
     return {.name = "index",
             .summary = "build the content index or bring it up to date",
-            .usage = {"[--dir DIR] index [--rebuild | --track-changes | --untrack-changes]"},
+            .usage = {"[--dir DIR] index [--rebuild | --track-changes | --untrack-changes |\n"
+                      "--track-counts | --untrack-counts]"},
             .help = kHelp,
             .run = run};
 }

@@ -5,10 +5,8 @@
 #include "data/fb/Cursor.h"
 #include "data/fb/Statement.h"
 #include "index/IndexError.h"
+#include "index/LogObjects.h"
 #include "index/LogState.h"
-
-#include <QStringList>
-#include <initializer_list>
 
 namespace qir::index {
 namespace {
@@ -44,46 +42,12 @@ const char* const kRemove[] = {
     "DROP TABLE QIRLOG_CHANGES",
 };
 
-bool triggerActive(fb::Attachment& log, fb::Transaction& transaction) {
-    auto statement =
-        log.prepare(QStringLiteral("SELECT COALESCE(RDB$TRIGGER_INACTIVE, 0) FROM RDB$TRIGGERS "
-                                   "WHERE RDB$TRIGGER_NAME = ? AND RDB$RELATION_NAME = 'LOG'"),
-                    transaction);
-    statement->setText(0, kTrigger);
-    auto cursor = statement->open(transaction);
-    const bool active = cursor->fetch() && cursor->toInt64(0) == 0;
-    cursor->close();
-    return active;
-}
-
-bool tableExists(fb::Attachment& log, fb::Transaction& transaction, const char* table) {
-    auto statement = log.prepare(
-        QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"), transaction);
-    statement->setText(0, table);
-    auto cursor = statement->open(transaction);
-    const bool found = cursor->fetch();
-    cursor->close();
-    return found;
-}
-
-// Runs `statements` in one transaction: all of them or none.
-template <typename Statements>
-void runTogether(fb::Attachment& log, const Statements& statements, const QString& failure) {
-    auto transaction = log.startTransaction();
-    try {
-        for (const char* sql : statements)
-            log.prepare(QString::fromLatin1(sql), *transaction)->execute(*transaction);
-        transaction->commit();
-    } catch (const Error& e) {
-        throw IndexError(failure + QStringLiteral(": ") + e.message());
-    }
-}
-
 } // namespace
 
 std::optional<qint64> changeRecordSince(fb::Attachment& log, fb::Transaction& transaction) {
     if (!tableExists(log, transaction, "QIRLOG_CHANGE_RECORD") ||
-        !tableExists(log, transaction, "QIRLOG_CHANGES") || !triggerActive(log, transaction))
+        !tableExists(log, transaction, "QIRLOG_CHANGES") ||
+        !triggerActive(log, transaction, kTrigger))
         return std::nullopt;
     try {
         auto statement =

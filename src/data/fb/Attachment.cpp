@@ -204,8 +204,8 @@ std::unique_ptr<PreparedStatement> Attachment::prepare(const QString& sql,
     return std::make_unique<PreparedStatement>(connection_, sql, &transaction);
 }
 
-std::unique_ptr<Transaction> Attachment::startTransaction() {
-    return std::make_unique<Transaction>(connection_);
+std::unique_ptr<Transaction> Attachment::startTransaction(Transaction::Access access) {
+    return std::make_unique<Transaction>(connection_, access);
 }
 
 QByteArray Attachment::readBlob(const BlobId& id) {

@@ -79,7 +79,8 @@ public:
     std::unique_ptr<Cursor> openCursor(const QString& sql);
     std::unique_ptr<PreparedStatement> prepare(const QString& sql);
     std::unique_ptr<PreparedStatement> prepare(const QString& sql, Transaction& transaction);
-    std::unique_ptr<Transaction> startTransaction();
+    std::unique_ptr<Transaction>
+    startTransaction(Transaction::Access access = Transaction::Access::ReadWrite);
     // A whole blob by id, read in a short transaction of its own.
     QByteArray readBlob(const BlobId& id);
 

@@ -2,6 +2,8 @@
 
 #include "data/fb/DatabaseError.h"
 
+#include <string_view>
+
 namespace qir::fb {
 
 Connection::~Connection() {
@@ -32,6 +34,7 @@ const char kReadWriteTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_comm
                               isc_tpb_rec_version, isc_tpb_wait};
 const char kReadOnlyTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
                              isc_tpb_rec_version, isc_tpb_wait};
+const char kSnapshotTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
 
 // One entry of isc_start_multiple's vector (the client's TEB layout).
 struct TransactionExistenceBlock {
@@ -44,9 +47,11 @@ struct TransactionExistenceBlock {
 
 Transaction::Transaction(ConnectionPtr connection, Access access)
     : connection_(std::move(connection)) {
-    const char* tpb = access == Access::ReadWrite ? kReadWriteTpb : kReadOnlyTpb;
-    const int tpbLength = access == Access::ReadWrite ? sizeof kReadWriteTpb : sizeof kReadOnlyTpb;
-    TransactionExistenceBlock teb{&connection_->handle, tpbLength, tpb};
+    const std::string_view tpb =
+        access == Access::ReadWrite  ? std::string_view(kReadWriteTpb, sizeof kReadWriteTpb)
+        : access == Access::ReadOnly ? std::string_view(kReadOnlyTpb, sizeof kReadOnlyTpb)
+                                     : std::string_view(kSnapshotTpb, sizeof kSnapshotTpb);
+    TransactionExistenceBlock teb{&connection_->handle, int(tpb.size()), tpb.data()};
     Status status;
     connection_->api().start_multiple(status.get(), &handle_, 1, &teb);
     status.check(connection_->api());

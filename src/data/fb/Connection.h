@@ -34,10 +34,12 @@ using ConnectionPtr = std::shared_ptr<Connection>;
 // A transaction on one attachment; rolled back when destroyed uncommitted.
 class Transaction {
 public:
-    enum class Access { ReadWrite, ReadOnly };
+    // Snapshot: reads and writes as of its start, for work whose statements
+    // must see one state of the database together.
+    enum class Access { ReadWrite, ReadOnly, Snapshot };
 
     // Read committed, record version, waiting on locks: what every statement
-    // of the program runs in.
+    // of the program runs in (but a snapshot's).
     Transaction(ConnectionPtr connection, Access access = Access::ReadWrite);
     ~Transaction();
     Transaction(const Transaction&) = delete;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace qir::fb {
+class Attachment;
+class Transaction;
+} // namespace qir::fb
+
+// What the optional objects an administrator adds to the log database
+// (the change record, the entry counts) share: finding them, and putting
+// them in place or away all at once.
+namespace qir::index {
+
+bool tableExists(fb::Attachment& log, fb::Transaction& transaction, const char* table);
+
+// Whether the trigger `name` on LOG exists and is active.
+bool triggerActive(fb::Attachment& log, fb::Transaction& transaction, const char* name);
+
+// Runs `statements` in one transaction: all of them or none. Throws
+// IndexError "<failure>: <the server's reason>".
+void runTogether(fb::Attachment& log, const char* const* statements, int count,
+                 const QString& failure);
+
+template <int N>
+void runTogether(fb::Attachment& log, const char* const (&statements)[N], const QString& failure) {
+    runTogether(log, statements, N, failure);
+}
+
+} // namespace qir::index
