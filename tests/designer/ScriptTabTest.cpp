@@ -109,6 +109,9 @@ TEST_F(ScriptTabTest, TheChosenObjectsHandlerIsTypedAsOneEditAndUndone) {
     QTest::keyClick(window.get(), Qt::Key_P, Qt::AltModifier);
     EXPECT_EQ(window->tabs().currentWidget(), window->canvas().parentWidget()->parentWidget());
     EXPECT_EQ(QApplication::focusWidget(), &window->canvas());
+    // Ctrl+Tab turns the tabs too.
+    QTest::keyClick(&window->canvas(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(window->tabs().currentWidget(), &scripts());
 }
 
 // The faulty piece is shown in the script tab with the cursor on its line
