@@ -96,8 +96,17 @@ TEST_F(ScriptTabTest, TheChosenObjectsHandlerIsTypedAsOneEditAndUndone) {
     window->canvas().setSelection({kAction});
     EXPECT_EQ(before.code(), typed);
 
-    // Ctrl+Z in the editor is the window's undo: the whole typing at once.
+    // Delete is the editor's, not the window's "Excluir" of the object.
     before.setFocus();
+    QTest::keyClick(&before, Qt::Key_Home);
+    QTest::keyClick(&before, Qt::Key_Delete);
+    EXPECT_EQ(before.code(), typed.mid(1));
+    ASSERT_NE(document.object(kAction), nullptr);
+    QTest::keyClicks(&before, "i");
+    EXPECT_EQ(before.code(), typed);
+    EXPECT_EQ(document.undoStack().count(), 1);
+
+    // Ctrl+Z in the editor is the window's undo: the whole typing at once.
     QTest::keyClick(&before, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(scriptCode(document, {kAction, ScriptEvent::BeforePrint}), QString());
     EXPECT_EQ(before.code(), QString());
