@@ -11,6 +11,7 @@
 //
 // Usage: qirlog_report_bench [--memory-only | --server-only] [--plain] [ROWS...]
 //        (default 10000 100000; --plain: one run each, no scripted runs)
+#include "ScriptedReport.h"
 #include "SeededLog.h"
 #include "data/LogDatabase.h"
 #include "data/LogSeeder.h"
@@ -127,26 +128,13 @@ struct RunResult {
     int pagesOnDisk = 0;
 };
 
-// A small handler per entry on two objects: the action and the user in a
-// colour of their own for deletions.
-void colourByAction(report::TbndReport& report) {
-    for (report::TbndReportPage* page : report.reportPages()) {
-        if (report::TbndBand* band = page->findBand(QStringLiteral("MasterData1"))) {
-            for (const char* name : {"Memo13", "Memo5"}) {
-                band->findObject(QString::fromLatin1(name))->scripts.beforePrint =
-                    QStringLiteral("if (DBLog.ACAO == 'EXCLUIU') this.font.color = '#c00000';");
-            }
-        }
-    }
-}
-
 // `search` runs the search anew (the previous run closed the result set).
 RunResult prepare(report::ReportDataSource& source, bool fileCache,
                   const std::function<void()>& search, bool scripted = false) {
     report::TbndReport report;
     report::loadLogReportTemplate(report);
     if (scripted)
-        colourByAction(report);
+        bench::colourByAction(report);
     report.bindDataSource(QStringLiteral("dsLog"), &source);
     report.engineOptions.silentMode = report::SilentMode::Silent;
     report.engineOptions.useFileCache = fileCache;

@@ -1,13 +1,15 @@
 // Readers of a whole search result on a seeded log: the log texts read in
 // order, the report's layout dump and every export, each from a fresh search,
-// against today's one-text-per-row path measured in the same run.
+// against today's one-text-per-row path measured in the same run; and the
+// log report with a script handler per entry beside the same report without.
 //
 // The log database /var/lib/qirlog/bench-whole-ROWS.fdb is made and seeded
 // (the CLI's synthetic entries) on the first run and reused afterwards.
 //
-// Usage: qirlog_whole_result_bench [ROWS] [--texts-only] [FORMAT...]
+// Usage: qirlog_whole_result_bench [ROWS] [--texts-only | --scripts-only] [FORMAT...]
 //        (default 10000 rows, every export format)
 #include "BenchMeasure.h"
+#include "ScriptedReport.h"
 #include "SeededLog.h"
 #include "data/LogDatabase.h"
 #include "data/LogSeeder.h"
@@ -69,11 +71,14 @@ struct Search {
 // Today's path reads each text alone as its row is read.
 constexpr int kOneTextPerRow = 0;
 
-// The log report prepared over a fresh search, as `qirlog-cli report` does.
+// The log report prepared over a fresh search, as `qirlog-cli report` does;
+// `scripted`: with a small handler per entry (ScriptedReport.h).
 struct PreparedLog {
-    PreparedLog(fb::Attachment& db, int textReadAhead)
+    PreparedLog(fb::Attachment& db, int textReadAhead, bool scripted = false)
         : search(db), source(search.dsLog, textReadAhead) {
         report::loadLogReportTemplate(report);
+        if (scripted)
+            colourByAction(report);
         report.reportOptions.author = QStringLiteral("Auditel");
         report.engineOptions.useFileCache = true;
         report.engineOptions.silentMode = report::SilentMode::Silent;
@@ -164,6 +169,37 @@ void benchLayout(fb::Attachment& db, const QString& dir) {
                     pages, s, pages / s, peak);
         if (!today)
             std::printf("   %.1fx today", baseline / s);
+        std::printf("\n");
+    }
+}
+
+// The report with a handler per entry and without, each run from a fresh
+// search, the two taking turns; best of kRuns each. Processor time is this
+// process's (the server's reading is the same for both).
+void benchScripts(fb::Attachment& db) {
+    std::printf("\n== the log report with a script handler per entry, from a fresh search (best of "
+                "%d runs) ==\n",
+                kRuns);
+    std::printf("%-30s %7s %8s %8s %9s %11s %11s\n", "report", "pages", "cpu s", "wall s",
+                "pages/s", "cpu x plain", "wall x plain");
+    Timing best[2] = {{1e9, 1e9}, {1e9, 1e9}};
+    int pages[2] = {};
+    for (int run = 0; run < kRuns; ++run) {
+        for (const bool scripted : {false, true}) {
+            const Timing t = timed([&] {
+                PreparedLog log(db, report::DataLinkSource::kTextReadAhead, scripted);
+                pages[scripted] = log.report.previewPages().count();
+            });
+            best[scripted].cpu = std::min(best[scripted].cpu, t.cpu);
+            best[scripted].wall = std::min(best[scripted].wall, t.wall);
+        }
+    }
+    for (const bool scripted : {false, true}) {
+        std::printf("%-30s %7d %8.2f %8.2f %9.0f",
+                    scripted ? "scripted (colour by action)" : "plain", pages[scripted],
+                    best[scripted].cpu, best[scripted].wall, pages[scripted] / best[scripted].wall);
+        if (scripted)
+            std::printf(" %11.2f %11.2f", best[1].cpu / best[0].cpu, best[1].wall / best[0].wall);
         std::printf("\n");
     }
 }
@@ -277,6 +313,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int rows = 10000;
     bool textsOnly = false;
+    bool scriptsOnly = false;
     QStringList formats;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
@@ -286,15 +323,22 @@ int main(int argc, char** argv) {
             rows = n;
         else if (arg == QLatin1String("--texts-only"))
             textsOnly = true;
+        else if (arg == QLatin1String("--scripts-only"))
+            scriptsOnly = true;
         else
             formats << arg;
     }
     std::unique_ptr<fb::Attachment> db = openOrSeedLog(benchDatabase("whole", rows), rows);
+    if (scriptsOnly) {
+        benchScripts(*db);
+        return 0;
+    }
     benchTexts(*db);
     if (textsOnly)
         return 0;
     QTemporaryDir dir;
     benchLayout(*db, dir.path());
+    benchScripts(*db);
     benchExports(*db, dir.path() + QStringLiteral("/export"), formats);
     return 0;
 }

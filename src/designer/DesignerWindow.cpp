@@ -4,9 +4,11 @@
 #include "designer/DesignCanvas.h"
 #include "designer/LogPreview.h"
 #include "designer/PropertiesPanel.h"
+#include "designer/ScriptPanel.h"
 #include "designer/model/BandEdits.h"
 #include "designer/model/EditRefused.h"
 #include "designer/model/ObjectEdits.h"
+#include "designer/model/ScriptEdits.h"
 #include "report/engine/LogReport.h"
 #include "report/preview/ShowReport.h"
 #include "report/template/ReportError.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -24,6 +27,7 @@
 #include <QMimeData>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QToolBar>
 
 namespace qir::designer {
@@ -31,6 +35,11 @@ namespace {
 
 const char kClipboardType[] = "application/x-qirlog-report-objects";
 const QString kTitle = QStringLiteral("Modelo do relatório de log");
+const QString kPageKeys =
+    QStringLiteral("Setas: mover pela grade; Shift+setas: um pixel; Ctrl+setas: tamanho; "
+                   "Tab: próximo objeto; Alt+S: script");
+const QString kScriptKeys =
+    QStringLiteral("Tab: próximo campo; Alt+P: página; ao salvar, todo o código é conferido");
 
 } // namespace
 
@@ -42,7 +51,22 @@ DesignerWindow::DesignerWindow(DesignDocument& document, QWidget* parent)
     scroll->setWidget(canvas_);
     scroll->setWidgetResizable(false);
     scroll->setFocusPolicy(Qt::NoFocus);
-    setCentralWidget(scroll);
+    scripts_ = new ScriptPanel(document_, *canvas_, this);
+    // Alt+P and Alt+S, or Ctrl+Tab, bring either to the front.
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("designerTabs"));
+    tabs_->setFocusPolicy(Qt::NoFocus);
+    tabs_->addTab(scroll, QStringLiteral("&Página"));
+    tabs_->addTab(scripts_, QStringLiteral("&Script"));
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+        const bool script = tabs_->currentWidget() == scripts_;
+        if (script)
+            scripts_->ownerBox().setFocus(Qt::TabFocusReason);
+        else
+            canvas_->setFocus(Qt::TabFocusReason);
+        statusBar()->showMessage(script ? kScriptKeys : kPageKeys);
+    });
+    setCentralWidget(tabs_);
 
     properties_ = new PropertiesPanel(document_, *canvas_, this);
     auto* dock = new QDockWidget(QStringLiteral("Propriedades"), this);
@@ -55,8 +79,6 @@ DesignerWindow::DesignerWindow(DesignDocument& document, QWidget* parent)
     dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     addDockWidget(Qt::RightDockWidgetArea, dock);
     resizeDocks({dock}, {420}, Qt::Horizontal);
-    // A place for the report's script, which the designer will show as a
-    // tab of its own beside the page.
 
     createActions();
     connect(&document_.undoStack(), &QUndoStack::cleanChanged, this, [this] { updateTitle(); });
@@ -168,9 +190,7 @@ void DesignerWindow::createActions() {
     tools->addAction(memo);
     tools->addAction(line);
     tools->addAction(picture);
-    statusBar()->showMessage(
-        QStringLiteral("Setas: mover pela grade; Shift+setas: um pixel; Ctrl+setas: tamanho; "
-                       "Tab: próximo objeto"));
+    statusBar()->showMessage(kPageKeys);
 }
 
 void DesignerWindow::updateTitle() {
@@ -261,7 +281,27 @@ void DesignerWindow::paste() {
     }
 }
 
+bool DesignerWindow::codeCompiles() {
+    try {
+        checkScripts(document_);
+        return true;
+    } catch (const ScriptRefused& e) {
+        showRefusedCode(e);
+        return false;
+    }
+}
+
+void DesignerWindow::showRefusedCode(const ScriptRefused& refusal) {
+    tabs_->setCurrentWidget(scripts_);
+    scripts_->showCode(refusal.place(), refusal.line());
+    statusBar()->showMessage(refusal.message());
+    // The engine's own title for a script's fault.
+    dialogs().showMessage(this, QStringLiteral("Error"), refusal.message(), MessageIcon::Error);
+}
+
 bool DesignerWindow::save() {
+    if (!codeCompiles())
+        return false;
     if (document_.fileName().isEmpty())
         return saveAs();
     try {
@@ -270,6 +310,9 @@ bool DesignerWindow::save() {
             QStringLiteral("Salvo em %1").arg(QDir::toNativeSeparators(document_.fileName())));
         updateTitle();
         return true;
+    } catch (const ScriptRefused& e) {
+        showRefusedCode(e);
+        return false;
     } catch (const Error& e) {
         refused(e.message());
         return false;
@@ -277,6 +320,8 @@ bool DesignerWindow::save() {
 }
 
 bool DesignerWindow::saveAs() {
+    if (!codeCompiles())
+        return false;
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Salvar modelo"), document_.fileName(),
         QStringLiteral("Modelos (*.xml)"), nullptr, QFileDialog::DontUseNativeDialog);
@@ -286,6 +331,9 @@ bool DesignerWindow::saveAs() {
         document_.saveFile(path);
         updateTitle();
         return true;
+    } catch (const ScriptRefused& e) {
+        showRefusedCode(e);
+        return false;
     } catch (const Error& e) {
         refused(e.message());
         return false;

@@ -8,13 +8,14 @@ import shutil
 import struct
 import sys
 import types
+import xml.etree.ElementTree as ElementTree
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from qirlog_e2e import (BIN_DIR, Installation, click, click_at, expect, extents, fail,  # noqa: E402
-                        find, key, run, running_viewer, scenario, text_of, type_text,
-                        wait_until)
+                        find, is_focused, is_showing, key, role_name, run, running_viewer,
+                        scenario, text_of, type_text, wait_until)
 
 TITLE_PREFIX = "Modelo do relatório de log - "
 MM = 3.77953  # pixels at 96 dpi: the designer's grid step and arrow-key move
@@ -75,7 +76,8 @@ class Designer:
         self.process = self.running.__enter__()
         title = TITLE_PREFIX + self.inst.path("LogReport.xml")
         self.window = self.process.window(title, timeout=20)
-        self.canvas = find(self.window, name="Página")
+        # Not the tab of the same name that brings it to the front.
+        self.canvas = find(self.window, name="Página", where=lambda n: role_name(n) != "page tab")
         return self
 
     def __exit__(self, *exc):
@@ -163,6 +165,76 @@ def a_memo_with_a_field_and_a_picture_reach_the_printed_report(desktop):
             inst.cli("template", inst.path("built-in.xml"))
             with open(inst.path("built-in.xml"), "rb") as original:
                 expect("the saved template", saved.read() == original.read(), True)
+
+
+def handler_of(path, obj, event):
+    """The code of `obj`'s handler of `event` in the template file."""
+    for element in ElementTree.parse(path).iter("object"):
+        if element.get("name") == obj:
+            for handler in element.iter("handler"):
+                if handler.get("event") == event:
+                    return handler.text
+    return None
+
+
+def caret_line(node):
+    """The line (from 1) of a text's caret, and whether it is at its start."""
+    text = node.queryText()
+    before = text.getText(0, text.caretOffset)
+    return before.count("\n") + 1, before == "" or before.endswith("\n")
+
+
+@scenario
+def a_handler_typed_in_the_script_tab_prints_and_a_syntax_error_is_refused(desktop):
+    """Alt+S brings the script tab, its "Objeto" takes the action's memo by
+    its name typed, Tab goes to "Antes de imprimir" and a handler typed there
+    is saved with Ctrl+S: the file holds it as typed and the report prints
+    deletions its way. A third line that does not compile, Alt+P back to the
+    page and Ctrl+S: the box "Error" names the memo, the handler and the
+    line; the file keeps its bytes; the script tab is back with the cursor at
+    the start of that line."""
+    with Installation("designer-script") as inst:
+        inst.add_entries(ENTRIES)
+        with Designer(desktop, inst) as d:
+            key("alt+s")
+            owner = find(d.window, role="combo box", where=is_focused)
+            type_text("Memo13")
+            wait_until("Memo13 chosen", lambda: owner.name == "Memo13")
+            key("Tab")
+            before = d.field("Antes de imprimir")
+            wait_until("the handler's editor focused", lambda: is_focused(before))
+            type_text("if (DBLog.ACAO == 'EXCLUIU')")
+            key("Return")
+            type_text("    this.text = 'APAGOU';")
+            d.saved()
+            path = inst.path("LogReport.xml")
+            code = "if (DBLog.ACAO == 'EXCLUIU')\n    this.text = 'APAGOU';"
+            expect("the saved handler", handler_of(path, "Memo13", "beforePrint"), code)
+            with open(path, "rb") as f:
+                saved = f.read()
+
+            key("Return")
+            type_text("this.text = ;")
+            wait_until("the change marked", lambda: d.window.name.endswith("*"))
+            key("alt+p")
+            wait_until("the page in front", lambda: not is_showing(before))
+            key("ctrl+s")
+            text = d.process.close_message_box("Error")
+            if not (text.startswith("Memo13 (Antes de imprimir): SyntaxError: ")
+                    and text.endswith("(line 3)")):
+                fail(f"the box says {text!r}")
+            with open(path, "rb") as f:
+                expect("the file after the refused save", f.read() == saved, True)
+            expect("the title's change mark", d.window.name.endswith("*"), True)
+            wait_until("the handler's editor in front with the focus",
+                       lambda: is_showing(before) and is_focused(before))
+            expect("the caret", caret_line(before), (3, True))
+
+        page = layout(inst, "scripted.json")["pages"][0]
+        actions = [o["text"] for b in page["bands"] if b["name"] == "MasterData1"
+                   for o in b["objects"] if o["name"] == "Memo13"]
+        expect("the actions printed", actions,
+               ["INCLUIU", "ALTEROU", "INCLUIU", "APAGOU", "INCLUIU"])
 
 
 @scenario

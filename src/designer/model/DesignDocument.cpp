@@ -1,5 +1,6 @@
 #include "designer/model/DesignDocument.h"
 
+#include "designer/model/ScriptEdits.h"
 #include "report/template/ReportError.h"
 #include "report/template/TemplateXml.h"
 
@@ -13,9 +14,20 @@ namespace qir::designer {
 class SnapshotCommand : public QUndoCommand {
 public:
     SnapshotCommand(DesignDocument& document, const QString& text, QByteArray before,
-                    QByteArray after)
+                    QByteArray after, QString mergeKey)
         : QUndoCommand(text), document_(document), before_(std::move(before)),
-          after_(std::move(after)) {}
+          after_(std::move(after)), mergeKey_(std::move(mergeKey)) {}
+
+    int id() const override { return mergeKey_.isEmpty() ? -1 : kMergingId; }
+    // The stack offers only a command that follows this one directly.
+    bool mergeWith(const QUndoCommand* other) override {
+        const auto* next = static_cast<const SnapshotCommand*>(other);
+        if (next->mergeKey_ != mergeKey_)
+            return false;
+        after_ = next->after_;
+        setObsolete(after_ == before_); // typed and taken back: no edit at all
+        return true;
+    }
 
     void undo() override { document_.restore(before_); }
     // The first redo comes from push(): the template is already there.
@@ -31,7 +43,9 @@ private:
     DesignDocument& document_;
     QByteArray before_;
     QByteArray after_;
+    QString mergeKey_;
     bool first_ = true;
+    static constexpr int kMergingId = 1;
 };
 
 namespace {
@@ -86,6 +100,7 @@ QByteArray DesignDocument::save() const {
 }
 
 void DesignDocument::saveFile(const QString& path) {
+    checkScripts(*this);
     report::saveTemplateFile(report_, path);
     fileName_ = path;
     undo_.setClean();
@@ -137,14 +152,15 @@ QString DesignDocument::uniqueName(const QString& prefix) const {
 }
 
 void DesignDocument::edit(const QString& text,
-                          const std::function<void(report::TbndReport&)>& change) {
+                          const std::function<void(report::TbndReport&)>& change,
+                          const QString& mergeKey) {
     change(report_);
     QByteArray after = report::saveTemplate(report_);
     if (after == current_)
         return;
     QByteArray before = current_;
     current_ = after;
-    undo_.push(new SnapshotCommand(*this, text, std::move(before), std::move(after)));
+    undo_.push(new SnapshotCommand(*this, text, std::move(before), std::move(after), mergeKey));
     emit changed();
 }
 

@@ -37,6 +37,8 @@ public:
     void loadFile(const QString& path);
     QByteArray save() const;
     // Atomic: a failed write keeps the old file. Marks the edits saved.
+    // Refuses (ScriptRefused, nothing written) while a piece of the
+    // template's code does not compile.
     void saveFile(const QString& path);
     QString fileName() const { return fileName_; }
     bool modified() const { return !undo_.isClean(); }
@@ -60,8 +62,11 @@ public:
 
     // One edit: `change` alters the template; it becomes one command named
     // `text` unless it changed nothing. `change` may throw EditRefused
-    // before altering anything.
-    void edit(const QString& text, const std::function<void(report::TbndReport&)>& change);
+    // before altering anything. Consecutive edits with the same non-empty
+    // `mergeKey` (typing into one piece of code) become one command, until
+    // the document is saved or another edit comes between.
+    void edit(const QString& text, const std::function<void(report::TbndReport&)>& change,
+              const QString& mergeKey = {});
 
 signals:
     // The template changed (an edit, an undo, a load): views read it anew.
