@@ -10,11 +10,12 @@
 //   index was brought up to date: through the ID floor and the change
 //   record, and by reading every entry's record version;
 // - a search catching up with 1,000 new and 100 changed entries;
-// - `qirlog-cli timeline --by month` (counted by the server);
+// - `qirlog-cli timeline --by month`, counted by the server from the
+//   entries and summed from the entry counts;
 // - `qirlog-cli search` of every entry against isql-fb fetching the same
 //   columns, with the search's peak memory per row;
 // - the insert and update throughput of the log with and without the
-//   change record, on a small log of its own.
+//   change record and the entry counts, on a small log of its own.
 //
 // usage: qirlog_content_index_bench [--rows N[,N...]] [--reuse-index] [--no-plain]
 //                                   [--candidates]
@@ -34,6 +35,7 @@
 #include "data/fb/Statement.h"
 #include "index/ChangeRecord.h"
 #include "index/ContentIndexFile.h"
+#include "index/EntryCounts.h"
 #include "index/IndexError.h"
 #include "index/IndexedContent.h"
 #include "index/LogIndexer.h"
@@ -337,18 +339,45 @@ void catchUp(Log& log) {
 
 void timeline(Log& log) {
     // Every entry, chosen by a start time (read in a scan of the table) and
-    // by a start date (the server walks the date index).
-    for (const auto& [filter, value] : {std::pair{"--hora1", "00:00"}, {"--data1", "01/01/2000"}}) {
-        const ProcessRun r =
-            runProcess(cli(), {QStringLiteral("--dir"), log.installDir, QStringLiteral("timeline"),
-                               QLatin1String(filter), QLatin1String(value), QStringLiteral("--by"),
-                               QStringLiteral("month")});
-        log.set(std::string("timeline --by month ") + filter + " " + value,
-                QStringLiteral("%1, %2 MB peak, %3 months")
-                    .arg(secondsText(r.seconds))
-                    .arg(double(r.peakKb) / 1024, 0, 'f', 0)
-                    .arg(r.out.count(QLatin1Char('\n')) + 1));
+    // by a start date (the server walks the date index), and a working day's
+    // minutes; first counted from the entries, then summed from the entry
+    // counts, installed as the administrator would and folded by a run of
+    // `qirlog-cli index`.
+    const std::pair<const char*, QStringList> filters[] = {
+        {"--hora1 00:00", {QStringLiteral("--hora1"), QStringLiteral("00:00")}},
+        {"--data1 01/01/2000", {QStringLiteral("--data1"), QStringLiteral("01/01/2000")}},
+        {"--hora1 08:30 --hora2 17:15",
+         {QStringLiteral("--hora1"), QStringLiteral("08:30"), QStringLiteral("--hora2"),
+          QStringLiteral("17:15")}},
+    };
+    const auto measure = [&log, &filters](const char* how) {
+        for (const auto& [name, args] : filters) {
+            const ProcessRun r =
+                runProcess(cli(), QStringList{QStringLiteral("--dir"), log.installDir,
+                                              QStringLiteral("timeline"), QStringLiteral("--by"),
+                                              QStringLiteral("month")} +
+                                      args);
+            log.set(std::string("timeline --by month ") + name + ", " + how,
+                    QStringLiteral("%1, %2 MB peak, %3 months")
+                        .arg(secondsText(r.seconds))
+                        .arg(double(r.peakKb) / 1024, 0, 'f', 0)
+                        .arg(r.out.count(QLatin1Char('\n')) + 1));
+        }
+    };
+    try {
+        index::removeEntryCounts(*log.db); // left by an earlier run
+    } catch (const index::IndexError&) {
     }
+    measure("counted from the entries");
+    log.set("entry counts installed (counting every entry)",
+            secondsText(seconds([&] { index::installEntryCounts(*log.db); })));
+    runProcess(cli(), {QStringLiteral("--dir"), log.installDir, QStringLiteral("index")});
+    log.set("entry count rows (minutes / hours)",
+            QStringLiteral("%1 / %2")
+                .arg(scalar(*log.db, QStringLiteral("SELECT COUNT(*) FROM QIRLOG_MINUTE_COUNTS")))
+                .arg(scalar(*log.db, QStringLiteral("SELECT COUNT(*) FROM QIRLOG_HOUR_COUNTS"))));
+    measure("summed from the entry counts");
+    index::removeEntryCounts(*log.db);
 }
 
 void wholeSearch(Log& log) {
@@ -431,7 +460,7 @@ void writeThroughput() {
     // A first round fills the fresh database's first pages; then the two
     // ways take turns, the best of two rounds each.
     measure("(first round, not counted)");
-    std::pair<double, double> without{0, 0}, with{0, 0};
+    std::pair<double, double> without{0, 0}, with{0, 0}, counted{0, 0};
     const auto best = [](std::pair<double, double>& kept, std::pair<double, double> round) {
         kept = {std::max(kept.first, round.first), std::max(kept.second, round.second)};
     };
@@ -440,12 +469,19 @@ void writeThroughput() {
         index::installChangeRecord(*db);
         best(with, measure("with the change record"));
         index::removeChangeRecord(*db);
+        index::installEntryCounts(*db);
+        best(counted, measure("with the entry counts"));
+        index::removeEntryCounts(*db);
     }
     std::printf("  the change record costs inserts %.0f %%, text updates %.0f %% "
                 "(%.0f and %.0f per second without it, %.0f and %.0f with it)\n",
                 100.0 * (1 - with.first / without.first),
                 100.0 * (1 - with.second / without.second), without.first, without.second,
                 with.first, with.second);
+    std::printf("  the entry counts cost inserts %.0f %% (%.0f per second with them); "
+                "text updates %.0f %%\n",
+                100.0 * (1 - counted.first / without.first), counted.first,
+                100.0 * (1 - counted.second / without.second));
     db->dropDatabase();
 }
 
