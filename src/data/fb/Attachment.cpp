@@ -148,7 +148,8 @@ void Attachment::cancelOperation() {
     const Api& api = connection_->api();
     Status status;
     api.cancel_operation(status.get(), &connection_->handle, fb_cancel_raise);
-    status.check(api);
+    if (status.code() != isc_nothing_to_cancel)
+        status.check(api);
 }
 
 void Attachment::clearCancellation() {

@@ -85,10 +85,11 @@ public:
 
     // Breaks off the call another thread has in hand on this attachment (a
     // fetch waiting for the server): that call fails with "operation was
-    // cancelled". Safe from any thread while the attachment lives. A request
-    // that meets no call stays pending on the server and fails the next
-    // one, until clearCancellation(). Throws DatabaseError when the server
-    // or the wire cannot cancel.
+    // cancelled". Safe from any thread while the attachment lives; with no
+    // call in hand it does nothing. A request that reaches the server just
+    // after the call ended stays pending there and would fail the next
+    // call: clearCancellation() drops it. Throws DatabaseError when the
+    // server or the wire cannot cancel.
     void cancelOperation();
     // Drops a cancel request still pending (see cancelOperation()). Called
     // from the thread that uses the attachment.
