@@ -205,13 +205,20 @@ void benchSearchAside(fb::Attachment& db, qint64 rows) {
     cdsPesq.setProvider(&dspPesq);
 
     std::puts("\n== a search loaded aside and watched (the viewer's) vs open() ==");
-    double open = 1e30, aside = 1e30;
+    double open = 1e30, inPlace = 1e30, aside = 1e30;
     qint64 openHeap = 0, asideHeap = 0;
     for (int run = 0; run < 3; ++run) {
         cdsPesq.close();
         qint64 before = heapInUse();
         open = std::min(open, seconds([&] { cdsPesq.open(); }));
         openHeap = heapInUse() - before;
+        cdsPesq.close();
+        inPlace = std::min(inPlace, seconds([&] {
+                               rs::LoadControl control;
+                               rs::ResultPacket packet;
+                               cdsPesq.loadAside(packet, control);
+                               cdsPesq.openWith(std::move(packet));
+                           }));
         cdsPesq.close();
         before = heapInUse();
         aside = std::min(aside, seconds([&] {
@@ -239,9 +246,11 @@ void benchSearchAside(fb::Attachment& db, qint64 rows) {
     }
     const int n = cdsPesq.recordCount();
     std::printf("rows: %d\nopen():            %.3f s, %.1f bytes per row (allocator)\n"
+                "aside, same thread: %.3f s\n"
                 "aside and watched: %.3f s, %.1f bytes per row (allocator)\n"
-                "ratio aside / open: %.2f\n",
-                n, open, double(openHeap) / n, aside, double(asideHeap) / n, aside / open);
+                "ratio aside / open: %.2f (same thread %.2f)\n",
+                n, open, double(openHeap) / n, inPlace, aside, double(asideHeap) / n, aside / open,
+                inPlace / open);
     // A second search holds the first one's rows until its own are in.
     const qint64 before = heapInUse();
     rs::LoadControl control;

@@ -86,11 +86,14 @@ void TfrmPrincipal_Log::BitBtn1Click() {
         found = dmLog->runSearch(statement, control,
                                  [&wait](const std::function<void()>& load) { wait.run(load); });
     }
+    const QString cancelled = QStringLiteral(" -> Pesquisa cancelada");
     if (!found) {
         // Stopped by the user: the previous result stands, count included.
-        Panel8->setText(QStringLiteral(" -> Pesquisa cancelada"));
+        Panel8->setText(cancelled);
         return;
     }
+    if (Panel8->text() == cancelled)
+        Panel8->setText(QStringLiteral(" ->"));
     pnRecordCount->setText(search::recordCountText(*found));
     DBGrid1->setFocus(Qt::OtherFocusReason);
 }

@@ -102,6 +102,9 @@ def escape_stops_a_long_search_and_the_previous_result_stays(desktop):
             expect_previous_result(viewer, w, count, rows, cells)
 
             other = search_day(w, "02012016")
+            wait_until("the notice of the stop gone", lambda: not [
+                n for n in walk(w.node) if role_name(n) == "label" and
+                n.name == " -> Pesquisa cancelada"])
             expect("the grid's rows of the next search", grid_rows(w),
                    int(COUNT.fullmatch(other).group(1)))
 
