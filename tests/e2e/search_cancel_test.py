@@ -69,11 +69,17 @@ def start_whole_log_search(viewer, w):
     return wait, rows
 
 
-def expect_previous_result(viewer, w, count, rows, cells):
+def shown_entry(w):
+    """The detail pane: the current entry's user, date and log text."""
+    return (w.detail("Usuário:"), w.detail("Data:"), w.log_text())
+
+
+def expect_previous_result(viewer, w, count, rows, cells, entry):
     viewer.gone(WAIT_TITLE, timeout=10)
     expect("the count after the stop", w.record_count(), count)
     expect("the grid's rows after the stop", grid_rows(w), rows)
     expect("the first row after the stop", first_row_cells(w), cells)
+    expect("the detail pane after the stop", shown_entry(w), entry)
     find(w.node, role="label", name=" -> Pesquisa cancelada")
 
 
@@ -90,16 +96,19 @@ def escape_stops_a_long_search_and_the_previous_result_stays(desktop):
             rows = grid_rows(w)
             expect("the grid's rows", rows, int(COUNT.fullmatch(count).group(1)))
             cells = first_row_cells(w)
+            entry = shown_entry(w)
+            if not entry[2]:
+                fail("the detail pane shows no log text")
 
             wait, _ = start_whole_log_search(viewer, w)
             key("Escape")
-            expect_previous_result(viewer, w, count, rows, cells)
+            expect_previous_result(viewer, w, count, rows, cells, entry)
 
             wait, _ = start_whole_log_search(viewer, w)
             cancel = find(wait, role="push button", name="Cancelar")
             wait_until("the focus on Cancelar", lambda: is_focused(cancel))
             key("Return")
-            expect_previous_result(viewer, w, count, rows, cells)
+            expect_previous_result(viewer, w, count, rows, cells, entry)
 
             other = search_day(w, "02012016")
             wait_until("the notice of the stop gone", lambda: not [
