@@ -3,6 +3,9 @@
 //  - open of a search returning every row vs the binding's raw fetch of the
 //    same statement (goal: ratio <= 1.2), and memory per held row (goal:
 //    <= 2 x the bytes of its values + 48);
+//  - the viewer's search, loaded aside on a thread of its own and watched
+//    for a request to stop, vs open() of the same rows (goal: no measurable
+//    difference), with memory per row both ways;
 //  - sort by USUARIO, TABELA and DATA (goal: <= 1.5 s each), and the ordering
 //    procedure vs std::sort over the same precomputed keys;
 //  - log texts fetched per second through the provider vs reading them in
@@ -21,6 +24,7 @@
 #include "data/fb/Cursor.h"
 #include "data/fb/DatabaseError.h"
 #include "resultset/DataPacketXml.h"
+#include "resultset/LoadControl.h"
 #include "resultset/ResultSet.h"
 #include "resultset/SortKeys.h"
 #include "resultset/SortProcedure.h"
@@ -32,10 +36,12 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <random>
+#include <thread>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -189,6 +195,72 @@ private:
     int rows_;
 };
 
+// The viewer's search: the rows loaded on a thread of its own while the
+// interface thread reads the count a few times a second, then put in place.
+void benchSearchAside(fb::Attachment& db, qint64 rows) {
+    const QString sql = QStringLiteral("SELECT * FROM LOG WHERE ID <= %1 ORDER BY ID").arg(rows);
+    PesqProvider dspPesq({[&]() -> fb::Attachment& { return db; }, [&] { return sql; },
+                          [] { return QStringLiteral("0000"); }});
+    rs::ResultSet cdsPesq(QStringLiteral("cdsPesq"));
+    cdsPesq.setProvider(&dspPesq);
+
+    std::puts("\n== a search loaded aside and watched (the viewer's) vs open() ==");
+    double open = 1e30, inPlace = 1e30, aside = 1e30;
+    qint64 openHeap = 0, asideHeap = 0;
+    for (int run = 0; run < 3; ++run) {
+        cdsPesq.close();
+        qint64 before = heapInUse();
+        open = std::min(open, seconds([&] { cdsPesq.open(); }));
+        openHeap = heapInUse() - before;
+        cdsPesq.close();
+        inPlace = std::min(inPlace, seconds([&] {
+                               rs::LoadControl control;
+                               rs::ResultPacket packet;
+                               cdsPesq.loadAside(packet, control);
+                               cdsPesq.openWith(std::move(packet));
+                           }));
+        cdsPesq.close();
+        before = heapInUse();
+        aside = std::min(aside, seconds([&] {
+                             rs::LoadControl control;
+                             rs::ResultPacket packet;
+                             std::atomic<bool> done{false};
+                             // Reads the count a few times a second, as the
+                             // wait window does.
+                             std::thread watcher([&] {
+                                 qint64 seen = 0;
+                                 while (!done) {
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                     seen += control.rowsLoaded();
+                                 }
+                                 if (seen == 42)
+                                     std::puts("");
+                             });
+                             std::thread loader([&] { cdsPesq.loadAside(packet, control); });
+                             loader.join();
+                             done = true;
+                             watcher.join();
+                             cdsPesq.openWith(std::move(packet));
+                         }));
+        asideHeap = heapInUse() - before;
+    }
+    const int n = cdsPesq.recordCount();
+    std::printf("rows: %d\nopen():            %.3f s, %.1f bytes per row (allocator)\n"
+                "aside, same thread: %.3f s\n"
+                "aside and watched: %.3f s, %.1f bytes per row (allocator)\n"
+                "ratio aside / open: %.2f (same thread %.2f)\n",
+                n, open, double(openHeap) / n, inPlace, aside, double(asideHeap) / n, aside / open,
+                inPlace / open);
+    // A second search holds the first one's rows until its own are in.
+    const qint64 before = heapInUse();
+    rs::LoadControl control;
+    rs::ResultPacket packet;
+    cdsPesq.loadAside(packet, control);
+    std::printf("while a second search loads, the process holds both results: %.1f + %.1f "
+                "bytes per row\n",
+                double(asideHeap) / n, double(heapInUse() - before) / n);
+}
+
 void benchDistinctTextSort(qint64 rows) {
     DistinctTexts provider(static_cast<int>(rows));
     rs::ResultSet set(QStringLiteral("cdsPesq"));
@@ -279,6 +351,7 @@ int main(int argc, char** argv) {
         std::unique_ptr<fb::Attachment> db =
             bench::openOrSeedLog(bench::benchDatabase("resultset", rows), rows);
         benchOpenAndSort(*db, rows);
+        benchSearchAside(*db, rows);
         benchDistinctTextSort(rows);
         benchTextsAndExport(*db, std::min<qint64>(rows, 100000));
     } catch (const Error& e) {

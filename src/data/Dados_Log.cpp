@@ -177,6 +177,24 @@ int TdmLog::runSearch(const QString& statement, std::optional<rs::SortFields> or
     return cdsPesq.recordCount();
 }
 
+std::optional<int> TdmLog::runSearch(const QString& statement, rs::LoadControl& control,
+                                     const LoadStep& load) {
+    const QString previousStatement = sqlPesq.CommandText();
+    sqlPesq.setCommandText(statement);
+    rs::ResultPacket packet;
+    try {
+        load([&] { cdsPesq.loadAside(packet, control); });
+    } catch (const rs::LoadCancelled&) {
+        sqlPesq.setCommandText(previousStatement);
+        return std::nullopt;
+    } catch (...) {
+        cdsPesq.close();
+        throw;
+    }
+    cdsPesq.openWith(std::move(packet));
+    return cdsPesq.recordCount();
+}
+
 AroundSearch TdmLog::aroundSearch(double id, int minutes) {
     if (!BDLog.Connected())
         BDLog.Open();

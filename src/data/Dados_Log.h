@@ -92,6 +92,20 @@ public:
     // set is closed then.
     int runSearch(const QString& statement, std::optional<rs::SortFields> order = std::nullopt);
 
+    // A search the user may stop, for the viewer: as runSearch() with the
+    // order kept, except that cdsPesq (and every view of it) keeps its rows
+    // until the new ones are all in, and sqlPesq takes `statement` for good
+    // only then. `load` runs the loading step it is handed wherever the
+    // caller likes (on another thread while the interface thread keeps its
+    // event loop running) and returns or throws as that step did; meanwhile
+    // the caller leaves BDLog, sqlPesq and cdsPesq alone. Returns the number
+    // of rows found, or nothing when `control` stopped the load: then
+    // nothing has changed. Other failures close cdsPesq, as runSearch()'s
+    // do, and are thrown.
+    using LoadStep = std::function<void(const std::function<void()>& step)>;
+    std::optional<int> runSearch(const QString& statement, rs::LoadControl& control,
+                                 const LoadStep& load);
+
     // The search "entries around this one", for the viewer's window of
     // surrounding entries and `qirlog-cli search --around` alike: entry
     // `id`'s date and time read on BDLog (opened when closed) and the

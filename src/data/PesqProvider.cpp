@@ -194,10 +194,23 @@ PesqProvider::tableProperties(fb::Attachment& connection, const QString& sql,
 void PesqProvider::provide(rs::ResultPacket& packet) {
     release();
     try {
-        provideRows(packet);
+        provideRows(packet, nullptr);
     } catch (const fb::DatabaseError& e) {
         if (e.isConnectionLost())
             dropLostConnection();
+        throw;
+    }
+}
+
+void PesqProvider::provideAside(rs::ResultPacket& packet, rs::LoadControl& control) {
+    try {
+        control.throwIfCancelled();
+        provideRows(packet, &control);
+    } catch (const fb::DatabaseError& e) {
+        if (e.isConnectionLost())
+            dropLostConnection();
+        else if (e.gdsCode() == isc_cancelled && control.cancelRequested())
+            throw rs::LoadCancelled{};
         throw;
     }
 }
@@ -215,44 +228,70 @@ std::optional<std::vector<double>> PesqProvider::contentCandidates(fb::Attachmen
 
 namespace {
 
-// Copies the short columns of every row of `cursor` into `rows`.
-void appendRows(fb::Cursor& cursor, const std::vector<rs::FieldDescription>& fields,
-                rs::RowStore& rows) {
+// Rows between two looks at the load's control: a few milliseconds of
+// fetching, so a request to stop is seen at once and the count stays
+// current, while the fetch itself pays next to nothing for it.
+constexpr qsizetype kRowsPerLook = 256;
+
+// Copies the short columns of every row `cursor` opens with into `rows`.
+// With a control, its request to stop breaks off the server's work as well
+// as the loop: the cursor and its transaction end as the call unwinds.
+void appendRows(const std::function<std::unique_ptr<fb::Cursor>()>& openCursor,
+                fb::Attachment& connection, const std::vector<rs::FieldDescription>& fields,
+                rs::RowStore& rows, rs::LoadControl* control) {
+    std::unique_ptr<fb::Cursor> cursor;
+    // Ended before the cursor: a cancel request the server has not met yet
+    // must not fail the cursor's own close.
+    rs::LoadInterruption interruption(
+        control, [&connection] { connection.cancelOperation(); },
+        [&connection] { connection.clearCancellation(); });
+    if (control)
+        control->throwIfCancelled();
+    cursor = openCursor();
     const int count = static_cast<int>(fields.size());
-    while (cursor.fetch()) {
+    qsizetype nextLook = rows.rowCount() + kRowsPerLook;
+    while (cursor->fetch()) {
         for (int c = 0; c < count; ++c) {
             const rs::FieldKind kind = fields[c].kind;
             if (kind == rs::FieldKind::TextBlob)
                 continue;
-            if (cursor.isNull(c)) {
+            if (cursor->isNull(c)) {
                 rows.appendNull(c);
                 continue;
             }
             switch (kind) {
             case rs::FieldKind::Double:
-                rows.appendDouble(c, cursor.toDouble(c));
+                rows.appendDouble(c, cursor->toDouble(c));
                 break;
             case rs::FieldKind::Date:
-                rows.appendDate(c, rs::dayNumberFromJulianDay(cursor.dayNumber(c)));
+                rows.appendDate(c, rs::dayNumberFromJulianDay(cursor->dayNumber(c)));
                 break;
             case rs::FieldKind::Time:
-                rows.appendTime(c, rs::TimeOfDay{static_cast<std::uint32_t>(cursor.msecs(c))});
+                rows.appendTime(c, rs::TimeOfDay{static_cast<std::uint32_t>(cursor->msecs(c))});
                 break;
             case rs::FieldKind::Text:
-                rows.appendText(c, cursor.textView(c));
+                rows.appendText(c, cursor->textView(c));
                 break;
             case rs::FieldKind::TextBlob:
                 break;
             }
         }
         rows.endRow();
+        if (control && rows.rowCount() >= nextLook) {
+            nextLook = rows.rowCount() + kRowsPerLook;
+            control->setRowsLoaded(rows.rowCount());
+            control->throwIfCancelled();
+        }
     }
-    cursor.close();
+    if (control)
+        control->setRowsLoaded(rows.rowCount());
+    interruption.end();
+    cursor->close();
 }
 
 } // namespace
 
-void PesqProvider::provideRows(rs::ResultPacket& packet) {
+void PesqProvider::provideRows(rs::ResultPacket& packet, rs::LoadControl* control) {
     fb::Attachment& connection = source_.connection();
     const QString sql = source_.commandText();
     const std::optional<std::vector<double>> candidates = contentCandidates(connection, sql);
@@ -276,13 +315,14 @@ void PesqProvider::provideRows(rs::ResultPacket& packet) {
 
     packet.rows = rs::RowStore(fields);
     if (!candidates) {
-        appendRows(*fb::PreparedStatement::open(std::move(statement)), fields, packet.rows);
+        appendRows([&] { return fb::PreparedStatement::open(std::move(statement)); }, connection,
+                   fields, packet.rows, control);
     } else {
         const std::vector<double>& ids = *candidates;
         for (std::size_t first = 0; first < ids.size(); first += std::size_t(listSize)) {
             for (int i = 0; i < listSize; ++i)
                 statement->setDouble(i, ids[std::min(first + std::size_t(i), ids.size() - 1)]);
-            appendRows(*statement->open(), fields, packet.rows);
+            appendRows([&] { return statement->open(); }, connection, fields, packet.rows, control);
         }
     }
     packet.rows.finishLoading();

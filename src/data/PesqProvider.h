@@ -73,6 +73,9 @@ public:
     ~PesqProvider() override;
 
     void provide(rs::ResultPacket& packet) override;
+    // Stops between rows, or breaks off the server's work through the
+    // client's cancel call, when `control` asks to stop.
+    void provideAside(rs::ResultPacket& packet, rs::LoadControl& control) override;
     std::vector<std::optional<QByteArray>>
     fetchBlobs(const std::vector<rs::FieldValue>& row) override;
     // Many rows per round trip, found by the table's one-column primary key
@@ -88,7 +91,9 @@ private:
     std::vector<rs::TableProperty> tableProperties(fb::Attachment& connection, const QString& sql,
                                                    const std::vector<fb::Column>& columns) const;
     fb::PreparedStatement& blobStatement(const std::vector<rs::FieldValue>& row);
-    void provideRows(rs::ResultPacket& packet);
+    // Builds the new open set aside; `open_` takes it only once every row
+    // is in. `control` may be null.
+    void provideRows(rs::ResultPacket& packet, rs::LoadControl* control);
     // The candidates of the statement's content condition, or none when the
     // statement runs as it stands.
     std::optional<std::vector<double>> contentCandidates(fb::Attachment& connection,

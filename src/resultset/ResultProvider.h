@@ -1,6 +1,7 @@
 #pragma once
 
 #include "resultset/FieldValue.h"
+#include "resultset/LoadControl.h"
 #include "resultset/RowStore.h"
 
 #include <QByteArray>
@@ -41,6 +42,18 @@ public:
     // the table properties in the order above. When it throws, the result set
     // discards whatever was filled.
     virtual void provide(ResultPacket& packet) = 0;
+
+    // As provide(), but the rows load aside: what the provider keeps for the
+    // rows it delivered before (fetchBlobs() of those rows) stays until this
+    // load completes, and stays as it was when it throws. `control` hears
+    // the rows loaded so far and may stop the load, which then throws
+    // LoadCancelled. May run on another thread than the result set's, as
+    // long as nothing else calls the provider meanwhile. The default loads
+    // through provide() and cannot be stopped.
+    virtual void provideAside(ResultPacket& packet, LoadControl& control) {
+        provide(packet);
+        control.setRowsLoaded(packet.rows.rowCount());
+    }
 
     // Fetches the text blobs of one row, found again by the row's other values
     // (`row` holds one value per column, null in place of each blob; a null

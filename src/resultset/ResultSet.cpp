@@ -95,6 +95,31 @@ void ResultSet::open() {
         provider_->release();
         throw;
     }
+    install(std::move(packet));
+}
+
+void ResultSet::loadAside(ResultPacket& packet, LoadControl& control) const {
+    if (!provider_)
+        throw DataSetError(QStringLiteral("%1: Missing data provider or data packet.").arg(name_));
+    provider_->provideAside(packet, control);
+}
+
+void ResultSet::openWith(ResultPacket packet) {
+    if (active_) {
+        // As close() does, except that the provider already holds what the
+        // new rows need.
+        active_ = false;
+        packet_ = ResultPacket();
+        default_ = {};
+        presented_ = {};
+        current_ = 0;
+        bof_ = eof_ = true;
+        notify(Event::Closed);
+    }
+    install(std::move(packet));
+}
+
+void ResultSet::install(ResultPacket packet) {
     packet_ = std::move(packet);
     try {
         buildDefaultOrder();
@@ -103,7 +128,8 @@ void ResultSet::open() {
         packet_ = ResultPacket();
         default_.clear();
         presented_.clear();
-        provider_->release();
+        if (provider_)
+            provider_->release();
         throw;
     }
     active_ = true;

@@ -54,6 +54,17 @@ public:
     void open();
     // Drops rows, table properties and fetched texts; keeps the sort field.
     void close();
+
+    // A search that may be stopped, in two steps, so that the set shows its
+    // rows until the new ones are complete. loadAside() loads the provider's
+    // rows into `packet` (ResultProvider::provideAside()) and touches nothing
+    // of the set: it may run on another thread while the set's own thread
+    // leaves the set and its provider alone. It throws LoadCancelled when
+    // `control` stopped it, or the provider's error. openWith() then puts
+    // those rows in place of the set's, as close() and an open() that
+    // loaded them would, and fails as open() does.
+    void loadAside(ResultPacket& packet, LoadControl& control) const;
+    void openWith(ResultPacket packet);
     bool isActive() const { return active_; }
     // True when there is no current row: open with no rows, or closed.
     bool isEmpty() const { return recordCount() == 0; }
@@ -169,6 +180,7 @@ private:
 
     [[noreturn]] void throwReadOnly() const;
     int checkedSortColumn(const QString& fieldName) const;
+    void install(ResultPacket packet);
     void buildDefaultOrder();
     // Presented order for `fields` (checked first), the default order for none.
     std::vector<std::uint32_t> orderedBy(const SortFields& fields) const;

@@ -2,11 +2,12 @@
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "data/Dados_Log.h"
+#include "resultset/LoadControl.h"
 #include "search/FilterFields.h"
 #include "search/SearchStatement.h"
 #include "ui/MainWindow.h"
 #include "ui/MaskedEdit.h"
-#include "ui/WaitWindowGuard.h"
+#include "ui/SearchWait.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -76,13 +77,24 @@ void TfrmPrincipal_Log::BitBtn1Click() {
     }
     const QString& statement = std::get<search::Search>(outcome).statement;
 
-    int found = 0;
+    std::optional<int> found;
     {
-        // Up while the statement runs; down again whether it succeeds or not.
-        const WaitWindowGuard wait(QStringLiteral("Pesquisando"));
-        found = dmLog->runSearch(statement);
+        // Up while the rows load; down again however the load ends. The
+        // grid keeps showing the previous rows meanwhile.
+        rs::LoadControl control;
+        SearchWait wait(control);
+        found = dmLog->runSearch(statement, control,
+                                 [&wait](const std::function<void()>& load) { wait.run(load); });
     }
-    pnRecordCount->setText(search::recordCountText(found));
+    const QString cancelled = QStringLiteral(" -> Pesquisa cancelada");
+    if (!found) {
+        // Stopped by the user: the previous result stands, count included.
+        Panel8->setText(cancelled);
+        return;
+    }
+    if (Panel8->text() == cancelled)
+        Panel8->setText(QStringLiteral(" ->"));
+    pnRecordCount->setText(search::recordCountText(*found));
     DBGrid1->setFocus(Qt::OtherFocusReason);
 }
 

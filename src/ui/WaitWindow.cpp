@@ -6,8 +6,10 @@
 #include "ui/WaitPicture.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 
 namespace qir::ui {
@@ -79,6 +81,12 @@ Tfrmaguarde::Tfrmaguarde()
     PB->setGeometry(3, 91, 434, 2);
     connect(PB, &ThinProgressLine::percentChanged, this, &Tfrmaguarde::PBChange);
 
+    BtnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
+    BtnCancelar->setGeometry(358, 60, 76, 24);
+    BtnCancelar->hide();
+    connect(BtnCancelar, &QPushButton::clicked, this, &Tfrmaguarde::cancelRequested);
+
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
 }
@@ -92,6 +100,23 @@ void Tfrmaguarde::showEvent(QShowEvent* event) {
     LPer->clear();
     LPer->setVisible(!PB->isHidden());
     QWidget::showEvent(event);
+}
+
+void Tfrmaguarde::setCancellable() {
+    // The keyboard must reach the button: the window takes the activation.
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    BtnCancelar->show();
+    BtnCancelar->setDefault(true);
+    setFocusProxy(BtnCancelar);
+    BtnCancelar->setFocus(Qt::OtherFocusReason);
+}
+
+void Tfrmaguarde::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && !BtnCancelar->isHidden()) {
+        emit cancelRequested();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Tfrmaguarde::PBChange(int percent) {

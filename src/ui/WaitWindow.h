@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 
 // The wait window: a small borderless panel above every other window that
 // tells the user to wait while a long step blocks the interface. It has no
@@ -29,13 +30,23 @@ public:
     QLabel* LTempo;
     QLabel* LPer;
     ThinProgressLine* PB;
+    // "Cancelar": hidden unless the step can be stopped (setCancellable()).
+    QPushButton* BtnCancelar;
+
+    // Shows "Cancelar" with the keyboard focus: it and Escape then ask the
+    // step to stop (cancelRequested()).
+    void setCancellable();
 
     // The progress line's percent changed: show it as "45 %" and repaint at
     // once, since the event loop is not running while the window is up.
     void PBChange(int percent);
 
+signals:
+    void cancelRequested();
+
 protected:
     void showEvent(QShowEvent* event) override; // FormShow
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };
 

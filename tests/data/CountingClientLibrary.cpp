@@ -125,6 +125,8 @@ QIR_FORWARD(ISC_STATUS, isc_service_query,
              const ISC_SCHAR* e, unsigned short f, const ISC_SCHAR* g, unsigned short h,
              ISC_SCHAR* i),
             (a, b, c, d, e, f, g, h, i))
+QIR_FORWARD(ISC_STATUS, fb_cancel_operation, (ISC_STATUS * a, isc_db_handle* b, ISC_USHORT c),
+            (a, b, c))
 QIR_FORWARD(ISC_LONG, fb_interpret, (ISC_SCHAR * a, unsigned int b, const ISC_STATUS** c),
             (a, b, c))
 QIR_FORWARD(ISC_LONG, isc_sqlcode, (const ISC_STATUS* a), (a))

@@ -144,6 +144,25 @@ void Attachment::disconnect() {
         connection_->detach();
 }
 
+void Attachment::cancelOperation() {
+    const Api& api = connection_->api();
+    Status status;
+    api.cancel_operation(status.get(), &connection_->handle, fb_cancel_raise);
+    if (status.code() != isc_nothing_to_cancel)
+        status.check(api);
+}
+
+void Attachment::clearCancellation() {
+    // Switching cancelling off drops a pending request; on again for the
+    // next one.
+    const Api& api = connection_->api();
+    Status status;
+    api.cancel_operation(status.get(), &connection_->handle, fb_cancel_disable);
+    status.check(api);
+    api.cancel_operation(status.get(), &connection_->handle, fb_cancel_enable);
+    status.check(api);
+}
+
 void Attachment::dropDatabase() {
     const auto live = connection_->liveTransactions;
     for (Transaction* t : live)

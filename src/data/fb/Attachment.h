@@ -84,6 +84,18 @@ public:
     // A whole blob by id, read in a short transaction of its own.
     QByteArray readBlob(const BlobId& id);
 
+    // Breaks off the call another thread has in hand on this attachment (a
+    // fetch waiting for the server): that call fails with "operation was
+    // cancelled". Safe from any thread while the attachment lives; with no
+    // call in hand it does nothing. A request that reaches the server just
+    // after the call ended stays pending there and would fail the next
+    // call: clearCancellation() drops it. Throws DatabaseError when the
+    // server or the wire cannot cancel.
+    void cancelOperation();
+    // Drops a cancel request still pending (see cancelOperation()). Called
+    // from the thread that uses the attachment.
+    void clearCancellation();
+
     const ConnectionPtr& connection() const { return connection_; }
     const ClientPtr& client() const { return connection_->client; }
 

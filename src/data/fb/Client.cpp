@@ -115,6 +115,7 @@ bool resolveAll(QLibrary& lib, Api& a) {
            resolveInto(lib, a.service_detach, "isc_service_detach") &&
            resolveInto(lib, a.service_start, "isc_service_start") &&
            resolveInto(lib, a.service_query, "isc_service_query") &&
+           resolveInto(lib, a.cancel_operation, "fb_cancel_operation") &&
            resolveInto(lib, a.interpret, "fb_interpret") &&
            resolveInto(lib, a.sqlcode, "isc_sqlcode");
 }

@@ -36,6 +36,7 @@ struct Api {
     decltype(&::isc_service_detach) service_detach = nullptr;
     decltype(&::isc_service_start) service_start = nullptr;
     decltype(&::isc_service_query) service_query = nullptr;
+    decltype(&::fb_cancel_operation) cancel_operation = nullptr;
     decltype(&::fb_interpret) interpret = nullptr;
     decltype(&::isc_sqlcode) sqlcode = nullptr;
 };
