@@ -30,7 +30,7 @@ public:
         qint64 horizon = 0; // versions from this transaction on are not indexed yet
         qint64 entries = 0; // indexed entries
         qint64 bytes = 0;   // bytes of their texts
-        // What the IDs tell of entries written later (see NewEntryFloor.h).
+        // What the IDs tell of entries written later (see IdFloor.h).
         // Every entry written by a transaction from `horizon` on has an ID
         // above `idFloor`, when it is known.
         std::optional<double> idFloor;

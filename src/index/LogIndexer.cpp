@@ -179,8 +179,12 @@ IndexRun buildContentIndex(fb::Attachment& log, const QString& fileName,
         };
         indexEntries(everyEntry, *index, run, progress);
         run.entries = run.added;
-        ContentIndexFile::Meta meta{state.database, state.created, state.oldestActive, run.entries,
-                                    run.bytes};
+        ContentIndexFile::Meta meta;
+        meta.database = state.database;
+        meta.created = state.created;
+        meta.horizon = state.oldestActive;
+        meta.entries = run.entries;
+        meta.bytes = run.bytes;
         // Read after the read began: transactions from this number on write
         // IDs above those read.
         advanceIdFloor(meta, state.oldestActive, readLogState(log).nextTransaction, run.maxId);

@@ -114,10 +114,12 @@ TEST_F(EntryCountsTest, SumsWhatTheEntriesCountBeforeAndAfterTheLogChanges) {
 
     // Entries added, moved to another date or time (one past 12:00:59),
     // deleted, and one losing its time: changes not folded yet.
-    seedLog(*log, SeedOptions{.count = 200,
-                              .firstDay = QDate(2016, 1, 2),
-                              .lastDay = QDate(2016, 1, 5),
-                              .randomSeed = 11});
+    SeedOptions more;
+    more.count = 200;
+    more.firstDay = QDate(2016, 1, 2);
+    more.lastDay = QDate(2016, 1, 5);
+    more.randomSeed = 11;
+    seedLog(*log, more);
     log->execute(QStringLiteral("UPDATE LOG SET DATA = DATA + 1, HORA = '12:00:59.2500' "
                                 "WHERE MOD(ID, 97) = 0"));
     log->execute(QStringLiteral("DELETE FROM LOG WHERE MOD(ID, 89) = 0"));
