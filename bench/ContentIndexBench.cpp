@@ -382,27 +382,37 @@ void timeline(Log& log) {
 
 void wholeSearch(Log& log) {
     // The search of every entry (a start time every entry has), and
-    // isql-fb fetching the same columns of the same rows.
-    const ProcessRun r =
-        runProcess(cli(), {QStringLiteral("--dir"), log.installDir, QStringLiteral("search"),
-                           QStringLiteral("--hora1"), QStringLiteral("00:00")});
+    // isql-fb fetching the same columns of the same rows; the two take
+    // turns, twice, so that neither reads only what the other left in the
+    // page cache, and the best of each counts.
     QFile script(QDir::tempPath() + QStringLiteral("/qirlog-bench-isql.sql"));
     script.open(QIODevice::WriteOnly);
     script.write("SET HEADING OFF;\nSELECT ID, DATA, HORA, USUARIO, ACAO, TABELA, MODULO FROM LOG "
                  "WHERE HORA >= '00:00:00' ORDER BY ID;\n");
     script.close();
-    const ProcessRun isql =
-        runProcess(QStringLiteral("/bin/sh"),
-                   {QStringLiteral("-c"),
-                    QStringLiteral("isql-fb -q -user SYSDBA -password %1 %2 -i %3 >/dev/null")
-                        .arg(kPassword, log.database, script.fileName())});
-    log.set("search of every entry",
+    ProcessRun best;
+    double bestIsql = 0;
+    for (int round = 0; round < 2; ++round) {
+        const ProcessRun r =
+            runProcess(cli(), {QStringLiteral("--dir"), log.installDir, QStringLiteral("search"),
+                               QStringLiteral("--hora1"), QStringLiteral("00:00")});
+        const ProcessRun isql =
+            runProcess(QStringLiteral("/bin/sh"),
+                       {QStringLiteral("-c"),
+                        QStringLiteral("isql-fb -q -user SYSDBA -password %1 %2 -i %3 >/dev/null")
+                            .arg(kPassword, log.database, script.fileName())});
+        if (round == 0 || r.seconds < best.seconds)
+            best = r;
+        if (round == 0 || isql.seconds < bestIsql)
+            bestIsql = isql.seconds;
+    }
+    log.set("search of every entry (best of two)",
             QStringLiteral("%1, %2 MB peak = %3 bytes per row; isql-fb %4 = %5x")
-                .arg(secondsText(r.seconds))
-                .arg(double(r.peakKb) / 1024, 0, 'f', 0)
-                .arg(double(r.peakKb) * 1024 / double(log.rows), 0, 'f', 0)
-                .arg(secondsText(isql.seconds))
-                .arg(r.seconds / isql.seconds, 0, 'f', 2));
+                .arg(secondsText(best.seconds))
+                .arg(double(best.peakKb) / 1024, 0, 'f', 0)
+                .arg(double(best.peakKb) * 1024 / double(log.rows), 0, 'f', 0)
+                .arg(secondsText(bestIsql))
+                .arg(best.seconds / bestIsql, 0, 'f', 2));
 }
 
 // Inserts and text updates per second on a small log of its own, in
