@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace qir::cli {
 namespace {
@@ -101,27 +102,41 @@ void foldCounts(fb::Attachment& log) {
     }
 }
 
+// The optional objects an administrator adds to the log database: the
+// option that installs or removes each, and what is said when done.
+struct LogObjectAction {
+    const char* option;
+    void (*act)(fb::Attachment& log);
+    const char* done;
+};
+
+const LogObjectAction kLogObjectActions[] = {
+    {"--track-changes", index::installChangeRecord,
+     "change record installed: the next index run and the searches after it use it"},
+    {"--untrack-changes", index::removeChangeRecord, "change record removed"},
+    {"--track-counts", index::installEntryCounts,
+     "entry counts installed: timelines on dates and times alone use them"},
+    {"--untrack-counts", index::removeEntryCounts, "entry counts removed"},
+};
+
 int run(const QStringList& args) {
     bool rebuild = false;
-    bool track = false;
-    bool untrack = false;
-    bool trackCounts = false;
-    bool untrackCounts = false;
+    const LogObjectAction* action = nullptr;
+    QStringList chosen;
     for (const QString& a : args) {
-        if (a == QLatin1String("--rebuild"))
+        const auto named =
+            std::find_if(std::begin(kLogObjectActions), std::end(kLogObjectActions),
+                         [&a](const LogObjectAction& o) { return a == QLatin1String(o.option); });
+        if (named != std::end(kLogObjectActions))
+            action = named;
+        else if (a == QLatin1String("--rebuild"))
             rebuild = true;
-        else if (a == QLatin1String("--track-changes"))
-            track = true;
-        else if (a == QLatin1String("--untrack-changes"))
-            untrack = true;
-        else if (a == QLatin1String("--track-counts"))
-            trackCounts = true;
-        else if (a == QLatin1String("--untrack-counts"))
-            untrackCounts = true;
         else
             throw UsageError{QStringLiteral("unexpected argument: ") + a};
+        if (!chosen.contains(a))
+            chosen << a;
     }
-    if (int(rebuild) + int(track) + int(untrack) + int(trackCounts) + int(untrackCounts) > 1)
+    if (chosen.size() > 1)
         throw UsageError{QStringLiteral("--rebuild, --track-changes, --untrack-changes, "
                                         "--track-counts and --untrack-counts do not go together")};
 
@@ -129,26 +144,11 @@ int run(const QStringList& args) {
     TdmLog dm;
     connectLogDatabase(dm, progress);
     fb::Attachment& log = dm.BDLog.attachment();
-    if (track || untrack) {
+    if (action) {
         // Refused with the server's reason (an account without the rights
         // to alter LOG), the log left as it was.
-        if (track)
-            index::installChangeRecord(log);
-        else
-            index::removeChangeRecord(log);
-        printLine(stdout, track ? QStringLiteral("change record installed: the next index run "
-                                                 "and the searches after it use it")
-                                : QStringLiteral("change record removed"));
-        return kExitOk;
-    }
-    if (trackCounts || untrackCounts) {
-        if (trackCounts)
-            index::installEntryCounts(log);
-        else
-            index::removeEntryCounts(log);
-        printLine(stdout, trackCounts ? QStringLiteral("entry counts installed: timelines on "
-                                                       "dates and times alone use them")
-                                      : QStringLiteral("entry counts removed"));
+        action->act(log);
+        printLine(stdout, QString::fromLatin1(action->done));
         return kExitOk;
     }
     foldCounts(log);

@@ -105,18 +105,6 @@ bool installed(fb::Attachment& log) {
     return tableExists(log, *transaction, kChanges);
 }
 
-void runInSnapshot(fb::Attachment& log, const char* const* statements, int count,
-                   const QString& failure) {
-    auto transaction = log.startTransaction(fb::Transaction::Access::Snapshot);
-    try {
-        for (int i = 0; i < count; ++i)
-            log.prepare(QString::fromLatin1(statements[i]), *transaction)->execute(*transaction);
-        transaction->commit();
-    } catch (const Error& e) {
-        throw IndexError(failure + QStringLiteral(": ") + e.message());
-    }
-}
-
 } // namespace
 
 bool entryCountsKept(fb::Attachment& log, fb::Transaction& transaction) {
@@ -145,7 +133,7 @@ void installEntryCounts(fb::Attachment& log) {
         throw IndexError(failure + QStringLiteral(": they are installed already"));
     runTogether(log, kInstall, failure);
     try {
-        runInSnapshot(log, kCountExisting, int(std::size(kCountExisting)), failure);
+        runTogether(log, kCountExisting, failure, fb::Transaction::Access::Snapshot);
     } catch (const IndexError&) {
         // Never trusted without their first count; take them away again.
         runTogether(log, kRemove, failure);
@@ -162,7 +150,8 @@ void removeEntryCounts(fb::Attachment& log) {
 
 void foldEntryCounts(fb::Attachment& log) {
     const char* const fold[] = {"EXECUTE PROCEDURE QIRLOG_FOLD_COUNTS"};
-    runInSnapshot(log, fold, 1, QStringLiteral("Cannot fold the entry counts"));
+    runTogether(log, fold, QStringLiteral("Cannot fold the entry counts"),
+                fb::Transaction::Access::Snapshot);
 }
 
 } // namespace qir::index

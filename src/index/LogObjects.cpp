@@ -31,8 +31,8 @@ bool triggerActive(fb::Attachment& log, fb::Transaction& transaction, const char
 }
 
 void runTogether(fb::Attachment& log, const char* const* statements, int count,
-                 const QString& failure) {
-    auto transaction = log.startTransaction();
+                 const QString& failure, fb::Transaction::Access access) {
+    auto transaction = log.startTransaction(access);
     try {
         for (int i = 0; i < count; ++i)
             log.prepare(QString::fromLatin1(statements[i]), *transaction)->execute(*transaction);

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "data/fb/Connection.h"
+
 #include <QString>
 
 namespace qir::fb {
 class Attachment;
-class Transaction;
 } // namespace qir::fb
 
 // What the optional objects an administrator adds to the log database
@@ -17,14 +18,16 @@ bool tableExists(fb::Attachment& log, fb::Transaction& transaction, const char* 
 // Whether the trigger `name` on LOG exists and is active.
 bool triggerActive(fb::Attachment& log, fb::Transaction& transaction, const char* name);
 
-// Runs `statements` in one transaction: all of them or none. Throws
-// IndexError "<failure>: <the server's reason>".
+// Runs `statements` in one transaction of `access` (read committed unless
+// a snapshot is asked for): all of them or none. Throws IndexError
+// "<failure>: <the server's reason>".
 void runTogether(fb::Attachment& log, const char* const* statements, int count,
-                 const QString& failure);
+                 const QString& failure, fb::Transaction::Access access);
 
 template <int N>
-void runTogether(fb::Attachment& log, const char* const (&statements)[N], const QString& failure) {
-    runTogether(log, statements, N, failure);
+void runTogether(fb::Attachment& log, const char* const (&statements)[N], const QString& failure,
+                 fb::Transaction::Access access = fb::Transaction::Access::ReadWrite) {
+    runTogether(log, statements, N, failure, access);
 }
 
 } // namespace qir::index

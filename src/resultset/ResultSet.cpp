@@ -108,12 +108,7 @@ void ResultSet::openWith(ResultPacket packet) {
     if (active_) {
         // As close() does, except that the provider already holds what the
         // new rows need.
-        active_ = false;
-        packet_ = ResultPacket();
-        default_ = {};
-        presented_ = {};
-        current_ = 0;
-        bof_ = eof_ = true;
+        forgetRows();
         notify(Event::Closed);
     }
     install(std::move(packet));
@@ -142,15 +137,19 @@ void ResultSet::install(ResultPacket packet) {
 void ResultSet::close() {
     if (!active_)
         return;
+    forgetRows();
+    if (provider_)
+        provider_->release();
+    notify(Event::Closed);
+}
+
+void ResultSet::forgetRows() {
     active_ = false;
     packet_ = ResultPacket();
     default_ = {};
     presented_ = {};
     current_ = 0;
     bof_ = eof_ = true;
-    if (provider_)
-        provider_->release();
-    notify(Event::Closed);
 }
 
 void ResultSet::buildDefaultOrder() {

@@ -181,6 +181,8 @@ private:
     [[noreturn]] void throwReadOnly() const;
     int checkedSortColumn(const QString& fieldName) const;
     void install(ResultPacket packet);
+    // Closed, without a row, the provider left as it is.
+    void forgetRows();
     void buildDefaultOrder();
     // Presented order for `fields` (checked first), the default order for none.
     std::vector<std::uint32_t> orderedBy(const SortFields& fields) const;
