@@ -9,6 +9,7 @@
 #include "data/fb/DatabaseError.h"
 #include "data/fb/Statement.h"
 #include "search/ContentNarrowing.h"
+#include "search/StatementConditions.h"
 
 namespace qir {
 namespace {
@@ -301,8 +302,15 @@ void PesqProvider::provideRows(rs::ResultPacket& packet, rs::LoadControl* contro
     // repeats its last value to fill the list.
     const int listSize =
         candidates ? std::min<int>(kIdsPerStatement, std::max<int>(1, int(candidates->size()))) : 0;
+    // A search without candidates reads its entries in the order the server
+    // stores them, which for a log that only grows is the order of their
+    // IDs: the server then reads the table's pages one after the other
+    // instead of walking the primary key and fetching every entry through
+    // it. Should they come in another order, the result set puts them in
+    // the statement's (DEFAULT_ORDER, read from `sql`).
     const QString runSql =
-        candidates ? search::withIdCondition(sql, QStringList(listSize, QStringLiteral("?"))) : sql;
+        candidates ? search::withIdCondition(sql, QStringList(listSize, QStringLiteral("?")))
+                   : search::inStorageOrder(sql).value_or(sql);
 
     auto open = std::make_unique<OpenSet>();
     std::unique_ptr<fb::PreparedStatement> statement = connection.prepare(runSql);

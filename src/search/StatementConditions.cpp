@@ -64,4 +64,10 @@ std::optional<QList<Condition>> searchConditions(const QString& statement) {
         kSearchHead.size(), statement.size() - kSearchHead.size() - kSearchTail.size()));
 }
 
+std::optional<QString> inStorageOrder(const QString& statement) {
+    if (!searchConditions(statement))
+        return std::nullopt;
+    return statement.left(statement.size() - kSearchTail.size());
+}
+
 } // namespace qir::search

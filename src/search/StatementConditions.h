@@ -25,4 +25,8 @@ struct Condition {
 // a join.
 std::optional<QList<Condition>> searchConditions(const QString& statement);
 
+// `statement` (of the search's shape) without its ORDER BY: the same rows
+// in the order the server stores them; none for any other statement.
+std::optional<QString> inStorageOrder(const QString& statement);
+
 } // namespace qir::search

@@ -100,6 +100,28 @@ TEST_F(PesqProviderOnServer, TheExampleEntryGivesTheExampleFileByteForByte) {
     EXPECT_EQ(rs::dataPacketXml(cdsPesq), kExamplePacket);
 }
 
+TEST_F(PesqProviderOnServer, ASearchReadInStorageOrderStillGivesItsRowsByID) {
+    // Stored 3, 1, 2: a writer numbering its own entries below the others.
+    insertVerbatim("3, '2016-05-11', '10:00:00', 'ANA', 'ENTROU', 'T', 'M', 'c'");
+    insertVerbatim("1, '2016-05-11', '11:00:00', 'BIA', 'SAIU', 'T', 'M', 'a'");
+    insertVerbatim("2, '2016-05-11', '12:00:00', 'CAIO', 'MSG', 'T', 'M', 'b'");
+    sql = QStringLiteral("SELECT * FROM LOG WHERE (HORA >= '00:00:00') ORDER BY ID");
+    cdsPesq.open();
+    ASSERT_EQ(cdsPesq.rows().rowCount(), 3);
+    // The server read the table in the order it stores it...
+    EXPECT_EQ(cdsPesq.rows().value(0, 0), rs::FieldValue(3.0));
+    // ...and the set, its data packet included, holds the statement's order.
+    std::vector<double> ids;
+    for (cdsPesq.first(); !cdsPesq.eof(); cdsPesq.next())
+        ids.push_back(std::get<double>(cdsPesq.fieldValue("ID")));
+    EXPECT_EQ(ids, (std::vector<double>{1, 2, 3}));
+    for (cdsPesq.first(); !cdsPesq.eof(); cdsPesq.next())
+        cdsPesq.fieldValue("LOG");
+    const QByteArray packet = rs::dataPacketXml(cdsPesq);
+    EXPECT_LT(packet.indexOf("<ROW ID=\"1\""), packet.indexOf("<ROW ID=\"2\""));
+    EXPECT_LT(packet.indexOf("<ROW ID=\"2\""), packet.indexOf("<ROW ID=\"3\""));
+}
+
 TEST_F(PesqProviderOnServer, CopiesTheShortColumnsExactlyAndLeavesEveryTextPending) {
     insert({"Jos\xe9", "INCLUIU", "CLIENTES", "", "texto"});
     insert({{}, "SQL", "", "  M\x80  ", {}});
