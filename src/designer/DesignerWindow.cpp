@@ -300,35 +300,28 @@ void DesignerWindow::showRefusedCode(const ScriptRefused& refusal) {
 }
 
 bool DesignerWindow::save() {
-    if (!codeCompiles())
-        return false;
     if (document_.fileName().isEmpty())
         return saveAs();
-    try {
-        document_.saveFile(document_.fileName());
-        statusBar()->showMessage(
-            QStringLiteral("Salvo em %1").arg(QDir::toNativeSeparators(document_.fileName())));
-        updateTitle();
-        return true;
-    } catch (const ScriptRefused& e) {
-        showRefusedCode(e);
+    if (!saveTo(document_.fileName()))
         return false;
-    } catch (const Error& e) {
-        refused(e.message());
-        return false;
-    }
+    statusBar()->showMessage(
+        QStringLiteral("Salvo em %1").arg(QDir::toNativeSeparators(document_.fileName())));
+    return true;
 }
 
 bool DesignerWindow::saveAs() {
+    // Code that does not compile is refused before the user picks a name.
     if (!codeCompiles())
         return false;
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Salvar modelo"), document_.fileName(),
         QStringLiteral("Modelos (*.xml)"), nullptr, QFileDialog::DontUseNativeDialog);
-    if (path.isEmpty())
-        return false;
+    return !path.isEmpty() && saveTo(path);
+}
+
+bool DesignerWindow::saveTo(const QString& path) {
     try {
-        document_.saveFile(path);
+        document_.saveFile(path); // checks the code first, and writes nothing if it fails
         updateTitle();
         return true;
     } catch (const ScriptRefused& e) {

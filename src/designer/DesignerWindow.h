@@ -40,6 +40,7 @@ private:
     // Whether every piece of code compiles; if one does not, the box "Error"
     // names it and its line, and the script tab shows it there.
     bool codeCompiles();
+    bool saveTo(const QString& path);
     void showRefusedCode(const ScriptRefused& refusal);
     void open();
     // True when there is nothing unsaved or the user chose to go on.

@@ -172,8 +172,9 @@ TEST_F(ScriptTabTest, ASaveWithCodeThatDoesNotCompileIsRefusedAtItsLine) {
         EXPECT_EQ(box.focusWhileShown, &code);
         EXPECT_EQ(window->tabs().currentWidget(), &scripts());
         EXPECT_EQ(code.textCursor().blockNumber(), c.cursorLine - 1);
-        if (!c.owner.isEmpty())
+        if (!c.owner.isEmpty()) {
             EXPECT_EQ(scripts().ownerBox().currentText(), c.owner);
+        }
         EXPECT_EQ(file(), saved);
         EXPECT_TRUE(document.modified());
 

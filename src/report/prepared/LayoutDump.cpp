@@ -72,22 +72,24 @@ QJsonObject layoutDump(const TbndPreviewPages& pages) {
 
 namespace {
 
-// A key and its number on a line of their own, at `level`.
-void appendMember(QByteArray& out, int level, const char* key, double value, bool last = false) {
+// `"key": ` at `level`, opening a member on a line of its own.
+void appendKey(QByteArray& out, int level, const char* key) {
     json::appendIndent(out, level);
     out += '"';
     out += key;
     out += "\": ";
+}
+
+// A key and its number on a line of their own, at `level`.
+void appendMember(QByteArray& out, int level, const char* key, double value, bool last = false) {
+    appendKey(out, level, key);
     json::appendNumber(out, value);
     out += last ? "\n" : ",\n";
 }
 
 void appendMember(QByteArray& out, int level, const char* key, QStringView value,
                   bool last = false) {
-    json::appendIndent(out, level);
-    out += '"';
-    out += key;
-    out += "\": ";
+    appendKey(out, level, key);
     json::appendString(out, value);
     out += last ? "\n" : ",\n";
 }
@@ -99,8 +101,8 @@ void appendPage(QByteArray& out, const TbndPreviewPages& pages, int index) {
     const auto page = pages.page(index);
     json::appendIndent(out, 2);
     out += "{\n";
-    json::appendIndent(out, 3);
-    out += "\"bands\": [\n";
+    appendKey(out, 3, "bands");
+    out += "[\n";
     for (std::size_t b = 0; b < page->bands.size(); ++b) {
         const PreparedBand& band = page->bands[b];
         json::appendIndent(out, 4);
@@ -109,8 +111,8 @@ void appendPage(QByteArray& out, const TbndPreviewPages& pages, int index) {
         appendMember(out, 5, "height", band.height);
         appendMember(out, 5, "left", band.left);
         appendMember(out, 5, "name", band.name);
-        json::appendIndent(out, 5);
-        out += "\"objects\": [\n";
+        appendKey(out, 5, "objects");
+        out += "[\n";
         for (std::size_t o = 0; o < band.objects.size(); ++o) {
             const PreparedObject& object = band.objects[o];
             json::appendIndent(out, 6);
